@@ -4,6 +4,7 @@
 // whose driver is not selected is skipped.
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Effect.h"
+#include "engine/audio/MpegAudioProbe.h"
 #include "engine/audio/Music.h"
 #include "engine/audio/SoundEffectInstance.h"
 #include "engine/audio/SoundEffects.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace Vexel::Audio;
@@ -156,6 +159,112 @@ TEST(DiskCapture, MixedSoundsAreTheirHalfAmplitudeSamples)
             ASSERT_TRUE(frames[i] > -32768 && frames[i] < 32767) << name;
         from = 2 * (first + expected.size());
     }
+}
+
+// A track of loopFrames MP3 frames (1152 samples each) that loops without
+// a seam, cut as the asset generator cuts the game's tracks: the loop is
+// encoded with some of its end before it and of its start after it, and the
+// frames that hold the loop itself are kept. A 229.7 Hz sine that fits the
+// loop a whole number of times, at -12 dBFS. Empty when lame is missing.
+std::vector<uint8_t> LoopMp3(TempDirectory& directory, int loopFrames)
+{
+    const int lead = 4, tail = 6;
+    const int length = loopFrames * 1152;
+    const int period = 192;
+    std::vector<int16_t> samples;
+    for (int i = 0; i < (lead + loopFrames + tail) * 1152; ++i)
+    {
+        const int at = (i + length - lead * 1152 % length) % length;
+        const int16_t value = int16_t(std::lround(8000.0 * std::cos(6.283185307179586 * (at % period) / period)));
+        samples.push_back(value);
+        samples.push_back(value);
+    }
+    AudioTest::WriteFile(directory.File("loop.wav"), AudioTest::MakeWav(2, 44100, samples));
+    const std::string command = "lame --quiet -t --nores --cbr -b 160 -m j --resample 44.1 " +
+                                directory.File("loop.wav") + " " + directory.File("encoded.mp3");
+    if (std::system(command.c_str()) != 0)
+        return {};
+    const std::vector<uint8_t> stream = AudioTest::ReadFile(directory.File("encoded.mp3"));
+    std::vector<size_t> starts;
+    for (size_t at = 0; at + 4 <= stream.size();)
+    {
+        const int frame = Vexel::Audio::MpegAudioProbe::FrameLength(&stream[at]);
+        if (frame <= 0)
+            return {};
+        starts.push_back(at);
+        at += size_t(frame);
+    }
+    if (starts.size() < size_t(lead + loopFrames + 1))
+        return {};
+    return std::vector<uint8_t>(stream.begin() + long(starts[size_t(lead)]),
+                                stream.begin() + long(starts[size_t(lead + loopFrames)]));
+}
+
+long FileSize(std::string const& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? long(info.st_size) : 0;
+}
+
+TEST(DiskCapture, MusicLoopsWithoutAGapWhenTheSeamMeetsABufferBoundary)
+{
+    if (Driver() != "disk")
+        GTEST_SKIP() << "runs with SDL_AUDIODRIVER=disk";
+    TempDirectory directory;
+    const std::string capture = directory.File("capture.raw");
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    // Eight MP3 frames are nine 1024-frame buffers: every seam falls on a
+    // buffer boundary.
+    const size_t loop = 8 * 1152;
+    const std::vector<uint8_t> track = LoopMp3(directory, 8);
+    ASSERT_FALSE(track.empty()) << "the lame encoder is needed (scripts/install-deps installs it)";
+    AudioTest::WriteFile(directory.File("Seam.mp3"), track);
+
+    Music::Initialize(true);
+    ASSERT_EQ(AudioDevice::GetOutputRate(), 44100);
+    const int id = Music::Play(directory.File("Seam"), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
+    ASSERT_TRUE(AudioTest::WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Playing; }, 20000,
+                                   true));
+    // Six loops after the start, and a margin for the driver's file buffer.
+    const long wanted = FileSize(capture) + long(7 * loop * 4) + 65536;
+    ASSERT_TRUE(AudioTest::WaitFor([&] { return FileSize(capture) >= wanted; }, 20000));
+    Music::Shutdown();
+    ASSERT_EQ(AudioDevice::GetReferenceCount(), 0);
+
+    const std::vector<uint8_t> bytes = AudioTest::ReadFile(capture);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const long start = FirstSound(samples, 0);
+    ASSERT_GE(start, 0) << "the music was not captured";
+    const size_t first = size_t(start);
+    ASSERT_GE(samples.size() / 2, first + 6 * loop);
+
+    // No run of silence, at a seam or anywhere: the sine is near zero for a
+    // frame at most as it crosses.
+    size_t quiet = 0, longest = 0, longestAt = 0;
+    for (size_t frame = first; frame < first + 6 * loop; ++frame)
+    {
+        quiet = std::abs(int(samples[2 * frame])) <= 64 && std::abs(int(samples[2 * frame + 1])) <= 64 ? quiet + 1
+                                                                                                         : 0;
+        if (quiet > longest)
+        {
+            longest = quiet;
+            longestAt = frame;
+        }
+    }
+    EXPECT_LE(longest, 4u) << "silent run ending " << (longestAt - first) << " frames into the music (seams every "
+                           << loop << ")";
+    // Every loop is the same samples as the one before.
+    size_t differing = 0;
+    for (size_t i = 2 * first; i < 2 * (first + 5 * loop); ++i)
+        differing += samples[i] != samples[i + 2 * loop];
+    EXPECT_EQ(differing, 0u);
+    // And it is the sine, heard: the loop's peak near -12 dBFS.
+    int peak = 0;
+    for (size_t i = 2 * first; i < 2 * (first + loop); ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
+    EXPECT_GT(peak, 6000);
+    EXPECT_LT(peak, 10000);
 }
 
 } // namespace

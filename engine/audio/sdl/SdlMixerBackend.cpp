@@ -1,8 +1,15 @@
 #include "engine/audio/sdl/SdlMixerBackend.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/MusicLoop.h"
 
 #include <SDL_mixer.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace Vexel
 {
@@ -28,6 +35,9 @@ bool SdlMixerBackend::OpenDevice(int rate, int format, int channels, int chunkFr
 
 void SdlMixerBackend::CloseDevice()
 {
+    // The hook outlives the device in the mixer: take it away with it.
+    Mix_HookMusic(nullptr, nullptr);
+    playing = nullptr;
     Mix_CloseAudio();
 }
 
@@ -64,34 +74,98 @@ void SdlMixerBackend::HaltChannel(int channel)
     Mix_HaltChannel(channel);
 }
 
+namespace
+{
+// The music hook: runs on the mixer's thread, before the channels mix in.
+void MixMusic(void* user, Uint8* stream, int len)
+{
+    SdlMixerBackend* backend = static_cast<SdlMixerBackend*>(user);
+    backend->MixMusic(reinterpret_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t));
+}
+} // namespace
+
+void SdlMixerBackend::MixMusic(int16_t* out, size_t samples)
+{
+    if (playing)
+        playing->Mix(out, samples / size_t(musicChannels), musicVolume.load());
+    else
+        std::memset(out, 0, samples * sizeof(int16_t));
+}
+
 void* SdlMixerBackend::LoadMusic(std::string const& path)
 {
-    return Mix_LoadMUS(path.c_str());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0)
+    {
+        Mix_SetError("Audio device hasn't been opened");
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        Mix_SetError("Couldn't open '%s'", path.c_str());
+        return nullptr;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    std::string problem;
+    if (!Mp3Decoder::Decode(bytes.data(), bytes.size(), rate, channels, samples, problem))
+    {
+        Mix_SetError("'%s' %s", path.c_str(), problem.c_str());
+        return nullptr;
+    }
+    MusicLoop* music = new MusicLoop(std::move(samples), channels);
+    return music;
 }
 
 void SdlMixerBackend::FreeMusic(void* music)
 {
-    Mix_FreeMusic(static_cast<Mix_Music*>(music));
+    SDL_LockAudio();
+    if (playing == music)
+        playing = nullptr;
+    SDL_UnlockAudio();
+    delete static_cast<MusicLoop*>(music);
 }
 
 bool SdlMixerBackend::PlayMusic(void* music, int loops)
 {
-    return Mix_PlayMusic(static_cast<Mix_Music*>(music), loops) == 0;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0)
+    {
+        Mix_SetError("Audio device hasn't been opened");
+        return false;
+    }
+    SDL_LockAudio();
+    musicChannels = channels;
+    playing = static_cast<MusicLoop*>(music);
+    playing->Start(loops);
+    SDL_UnlockAudio();
+    // Takes the mixer's lock itself; the same hook each time.
+    Mix_HookMusic(Vexel::Audio::MixMusic, this);
+    return true;
 }
 
 void SdlMixerBackend::PauseMusic()
 {
-    Mix_PauseMusic();
+    SDL_LockAudio();
+    if (playing)
+        playing->Pause();
+    SDL_UnlockAudio();
 }
 
 bool SdlMixerBackend::IsMusicPlaying()
 {
-    return Mix_PlayingMusic() != 0;
+    SDL_LockAudio();
+    const bool result = playing && playing->IsPlaying();
+    SDL_UnlockAudio();
+    return result;
 }
 
 void SdlMixerBackend::SetMusicVolume(int level)
 {
-    Mix_VolumeMusic(level);
+    musicVolume = level < 0 ? 0 : level > 128 ? 128 : level;
 }
 
 } // namespace Audio

@@ -1,13 +1,20 @@
 // The SDL_mixer back end of the audio seam (AudioBackend.h): the game
-// installs it at start-up; SDL_mixer is reached only from here.
+// installs it at start-up; SDL_mixer is reached only from here. Music is
+// decoded whole when loaded and looped from memory through the mixer's
+// music hook (MusicLoop.h), so no seam loses a buffer.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
+
+#include <atomic>
+#include <cstddef>
 
 namespace Vexel
 {
 namespace Audio
 {
+
+class MusicLoop;
 
 class SdlMixerBackend : public AudioBackend
 {
@@ -29,6 +36,15 @@ public:
     void PauseMusic() override;
     bool IsMusicPlaying() override;
     void SetMusicVolume(int level) override;
+
+    // The mixer thread: the music's samples (interleaved) over out.
+    void MixMusic(int16_t* out, size_t samples);
+
+private:
+    // Set and read under the mixer's lock.
+    MusicLoop* playing = nullptr;
+    int musicChannels = 2;
+    std::atomic<int> musicVolume{128};
 };
 
 } // namespace Audio
