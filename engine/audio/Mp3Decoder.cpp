@@ -68,8 +68,8 @@ size_t SkipId3v2(const uint8_t* bytes, size_t size)
         const uint8_t* size7 = bytes + at + 6;
         if ((size7[0] | size7[1] | size7[2] | size7[3]) & 0x80)
             break;
-        const size_t body = (size_t(size7[0]) << 21) | (size_t(size7[1]) << 14) | (size_t(size7[2]) << 7) |
-                            size_t(size7[3]);
+        const size_t body =
+            (size_t(size7[0]) << 21) | (size_t(size7[1]) << 14) | (size_t(size7[2]) << 7) | size_t(size7[3]);
         const size_t footer = (bytes[at + 5] & 0x10) ? 10 : 0;
         if (body + footer > size - at - 10)
             return size;

@@ -175,7 +175,8 @@ std::vector<uint8_t> LoopMp3(TempDirectory& directory, int loopFrames)
     for (int i = 0; i < (lead + loopFrames + tail) * 1152; ++i)
     {
         const int at = (i + length - lead * 1152 % length) % length;
-        const int16_t value = int16_t(std::lround(8000.0 * std::cos(6.283185307179586 * (at % period) / period)));
+        const int16_t value =
+            int16_t(std::lround(8000.0 * std::cos(6.283185307179586 * (at % period) / period)));
         samples.push_back(value);
         samples.push_back(value);
     }
@@ -222,9 +223,10 @@ TEST(DiskCapture, MusicLoopsWithoutAGapWhenTheSeamMeetsABufferBoundary)
 
     Music::Initialize(true);
     ASSERT_EQ(AudioDevice::GetOutputRate(), 44100);
-    const int id = Music::Play(directory.File("Seam"), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
-    ASSERT_TRUE(AudioTest::WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Playing; }, 20000,
-                                   true));
+    const int id =
+        Music::Play(directory.File("Seam"), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
+    ASSERT_TRUE(AudioTest::WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Playing; },
+                                   20000, true));
     // Six loops after the start, and a margin for the driver's file buffer.
     const long wanted = FileSize(capture) + long(7 * loop * 4) + 65536;
     ASSERT_TRUE(AudioTest::WaitFor([&] { return FileSize(capture) >= wanted; }, 20000));
@@ -244,16 +246,17 @@ TEST(DiskCapture, MusicLoopsWithoutAGapWhenTheSeamMeetsABufferBoundary)
     size_t quiet = 0, longest = 0, longestAt = 0;
     for (size_t frame = first; frame < first + 6 * loop; ++frame)
     {
-        quiet = std::abs(int(samples[2 * frame])) <= 64 && std::abs(int(samples[2 * frame + 1])) <= 64 ? quiet + 1
-                                                                                                         : 0;
+        quiet = std::abs(int(samples[2 * frame])) <= 64 && std::abs(int(samples[2 * frame + 1])) <= 64
+                    ? quiet + 1
+                    : 0;
         if (quiet > longest)
         {
             longest = quiet;
             longestAt = frame;
         }
     }
-    EXPECT_LE(longest, 4u) << "silent run ending " << (longestAt - first) << " frames into the music (seams every "
-                           << loop << ")";
+    EXPECT_LE(longest, 4u) << "silent run ending " << (longestAt - first)
+                           << " frames into the music (seams every " << loop << ")";
     // Every loop is the same samples as the one before.
     size_t differing = 0;
     for (size_t i = 2 * first; i < 2 * (first + 5 * loop); ++i)
