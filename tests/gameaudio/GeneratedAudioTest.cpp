@@ -205,6 +205,25 @@ TEST(GeneratedSounds, TheMenuBeepIsAToneOnE6WithOvertones)
     EXPECT_GT(fundamental / beep.Total(), 0.4);
 }
 
+// Its body keeps its overtones (not a bare sine after the first
+// milliseconds), and it opens with a short bright tap.
+TEST(GeneratedSounds, TheMenuBeepHoldsItsOvertonesAfterATap)
+{
+    const std::vector<int16_t> samples = SoundSamples("sfx_menubeep");
+    const size_t start = 16, ms = 44;
+    ASSERT_GT(samples.size(), start + 150 * ms);
+    Spectrum body = SpectrumOf(std::vector<int16_t>(samples.begin() + long(start + 40 * ms),
+                                                    samples.begin() + long(start + 150 * ms)));
+    const double fundamental = body.Between(1250.0, 1390.0);
+    EXPECT_GT(body.Between(2500.0, 2780.0), fundamental * 0.03);
+    EXPECT_GT(body.Between(3800.0, 4100.0), fundamental * 0.01);
+    Spectrum tap = SpectrumOf(
+        std::vector<int16_t>(samples.begin() + long(start), samples.begin() + long(start + 3 * ms)));
+    Spectrum later = SpectrumOf(std::vector<int16_t>(samples.begin() + long(start + 20 * ms),
+                                                     samples.begin() + long(start + 23 * ms)));
+    EXPECT_GT(tap.Between(4500.0, 8000.0) / tap.Total(), 2.0 * later.Between(4500.0, 8000.0) / later.Total());
+}
+
 TEST(GeneratedSounds, TheFilesAreWhatTheGeneratorMakes)
 {
     for (size_t i = 0; i < AssetGen::SoundAssets().size(); ++i)

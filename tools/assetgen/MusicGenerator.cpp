@@ -293,11 +293,14 @@ void ComposeInGame(Song& song, Score& score)
          breakdown = Progression(24, brk), climax = Progression(32, main), outro = Progression(40, main);
     auto all = Progression(0, main + " " + main + " " + main + " " + brk + " " + main + " " + main);
 
+    // The bass on E2 without a sub-octave, its filter open enough for its
+    // harmonics, and a lighter kick: the low end reads on small speakers
+    // instead of filling the track's loudness below 100 Hz.
     Part bass;
     bass.instrument.synth.unison = 1;
-    bass.instrument.synth.sub = 0.7;
+    bass.instrument.synth.sub = 0.0;
     bass.instrument.synth.amp = {0.003, 0.12, 0.55, 0.05};
-    bass.instrument.synth.cutoff = 200;
+    bass.instrument.synth.cutoff = 320;
     bass.instrument.synth.envAmount = 1500;
     bass.instrument.synth.filterDecay = 0.08;
     bass.instrument.synth.resonance = 1.4;
@@ -305,12 +308,12 @@ void ComposeInGame(Song& song, Score& score)
     bass.gain = 0.5;
     bass.duck = 0.45;
     const std::string drive = "r.rrr.rrr.rrr.ro";
-    AddBass(bass, intro, drive, 28, 0.8);
-    AddBass(bass, a, drive, 28, 0.85);
-    AddBass(bass, b, drive, 28, 0.85);
-    AddBass(bass, breakdown, "r-------r---r---", 28, 0.75);
-    AddBass(bass, climax, "rrorrrorrrorrror", 28, 0.9);
-    AddBass(bass, outro, drive, 28, 0.85);
+    AddBass(bass, intro, drive, 40, 0.8);
+    AddBass(bass, a, drive, 40, 0.85);
+    AddBass(bass, b, drive, 40, 0.85);
+    AddBass(bass, breakdown, "r-------r---r---", 40, 0.75);
+    AddBass(bass, climax, "rrorrrorrrorrror", 40, 0.9);
+    AddBass(bass, outro, drive, 40, 0.85);
 
     Part pad;
     pad.instrument.synth.unison = 5;
@@ -378,7 +381,7 @@ void ComposeInGame(Song& song, Score& score)
     // The breakdown sings long notes over the pad.
     score.Line(lead, 24, 8, "E5:16 F#5:16 G5:12 B5:4 B5:16 E5:16 F#5:16 D#5:16 F#5:16", 0.7);
 
-    Part kick = Drums(Drum::Kick, 0.85, 0, 0.05), snare = Drums(Drum::Snare, 0.5, 0.05, 0.3),
+    Part kick = Drums(Drum::Kick, 0.5, 0, 0.05), snare = Drums(Drum::Snare, 0.5, 0.05, 0.3),
          clap = Drums(Drum::Clap, 0.3, -0.1, 0.35), hat = Drums(Drum::ClosedHat, 0.2, 0.3, 0.1),
          open = Drums(Drum::OpenHat, 0.16, -0.3, 0.2), crash = Drums(Drum::Crash, 0.2, -0.25, 0.4),
          tom = Drums(Drum::Tom, 0.45, 0.2, 0.3);

@@ -56,10 +56,10 @@ std::vector<int16_t> FinishOneShot(std::vector<double> body, double levelDb = 0.
 // so the silence the mixer needs in front doubles as the loop's first
 // sample and the jump from the last sample back to it is no bigger than any
 // other step.
-std::vector<int16_t> FinishLoop(std::vector<double> body, size_t searchFrom)
+std::vector<int16_t> FinishLoop(std::vector<double> body, size_t searchFrom, double levelDb = 0.0)
 {
     HighPassLoop(body, kDcCutoffHz);
-    Normalize(body, kPeak);
+    Normalize(body, kPeak * DbToGain(-levelDb));
     size_t n = body.size(), best = searchFrom % n;
     double bestScore = 1e9;
     for (size_t k = 0; k < n / 4; ++k)
@@ -186,9 +186,10 @@ std::vector<double> Explosion(ExplosionSpec const& s)
         }
     }
     AddRoom(out, 0.55, 0.5, s.roomWet);
-    // What lies below 40 Hz no game speaker plays; in the mix it would only
-    // take headroom.
-    HighPass(out, 40.0);
+    // What lies below 70 Hz a small speaker does not play; in the mix it
+    // would only take headroom.
+    HighPass(out, 70.0);
+    HighPass(out, 70.0);
     // Saturate the peaks a little: more weight for the same headroom.
     Normalize(out, 1.0);
     for (double& v : out)
@@ -196,28 +197,33 @@ std::vector<double> Explosion(ExplosionSpec const& s)
     return out;
 }
 
+// The cannon's charge: the game plays it at about a third of its pitch
+// (0.34 at full charge) and a quarter of full volume, so it is built three
+// times as high as it is heard: a hum of detuned saws on F#4 as heard (1100
+// Hz here), an endless rise of octave partials centred near 1.3 kHz as
+// heard, a breathy top, all saturated so that it stays dense between its
+// peaks and carries under the music on a small speaker.
 std::vector<double> BeamCharge()
 {
-    // Played slowed to a quarter or a third: everything sits high here.
     const size_t length = Samples(0.72), fade = Samples(0.12);
     const size_t n = length + fade;
     std::vector<double> x(n, 0.0);
     Rng rng(5);
-    const double f0 = 440.0;
+    const double f0 = 1100.0;
     Oscillator saws[3] = {Oscillator(0.0), Oscillator(0.37), Oscillator(0.71)};
     const double detune[3] = {1.0, 1.0046, 0.9951};
     Svf tone;
-    tone.Set(2600.0, 1.6);
+    tone.Set(7000.0, 1.2);
     // An endless rise: octave-spaced partials glide up one octave per loop
     // under a fixed bell-shaped spectral window.
     const int partials = 7;
     double phase[partials] = {0};
     Svf hiss;
-    hiss.Set(6000.0, 0.7);
+    hiss.Set(12000.0, 0.7);
     for (size_t i = 0; i < n; ++i)
     {
         double t = double(i) / kRate;
-        double throb = 0.72 + 0.28 * std::sin(kTwoPi * 11.0 * t);
+        double throb = 0.8 + 0.2 * std::sin(kTwoPi * 11.0 * t);
         double hum = 0.0;
         for (int v = 0; v < 3; ++v)
             hum += saws[v].Saw(f0 * detune[v]);
@@ -229,14 +235,14 @@ std::vector<double> BeamCharge()
             // A partial leaving the top re-enters at the bottom where the
             // window has silenced it; its phase runs on.
             double octave = std::fmod(double(k) + cycle, double(partials));
-            double hz = 110.0 * std::pow(2.0, octave);
+            double hz = 330.0 * std::pow(2.0, octave);
             double centre = partials * 0.5, d = (octave - centre) / 1.4;
             phase[k] += hz / kRate;
             phase[k] -= std::floor(phase[k]);
             rise += std::exp(-d * d) * std::sin(kTwoPi * phase[k]);
         }
         double sparkle = hiss.Band(rng.Bipolar()) * (0.5 + 0.5 * std::sin(kTwoPi * 23.0 * t)) * 0.08;
-        x[i] = hum * 0.75 + rise * 0.22 + sparkle;
+        x[i] = std::tanh(2.5 * (hum * 0.75 + rise * 0.3 + sparkle));
     }
     return CloseLoop(x, length, fade);
 }
@@ -281,6 +287,11 @@ std::vector<double> BeamFire()
     }
     HighPass(out, 60.0);
     AddRoom(out, 0.75, 0.45, 0.35);
+    // Saturated like the explosions: the big weapon is dense from its first
+    // moment, a little louder than the heaviest kill.
+    Normalize(out, 1.0);
+    for (double& v : out)
+        v = std::tanh(2.0 * v);
     return out;
 }
 
@@ -321,15 +332,19 @@ std::vector<double> LaserFire()
 }
 
 // A short, bright blip on E6 (the menus play it 1.2 and 0.8 times as
-// high): it slides up into its pitch within a few milliseconds, opens with
-// a rounded attack and dies away fast, its octave, twelfth and a touch of
-// the fifth harmonic fading sooner than the tone itself, like a tapped glass.
+// high): a tap of filtered noise for its first couple of milliseconds, then
+// a tone whose octave, twelfth and a touch of the fifth harmonic are held
+// through its body (like a small glass bell), sliding up into its pitch
+// within a few milliseconds and dying away fast.
 std::vector<double> MenuBeep()
 {
     const size_t n = Samples(0.2);
     const double pitch = 1318.5;
     std::vector<double> out(n, 0.0);
     double phase = 0.0;
+    Rng rng(1318);
+    Svf tap;
+    tap.Set(5200.0, 1.5);
     for (size_t i = 0; i < n; ++i)
     {
         double t = double(i) / kRate;
@@ -337,10 +352,12 @@ std::vector<double> MenuBeep()
         double p = kTwoPi * phase;
         double attack = t < 0.0015 ? 0.5 - 0.5 * std::cos(kPi * t / 0.0015) : 1.0;
         double env = attack * (0.6 * std::exp(-t / 0.04) + 0.4 * std::exp(-t / 0.09));
-        double tone = std::sin(p) + 0.35 * std::exp(-t / 0.025) * std::sin(2.0 * p + 0.3) +
-                      0.25 * std::exp(-t / 0.015) * std::sin(3.0 * p) +
-                      0.06 * std::exp(-t / 0.008) * std::sin(5.0 * p);
-        out[i] = env * tone;
+        // The overtones fade a little sooner than the tone, never away.
+        double bright = 0.75 + 0.25 * std::exp(-t / 0.02);
+        double tone = std::sin(p) + bright * (0.3 * std::sin(2.0 * p + 0.3) + 0.18 * std::sin(3.0 * p) +
+                                              0.05 * std::sin(5.0 * p));
+        double click = tap.Band(rng.Bipolar()) * std::exp(-t / 0.0012) * 0.9;
+        out[i] = env * tone + click;
     }
     return out;
 }
@@ -367,30 +384,31 @@ std::vector<int16_t> SynthesizeSound(size_t index)
 {
     switch (index)
     {
+    // The thumps settle at 80 to 120 Hz at the pitch each is played at,
+    // where a small speaker still plays them.
     case 0: // bullet hits: a short crunch
         return FinishOneShot(
-            Explosion({0.38, 100, 0.045, 7000, 700, 190, 70, 0.06, 0.55, 0.0, 0.1, 4, 0.2, 0, 0.06}));
+            Explosion({0.38, 100, 0.045, 7000, 700, 260, 130, 0.06, 0.55, 0.0, 0.1, 4, 0.2, 0, 0.06}));
     case 1: // small kinds, played high
         return FinishOneShot(
-            Explosion({0.75, 101, 0.1, 9000, 420, 150, 50, 0.12, 0.6, 0.25, 0.25, 10, 0.3, 0, 0.1}));
+            Explosion({0.75, 101, 0.1, 9000, 420, 160, 75, 0.12, 0.6, 0.25, 0.25, 10, 0.3, 0, 0.1}));
     case 2: // heavy kinds
         return FinishOneShot(
-            Explosion({1.6, 102, 0.28, 6500, 180, 105, 34, 0.3, 0.9, 0.65, 0.7, 22, 0.35, 0, 0.16}));
+            Explosion({1.6, 102, 0.28, 6500, 180, 200, 110, 0.3, 0.9, 0.65, 0.7, 22, 0.35, 0, 0.16}));
     case 3: // medium kinds
         return FinishOneShot(
-            Explosion({1.15, 104, 0.18, 8000, 260, 125, 42, 0.2, 0.75, 0.42, 0.45, 15, 0.32, 0, 0.13}));
+            Explosion({1.15, 104, 0.18, 8000, 260, 200, 105, 0.2, 0.75, 0.42, 0.45, 15, 0.32, 0, 0.13}));
     case 4: // bosses: two blasts and a long rumble
         return FinishOneShot(
-            Explosion({2.7, 105, 0.42, 7000, 120, 90, 28, 0.5, 1.0, 0.95, 1.2, 42, 0.4, 0.17, 0.22}));
+            Explosion({2.7, 105, 0.42, 7000, 120, 180, 95, 0.5, 1.0, 0.95, 1.2, 42, 0.4, 0.17, 0.22}));
     case 5:
         return FinishLoop(BeamCharge(), 0);
     case 6:
-        // Its weight now lies where loudness is heard: 2 dB down keeps it
-        // as loud against the music as it always was.
-        return FinishOneShot(BeamFire(), 2.0);
+        return FinishOneShot(BeamFire(), 1.5);
     case 7:
         // The restart falls between two shots, where the level is steady.
-        return FinishLoop(LaserFire(), Samples(0.8) / 24);
+        // Held for long stretches: it sits 2.5 dB under the common peak.
+        return FinishLoop(LaserFire(), Samples(0.8) / 24, 2.5);
     default:
         return FinishOneShot(MenuBeep());
     }
