@@ -88,10 +88,14 @@ WavData* WavData::Parse(uint8_t* bytes, int size, std::string const& name)
 WavData* WavData::Load(std::string const& fileName)
 {
     int size = 0;
-    uint8_t* bytes = IO::File::ReadAllBytes(fileName, false, &size);
+    IO::File::ReadResult read;
+    uint8_t* bytes = IO::File::ReadAllBytes(fileName, &size, &read);
     if (!bytes)
     {
-        Log::Error("audio", "\"%s\" %s", fileName.c_str(), size < 0 ? "cannot be read" : "is empty");
+        const std::string problem = read.outcome == IO::File::ReadOutcome::Unreadable ? read.problem
+                                    : size < 0                                          ? "is missing"
+                                                                                        : "is empty";
+        Log::Error("audio", "\"%s\" %s", fileName.c_str(), problem.c_str());
         return nullptr;
     }
     return Parse(bytes, size, fileName);

@@ -1,14 +1,18 @@
 #include "engine/core/File.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/KeepAside.h"
 #include "engine/platform/PlatformLibrary.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vexel
@@ -29,13 +33,16 @@ std::string Join(const char* directory, std::string const& name)
 
 bool Exists(std::string const& path) { return access(path.c_str(), F_OK) == 0; }
 
-// Targets whose failure has been said, and targets already cleared of
-// leftovers, in this run.
+// Targets whose failure has been said, targets already cleared of
+// leftovers, files refused on reading and said, and saved files that could
+// not be read nor moved aside (never saved over), in this run.
 struct FileRecords
 {
     std::mutex mutex;
     std::set<std::string> failed;
     std::set<std::string> cleared;
+    std::set<std::string> refused;
+    std::set<std::string> kept;
 };
 
 FileRecords& Records()
@@ -85,10 +92,98 @@ std::string PrepareWrite(std::string const& path)
     }
     const std::string target = ResolveForWrite(path);
     if (target.empty())
+    {
         ReportFailure(path, "no save folder");
-    else
-        RemoveLeftoversOnce(target);
+        return target;
+    }
+    {
+        // Said when it was read; the player's file stays as it is.
+        FileRecords& records = Records();
+        std::lock_guard<std::mutex> lock(records.mutex);
+        if (records.kept.count(target) != 0)
+            return std::string();
+    }
+    RemoveLeftoversOnce(target);
     return target;
+}
+
+// The descriptor of the regular file the path resolves to, or -1 with the
+// result saying why.
+int OpenChecked(std::string const& path, ReadResult* result)
+{
+    result->outcome = ReadOutcome::Missing;
+    result->path = ResolveForRead(path);
+    result->problem.clear();
+    if (path.empty())
+        return -1;
+    char problem[256];
+    const int descriptor = Platform_OpenRegularFile(result->path.c_str(), problem, sizeof(problem));
+    if (descriptor >= 0)
+        result->outcome = ReadOutcome::Opened;
+    else if (errno != ENOENT)
+    {
+        result->outcome = ReadOutcome::Unreadable;
+        result->problem = problem;
+    }
+    return descriptor;
+}
+
+// The whole of an open file; null with *size 0 for an empty one, -1 with
+// the problem on a read error.
+uint8_t* ReadDescriptor(int descriptor, int* size, std::string* problem)
+{
+    *size = -1;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0)
+    {
+        *problem = std::string("cannot be examined (") + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    if (info.st_size > INT_MAX)
+    {
+        *problem = "is too large to read";
+        return nullptr;
+    }
+    const size_t length = size_t(info.st_size);
+    uint8_t* bytes = length > 0 ? new uint8_t[length] : nullptr;
+    size_t got = 0;
+    while (got < length)
+    {
+        const ssize_t count = read(descriptor, bytes + got, length - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+        {
+            *problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+            delete[] bytes;
+            return nullptr;
+        }
+        if (count == 0)
+            break; // cut short while being read: what is there
+        got += size_t(count);
+    }
+    *size = int(got);
+    if (got == 0)
+    {
+        delete[] bytes;
+        return nullptr;
+    }
+    return bytes;
+}
+
+// A file there but refused is said once per file and run by the readers
+// that say nothing themselves.
+void ReportRefused(ReadResult const& result)
+{
+    if (result.outcome != ReadOutcome::Unreadable)
+        return;
+    FileRecords& records = Records();
+    {
+        std::lock_guard<std::mutex> lock(records.mutex);
+        if (!records.refused.insert(result.path).second)
+            return;
+    }
+    Vexel::Log::Error("file", "\"%s\" %s; it is not read", result.path.c_str(), result.problem.c_str());
 }
 
 // Writes into a locked temporary of its own beside the target and, when
@@ -165,12 +260,31 @@ std::string ResolveForWrite(std::string const& path)
 
 std::ifstream* OpenRead(std::string const& path, bool)
 {
-    if (path.empty())
+    ReadResult result;
+    std::ifstream* stream = OpenRead(path, &result);
+    ReportRefused(result);
+    return stream;
+}
+
+std::ifstream* OpenRead(std::string const& path, ReadResult* result)
+{
+    const int descriptor = OpenChecked(path, result);
+    if (descriptor < 0)
         return nullptr;
-    std::ifstream* stream = new std::ifstream(ResolveForRead(path).c_str(), std::ios::in | std::ios::binary);
+    // The stream opens the very file checked, through its descriptor's name,
+    // so nothing put in its place since can make it wait. Without /proc the
+    // path is opened again.
+    std::ifstream* stream =
+        new std::ifstream("/proc/self/fd/" + std::to_string(descriptor), std::ios::in | std::ios::binary);
+    if (!stream->is_open())
+        stream->open(result->path.c_str(), std::ios::in | std::ios::binary);
+    const int error = errno;
+    close(descriptor);
     if (!stream->is_open())
     {
         delete stream;
+        result->outcome = ReadOutcome::Unreadable;
+        result->problem = std::string("cannot be opened (") + std::strerror(error) + ")";
         return nullptr;
     }
     return stream;
@@ -251,16 +365,65 @@ uint8_t* ReadStreamToEnd(std::istream* stream, int* size)
     return bytes;
 }
 
-uint8_t* ReadAllBytes(std::string const& path, bool flag, int* size)
+uint8_t* ReadAllBytes(std::string const& path, bool, int* size)
+{
+    ReadResult result;
+    uint8_t* bytes = ReadAllBytes(path, size, &result);
+    ReportRefused(result);
+    return bytes;
+}
+
+uint8_t* ReadAllBytes(std::string const& path, int* size, ReadResult* result)
 {
     *size = -1;
-    std::ifstream* stream = OpenRead(path, flag);
-    if (stream == nullptr)
+    const int descriptor = OpenChecked(path, result);
+    if (descriptor < 0)
         return nullptr;
-    uint8_t* bytes = ReadStreamToEnd(stream, size);
-    stream->close();
-    delete stream;
+    std::string problem;
+    uint8_t* bytes = ReadDescriptor(descriptor, size, &problem);
+    close(descriptor);
+    if (*size < 0)
+    {
+        result->outcome = ReadOutcome::Unreadable;
+        result->problem = problem;
+    }
     return bytes;
+}
+
+uint8_t* ReadSavedFile(std::string const& path, int* size)
+{
+    ReadResult result;
+    uint8_t* bytes = ReadAllBytes(path, size, &result);
+    if (result.outcome != ReadOutcome::Unreadable)
+        return bytes;
+
+    FileRecords& records = Records();
+    std::lock_guard<std::mutex> lock(records.mutex);
+    if (records.kept.count(result.path) != 0)
+        return nullptr; // said already, and left as it is
+    const std::string target = ResolveForWrite(path);
+    if (target != result.path)
+    {
+        // Not in the save folder: no save can replace it.
+        Vexel::Log::Error("file", "\"%s\" %s; the game goes on without it", result.path.c_str(),
+                          result.problem.c_str());
+        records.kept.insert(result.path);
+        return nullptr;
+    }
+    char aside[PATH_MAX + 32];
+    if (Platform_KeepAside(target.c_str(), ".unreadable", aside, sizeof(aside)) == 0)
+    {
+        Vexel::Log::Error("file", "\"%s\" %s; it is kept as \"%s\" and the game goes on with defaults",
+                          target.c_str(), result.problem.c_str(), aside);
+        return nullptr;
+    }
+    const int error = errno;
+    Vexel::Log::Error("file",
+                      "\"%s\" %s and cannot be kept aside (%s); it is left as it is, not saved over in this "
+                      "run, and the game goes on with defaults",
+                      target.c_str(), result.problem.c_str(), std::strerror(error));
+    records.kept.insert(target);
+    return nullptr;
 }
 
 } // namespace File

@@ -4,6 +4,8 @@
 // are used as given.
 #pragma once
 
+#include "engine/core/FileReadResult.h"
+
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -17,7 +19,13 @@ namespace File
 
 // A new binary input stream, or null for an empty path or a file that
 // cannot be opened. The flag has no effect. The caller deletes the stream.
+// Only a regular file is opened, and never by waiting on it: a folder, a
+// named pipe, a socket or a device is refused, and such a file or one the
+// system will not open is said once per file and run.
 std::ifstream* OpenRead(std::string const& path, bool flag = false);
+
+// The same, saying nothing: what became of it is in the result.
+std::ifstream* OpenRead(std::string const& path, ReadResult* result);
 
 // A new binary output stream, or null. The bytes go to a temporary file of
 // this writer's own that is synced to disk and renamed over the target only
@@ -44,8 +52,20 @@ void RemoveLeftovers(std::string const& path);
 uint8_t* ReadStreamToEnd(std::istream* stream, int* size);
 
 // The whole file in a new[] buffer, or null with *size -1 (cannot open) or
-// 0 (empty).
+// 0 (empty). Opens as OpenRead does, and says what it refuses as it does.
 uint8_t* ReadAllBytes(std::string const& path, bool flag, int* size);
+
+// The same, saying nothing: what became of it (a read error included) is in
+// the result.
+uint8_t* ReadAllBytes(std::string const& path, int* size, ReadResult* result);
+
+// A saved file whole, as ReadAllBytes gives it. One that is there but cannot
+// be read is not a first run: it is said with its reason and moved aside to
+// "<file>.unreadable" (".unreadable.1", ".2" ... : none is replaced), so the
+// game plays on with its defaults and saves afresh without destroying it.
+// Where it cannot be moved it is left as it is, and no save replaces it in
+// this run (said once). Either way the caller gets what a missing file gives.
+uint8_t* ReadSavedFile(std::string const& path, int* size);
 
 // Where a name is read from or written to after resolution.
 std::string ResolveForRead(std::string const& path);

@@ -1,6 +1,8 @@
 #define _GNU_SOURCE
 #include "engine/platform/PlatformLibrary.h"
 
+#include "engine/platform/KeepAside.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
 
 #include <errno.h>
@@ -160,15 +162,10 @@ static int IsSpace(char c) { return c == '\n' || c == '\r' || c == ' ' || c == '
  * wrong with it in a few words. Text after the 64 digits is not looked at. */
 static StoredId ReadStoredId(const char* path, char* out, char* problem, size_t problemLength)
 {
-    /* Non-blocking: a pipe put there must not hang the start. */
-    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    /* A pipe put there must not hang the start, and is said as what it is. */
+    int descriptor = Platform_OpenRegularFile(path, problem, problemLength);
     if (descriptor < 0)
-    {
-        if (errno == ENOENT)
-            return StoredIdMissing;
-        snprintf(problem, problemLength, "cannot be read (%s)", strerror(errno));
-        return StoredIdDamaged;
-    }
+        return errno == ENOENT ? StoredIdMissing : StoredIdDamaged;
     char text[IdDigits + 1];
     size_t got = 0;
     int error = 0;
@@ -210,37 +207,6 @@ static StoredId ReadStoredId(const char* path, char* out, char* problem, size_t 
         snprintf(problem, problemLength, "is not an identity (byte %d is 0x%02x, not a hexadecimal digit)",
                  (int)digits, (unsigned)(unsigned char)text[digits]);
     return StoredIdDamaged;
-}
-
-/* Renames a damaged file to "<path>.damaged" or, when that is taken,
- * "<path>.damaged.1", ".2" ...: nothing already kept aside is replaced.
- * Writes the new name; -1 with errno when the file stays where it is. */
-static int KeepAside(const char* path, char* aside, size_t asideLength)
-{
-    for (int i = 0; i < 1000; i++)
-    {
-        int length = i == 0 ? snprintf(aside, asideLength, "%s.damaged", path)
-                            : snprintf(aside, asideLength, "%s.damaged.%d", path, i);
-        if (length < 0 || (size_t)length >= asideLength)
-        {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        if (renameat2(AT_FDCWD, path, AT_FDCWD, aside, RENAME_NOREPLACE) == 0)
-            return 0;
-        if (errno == EEXIST)
-            continue;
-        if (errno != EINVAL && errno != ENOSYS)
-            return -1;
-        /* No RENAME_NOREPLACE on this file system: a new link never
-         * replaces a name either. */
-        if (link(path, aside) == 0)
-            return unlink(path);
-        if (errno != EEXIST)
-            return -1;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 static int MakeRandomId(char* out)
@@ -389,7 +355,7 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
                 /* The old identity may still be worth something to its
                  * owner (their scores on the server): it is never destroyed. */
                 char aside[PATH_MAX + 32];
-                if (KeepAside(path, aside, sizeof(aside)) == 0)
+                if (Platform_KeepAside(path, ".damaged", aside, sizeof(aside)) == 0)
                 {
                     Report("the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made", path,
                            problem, aside);

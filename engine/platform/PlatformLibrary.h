@@ -46,8 +46,9 @@ PDL_Err PDL_LaunchBrowser(const char* url);
 /* A stable identity of 64 lower-case hexadecimal digits, made once at random
  * and kept in the save directory ("device.id"). Writes a terminated text into
  * the buffer; needs room for 65 bytes. A damaged file (empty, cut short, not
- * hexadecimal, unreadable) is reported, renamed to "device.id.damaged" (or
- * ".damaged.1", ".2" ... when that is taken) and replaced by a new identity. */
+ * hexadecimal, unreadable, not a regular file) is reported, renamed to
+ * "device.id.damaged" (or ".damaged.1", ".2" ... when that is taken) and
+ * replaced by a new identity. */
 PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength);
 
 /* Forgets the identity read in this run: the next query reads the file

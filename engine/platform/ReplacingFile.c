@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,7 +17,8 @@ enum
 {
     RandomLength = 6,        /* the XXXXXX of mkstemp */
     LeftoverAgeSeconds = 60, /* where flock is unavailable */
-    OpenAttempts = 8
+    OpenAttempts = 8,
+    CreateAttempts = 100
 };
 
 static const char* const TemporarySuffix = ".tmp";
@@ -107,6 +109,36 @@ static void SyncFolderOf(const char* path)
     close(descriptor);
 }
 
+/* Fills the XXXXXX at the offset with random characters and creates the
+ * file, as mkstemp does, but with the usual mode of a new file (0666 less
+ * the umask) instead of 0600: the saved files belong to their user's
+ * ordinary files. Returns the descriptor, or -1 with errno. */
+static int CreateUnique(char* path, size_t offset)
+{
+    static const char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < CreateAttempts; attempt++)
+    {
+        unsigned char random[RandomLength];
+        if (getrandom(random, sizeof(random), GRND_NONBLOCK) != (ssize_t)sizeof(random))
+        {
+            /* No entropy yet (early boot): the counter and the clock still
+             * differ between attempts, and O_EXCL settles any clash. */
+            static unsigned counter;
+            unsigned long mix = (unsigned long)time(NULL) ^ ((unsigned long)getpid() << 16) ^
+                                __atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u;
+            for (int i = 0; i < RandomLength; i++, mix /= 62)
+                random[i] = (unsigned char)(mix % 62);
+        }
+        for (int i = 0; i < RandomLength; i++)
+            path[offset + (size_t)i] = characters[random[i] % (sizeof(characters) - 1)];
+        int descriptor = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 /* ---- replacing ---- */
 
 int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
@@ -118,7 +150,7 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
         if (snprintf(temporary->path, sizeof(temporary->path), "%s.XXXXXX%s", target, TemporarySuffix) >=
             (int)sizeof(temporary->path))
             return ENAMETOOLONG;
-        int descriptor = mkostemps(temporary->path, (int)strlen(TemporarySuffix), O_CLOEXEC);
+        int descriptor = CreateUnique(temporary->path, strlen(target) + 1);
         if (descriptor < 0)
             return errno;
         int locked = 1;

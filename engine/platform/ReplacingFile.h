@@ -1,7 +1,8 @@
 /* Files replaced whole: the new bytes go to a temporary file beside the
  * target ("<target>.XXXXXX.tmp", unique per writer), are synced to disk and
  * renamed over the target, so a crash or a kill mid-write leaves either the
- * old file or the new one, and two writers of one file cannot tear it.
+ * old file or the new one, and two writers of one file cannot tear it. The
+ * new file has the usual mode of a new file: 0666 less the umask.
  *
  * A writer holds an exclusive flock on its temporary for as long as it
  * writes, so a temporary nobody holds is a leftover of a writer that died;

@@ -74,7 +74,7 @@ bool MainScreen::RestoreState()
 {
     Vexel::IO::File::RemoveLeftovers(kStateFileName);
     int size = 0;
-    std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadAllBytes(kStateFileName, false, &size));
+    std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadSavedFile(kStateFileName, &size));
     if (!bytes && size < 0)
         return false; // no saved state: a normal start
 

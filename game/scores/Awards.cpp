@@ -115,7 +115,7 @@ void AllAwards::Load()
 {
     Vexel::IO::File::RemoveLeftovers(FileName);
     int size = 0;
-    uint8_t* bytes = Vexel::IO::File::ReadAllBytes(FileName, false, &size);
+    uint8_t* bytes = Vexel::IO::File::ReadSavedFile(FileName, &size);
     if (size < 0)
         return; // no file yet: every award starts clear
     ReadAwardsFile(bytes, size, awards);

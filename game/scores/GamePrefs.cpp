@@ -57,7 +57,7 @@ void Load()
     }
     Vexel::IO::File::RemoveLeftovers(PrefsRecord::FileName);
     int size = 0;
-    uint8_t* bytes = Vexel::IO::File::ReadAllBytes(PrefsRecord::FileName, false, &size);
+    uint8_t* bytes = Vexel::IO::File::ReadSavedFile(PrefsRecord::FileName, &size);
     if (size < 0)
     {
         // No file yet: sound follows the defaults until the first save, and

@@ -72,7 +72,7 @@ void ModeHighScores::Load()
 {
     Vexel::IO::File::RemoveLeftovers(fileName);
     int size = 0;
-    uint8_t* bytes = Vexel::IO::File::ReadAllBytes(fileName, false, &size);
+    uint8_t* bytes = Vexel::IO::File::ReadSavedFile(fileName, &size);
     if (size < 0)
         return; // no file yet
     ScoreFileRecord record;

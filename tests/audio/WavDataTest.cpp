@@ -3,7 +3,9 @@
 #include "engine/audio/WavData.h"
 
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,24 @@ TEST(WavDataTest, MissingFileIsReportedByName)
     EXPECT_EQ(WavData::Load("/nonexistent/folder/nothing.wav"), nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].message.find("nothing.wav"), std::string::npos);
+}
+
+// A sound that is not a readable file is refused with what it is, and a
+// pipe does not hang the first shot.
+TEST(WavDataTest, ASoundThatIsNotAReadableFileIsRefusedWithTheReason)
+{
+    TempDirectory folder;
+    for (TestSupport::FileKind::Enum kind : TestSupport::AllFileKinds)
+    {
+        SCOPED_TRACE(TestSupport::FileKindName(kind));
+        const std::string path = folder.File("laserfire" + std::to_string(int(kind)) + ".wav");
+        ASSERT_TRUE(TestSupport::MakeFileKind(kind, path));
+        TestSupport::LogCapture log;
+        TestSupport::WithoutReadOverride([&] { EXPECT_EQ(WavData::Load(path), nullptr); });
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].message, "\"" + path + "\" " + TestSupport::FileKindProblem(kind));
+        EXPECT_TRUE(TestSupport::IsFileKind(kind, path));
+    }
 }
 
 TEST(WavDataTest, TheGeneratedSoundsAreAccepted)

@@ -123,8 +123,8 @@ TEST(PlatformLibrary, ADamagedDeviceIdentityIsSaidAndKeptAside)
         {"cut short without a newline", std::string(63, '0'), 'f', "is cut short (63 of 64"},
         {"random bytes", random, 'f', "byte 0 is 0x7f, not a hexadecimal digit"},
         {"digits then junk", std::string(20, 'f') + "zz" + std::string(50, 'f'), 'f', "byte 20 is 0x7a"},
-        {"a folder", "", 'd', "cannot be read (Is a directory)"},
-        {"a pipe, which must not hang the start", "", 'p', "is empty"},
+        {"a folder", "", 'd', "is a folder"},
+        {"a pipe, which must not hang the start", "", 'p', "is a named pipe (FIFO)"},
     };
     for (Case const& c : cases)
     {

@@ -5,6 +5,7 @@
 #include "game/simulation/SimulationView.h"
 #include "tests/frontend/MainScreenTestSupport.h"
 #include "tests/simulation/SimulationTestSupport.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,50 @@ TEST_F(MainScreenStateTest, DamagedFilesAreReportedOnceAndRewritten)
         EXPECT_EQ(present, Exists("state.sav"));
         Destroy();
     }
+}
+
+// A "state.sav" that is there but cannot be read is not a normal start's
+// missing file: the start finishes (a pipe does not hang it) on the title
+// page, says it once, and keeps the file aside whole, so the next save
+// starts afresh; where every name it could be kept under is taken, no save
+// replaces it.
+TEST_F(MainScreenStateTest, AStateFileThatCannotBeReadIsKeptAsideNeverSavedOver)
+{
+    FirstRunDone();
+    const std::string path = SavePath("state.sav");
+    for (bool movable : {true, false})
+        for (TestSupport::FileKind::Enum kind : TestSupport::AllFileKinds)
+        {
+            if (!movable && kind != TestSupport::FileKind::Pipe)
+                continue;
+            SCOPED_TRACE(std::string(TestSupport::FileKindName(kind)) + (movable ? "" : ", every aside name taken"));
+            TestSupport::RemoveAll(home.Path() + "/cobalt-keep");
+            mkdir((home.Path() + "/cobalt-keep").c_str(), 0755);
+            ASSERT_TRUE(TestSupport::MakeFileKind(kind, path));
+            if (!movable)
+                for (int i = 0; i < 1000; i++)
+                    std::ofstream(path + ".unreadable" + (i == 0 ? "" : "." + std::to_string(i)));
+            {
+                TestSupport::LogCapture log;
+                TestSupport::WithoutReadOverride([this] { Make(); });
+                std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
+                ASSERT_EQ(1u, lines.size());
+                EXPECT_NE(std::string::npos,
+                          lines[0].message.find("\"" + path + "\" " + TestSupport::FileKindProblem(kind)))
+                    << lines[0].message;
+            }
+            EXPECT_FALSE(screen->WasRestored());
+            EXPECT_EQ(1, Page());
+            screen->SaveState(false);
+            if (movable)
+            {
+                EXPECT_TRUE(TestSupport::IsFileKind(kind, path + ".unreadable"));
+                EXPECT_EQ(kFinished, ReadSaved("state.sav"));
+            }
+            else
+                EXPECT_TRUE(TestSupport::IsFileKind(kind, path));
+            Destroy();
+        }
 }
 
 } // namespace

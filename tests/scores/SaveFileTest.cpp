@@ -8,6 +8,7 @@
 #include "game/scores/ScoreFile.h"
 #include "tests/scores/FakeScoreService.h"
 #include "tests/scores/ScoresTestSupport.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/LogCapture.h"
 
 #include <atomic>
@@ -129,7 +130,7 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
     struct Case
     {
         const char* name;
-        std::function<void()> load;          // reads the file (there is none yet)
+        std::function<void()> load;          // reads the file
         std::function<void()> change;        // a change, saved at once
         std::function<void()> nextSavePoint; // what saves again
         std::function<bool(std::string const&)> holdsTheChange;
@@ -138,7 +139,9 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
     host.offline = true;
     std::unique_ptr<ModeHighScores> table;
     const Case cases[] = {
-        {"quellar_prefs.prf", [] { GamePrefs::GetStartingWave(); },
+        // Saved once already: until then each use looks for the file again,
+        // and would keep a folder in its place aside as unreadable.
+        {"quellar_prefs.prf", [] { GamePrefs::Save(); },
          []
          {
              GamePrefs::SetStartingWave(33);
@@ -192,6 +195,7 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
         // A folder with something in it where the file should be: the rename
         // fails, even for root.
         mkdir((home.Path() + "/cobalt-keep").c_str(), 0700);
+        unlink(SavePath(c.name).c_str());
         mkdir(SavePath(c.name).c_str(), 0700);
         WriteSaved(std::string(c.name) + "/inside", "");
         TestSupport::LogCapture log;
@@ -209,6 +213,124 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
         for (std::string const& name : SavedNames())
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
+    GamePrefs::Unload();
+    AllAwards::Unload();
+}
+
+// A saved file that is there but cannot be read (a folder, a pipe, a socket,
+// a file the player may not read) is not a first run: each loader finishes
+// (a pipe does not hang it), plays on with defaults, says it once with its
+// reason, and the file is kept aside whole under "<name>.unreadable" while
+// the next save starts afresh; where every such name is taken, the file is
+// left as it is and no save replaces it.
+TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
+{
+    struct Loader
+    {
+        const char* name;
+        std::function<bool()> loadsDefaults; // reads the file; true when what it holds is the defaults
+        std::function<void()> changeAndSave;
+        std::function<bool(std::string const&)> holdsTheChange;
+    };
+    FakeHost host;
+    host.offline = true;
+    std::unique_ptr<ModeHighScores> table;
+    const Loader loaders[] = {
+        {"quellar_prefs.prf",
+         [] { return GamePrefs::GetStartingWave() == PrefsRecord().startingWave && !GamePrefs::IsFirstRunDone(); },
+         []
+         {
+             GamePrefs::SetStartingWave(33);
+             GamePrefs::Save();
+         },
+         [](std::string const& bytes)
+         {
+             PrefsRecord record;
+             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), record) ==
+                        PrefsReadResult::Complete &&
+                    record.startingWave == 33;
+         }},
+        {"awards.awd", [] { return !AllAwards::GetAward(5)->GetFlag2(); },
+         [] { AllAwards::GetAward(5)->SetFlag(2); },
+         [](std::string const& bytes)
+         {
+             std::vector<std::unique_ptr<Award>> owned;
+             Award* awards[72];
+             for (int i = 0; i < 72; i++)
+             {
+                 owned.emplace_back(new Award(0));
+                 awards[i] = owned.back().get();
+             }
+             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), awards) ==
+                        AwardsReadResult::Complete &&
+                    awards[5]->flags[2] == 1;
+         }},
+        {"highscore_level_1005.score",
+         [&]
+         {
+             table.reset(new ModeHighScores("level", 1005, &host));
+             return table->GetBest().stats.score == 0;
+         },
+         [&]
+         {
+             HighScores::ScoreStats stats;
+             stats.score = 4321;
+             table->AddScore(stats, "ZED");
+             table.reset();
+         },
+         [](std::string const& bytes)
+         {
+             ScoreFileRecord record;
+             return ReadScoreFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), "test",
+                                  record) == ScoreReadResult::Complete &&
+                    record.best.stats.score == 4321 && record.best.name == "ZED";
+         }},
+    };
+    int folder = 0;
+    for (Loader const& loader : loaders)
+        for (bool movable : {true, false})
+            for (TestSupport::FileKind::Enum kind : TestSupport::AllFileKinds)
+            {
+                if (!movable && kind != TestSupport::FileKind::Pipe)
+                    continue;
+                SCOPED_TRACE(std::string(loader.name) + ", " + TestSupport::FileKindName(kind) +
+                             (movable ? "" : ", every aside name taken"));
+                const std::string home = this->home.Path() + "/" + std::to_string(folder++);
+                const std::string saves = home + "/cobalt-keep";
+                const std::string path = saves + "/" + loader.name;
+                mkdir(home.c_str(), 0755);
+                mkdir(saves.c_str(), 0755);
+                ScopedEnvironment homeVariable("XDG_DATA_HOME", home);
+                ASSERT_TRUE(TestSupport::MakeFileKind(kind, path));
+                if (!movable)
+                    for (int i = 0; i < 1000; i++)
+                        std::ofstream(path + ".unreadable" + (i == 0 ? "" : "." + std::to_string(i)));
+                GamePrefs::Unload();
+                AllAwards::Unload();
+                TestSupport::LogCapture log;
+                TestSupport::WithoutReadOverride(
+                    [&]
+                    {
+                        EXPECT_TRUE(loader.loadsDefaults());
+                        loader.changeAndSave();
+                        Vexel::AppEvents::Pause().Raise(); // every save point
+                    });
+                ASSERT_EQ(log.Lines().size(), 1u) << "said once";
+                const std::string said = log.Lines()[0].message;
+                EXPECT_NE(said.find("\"" + path + "\" " + TestSupport::FileKindProblem(kind)), std::string::npos)
+                    << said;
+                if (movable)
+                {
+                    EXPECT_NE(said.find("kept as \"" + path + ".unreadable\""), std::string::npos) << said;
+                    EXPECT_TRUE(TestSupport::IsFileKind(kind, path + ".unreadable"));
+                    EXPECT_TRUE(loader.holdsTheChange(TestSupport::ReadWhole(path))) << "saved afresh";
+                }
+                else
+                {
+                    EXPECT_NE(said.find("not saved over"), std::string::npos) << said;
+                    EXPECT_TRUE(TestSupport::IsFileKind(kind, path)) << "left as it is";
+                }
+            }
     GamePrefs::Unload();
     AllAwards::Unload();
 }

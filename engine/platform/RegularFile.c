@@ -1,0 +1,67 @@
+#define _GNU_SOURCE
+#include "engine/platform/RegularFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* Platform_FileKind(unsigned int mode)
+{
+    if (S_ISREG(mode))
+        return "a regular file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe (FIFO)";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    return "not a regular file";
+}
+
+int Platform_OpenRegularFile(const char* path, char* problem, size_t problemLength)
+{
+    if (problemLength > 0)
+        problem[0] = '\0';
+    /* Non-blocking: opening a FIFO without a writer would wait for one. The
+     * flag means nothing to a regular file, the only kind kept. */
+    int descriptor;
+    do
+        descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+    {
+        int error = errno;
+        struct stat named;
+        /* A socket cannot be opened at all: say what it is. */
+        if (error != ENOENT && stat(path, &named) == 0 && !S_ISREG(named.st_mode))
+            snprintf(problem, problemLength, "is %s", Platform_FileKind(named.st_mode));
+        else if (error != ENOENT)
+            snprintf(problem, problemLength, "cannot be opened (%s)", strerror(error));
+        errno = error;
+        return -1;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0)
+    {
+        int error = errno;
+        snprintf(problem, problemLength, "cannot be examined (%s)", strerror(error));
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        snprintf(problem, problemLength, "is %s", Platform_FileKind(info.st_mode));
+        close(descriptor);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    return descriptor;
+}

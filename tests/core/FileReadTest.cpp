@@ -1,0 +1,189 @@
+// Reading files that are there but are not readable regular files: told
+// apart from missing ones, refused without waiting, said once; saved ones
+// kept aside (or, where they cannot be moved, never saved over); and the
+// mode of new saved files.
+#include "engine/core/File.h"
+#include "tests/support/FileKinds.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+using TestSupport::FileKind;
+namespace File = Vexel::IO::File;
+
+namespace
+{
+
+class FileReadTest : public ::testing::Test
+{
+protected:
+    TempDirectory data, home;
+    ScopedEnvironment dataVariable{"COBALT_KEEP_DATA", data.Path()};
+    ScopedEnvironment homeVariable{"XDG_DATA_HOME", home.Path()};
+
+    std::string SavePath(std::string const& name) const { return home.Path() + "/cobalt-keep/" + name; }
+    void MakeSaveFolder() const { mkdir((home.Path() + "/cobalt-keep").c_str(), 0755); }
+
+    static mode_t ModeOf(std::string const& path)
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+    }
+};
+
+TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
+{
+    struct Case
+    {
+        std::string what, path;
+        File::ReadOutcome::Enum outcome;
+        std::string problem;
+    };
+    std::vector<Case> cases = {
+        {"missing", "missing.bin", File::ReadOutcome::Missing, ""},
+        {"a character device", "/dev/null", File::ReadOutcome::Unreadable, "is a character device"},
+    };
+    int n = 0;
+    for (FileKind::Enum kind : TestSupport::AllFileKinds)
+    {
+        // Data files by name, saved ones by name, and absolute paths.
+        const std::string name = "kind" + std::to_string(n++) + ".bin";
+        const std::string path = n % 3 == 0 ? data.File(name) : n % 3 == 1 ? SavePath(name) : home.File(name);
+        MakeSaveFolder();
+        ASSERT_TRUE(TestSupport::MakeFileKind(kind, path)) << TestSupport::FileKindName(kind);
+        cases.push_back({TestSupport::FileKindName(kind), n % 3 == 2 ? path : name, File::ReadOutcome::Unreadable,
+                         TestSupport::FileKindProblem(kind)});
+    }
+    TestSupport::WithoutReadOverride(
+        [&]
+        {
+            for (Case const& c : cases)
+            {
+                SCOPED_TRACE(c.what);
+                TestSupport::LogCapture log;
+                File::ReadResult result;
+                int size = 0;
+                EXPECT_EQ(File::ReadAllBytes(c.path, &size, &result), nullptr);
+                EXPECT_EQ(size, -1);
+                EXPECT_EQ(result.outcome, c.outcome);
+                EXPECT_EQ(result.problem, c.problem);
+                std::unique_ptr<std::ifstream> stream(File::OpenRead(c.path, &result));
+                EXPECT_EQ(stream, nullptr);
+                EXPECT_EQ(result.outcome, c.outcome);
+                EXPECT_TRUE(log.Lines().empty()) << "the caller says it";
+
+                // The readers that say nothing of their own say it once.
+                for (int i = 0; i < 2; i++)
+                {
+                    EXPECT_EQ(File::ReadAllBytes(c.path, false, &size), nullptr);
+                    EXPECT_EQ(size, -1);
+                    EXPECT_EQ(File::OpenRead(c.path, false), nullptr);
+                }
+                if (c.outcome == File::ReadOutcome::Missing)
+                {
+                    EXPECT_TRUE(log.Lines().empty());
+                    continue;
+                }
+                ASSERT_EQ(log.Lines().size(), 1u);
+                EXPECT_NE(log.Lines()[0].message.find("\"" + result.path + "\" " + c.problem),
+                          std::string::npos)
+                    << log.Lines()[0].message;
+            }
+        });
+
+    // A regular file, empty or not, is opened.
+    WriteText(data.File("empty.bin"), "");
+    WriteText(data.File("three.bin"), "abc");
+    File::ReadResult result;
+    int size = 0;
+    EXPECT_EQ(File::ReadAllBytes("empty.bin", &size, &result), nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(result.outcome, File::ReadOutcome::Opened);
+    std::unique_ptr<uint8_t[]> bytes(File::ReadAllBytes("three.bin", &size, &result));
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(result.outcome, File::ReadOutcome::Opened);
+    std::unique_ptr<std::ifstream> stream(File::OpenRead("three.bin", &result));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()), "abc");
+}
+
+TEST_F(FileReadTest, ASavedFileThatCannotBeReadIsKeptAsideAndNotReplaced)
+{
+    for (FileKind::Enum kind : TestSupport::AllFileKinds)
+    {
+        SCOPED_TRACE(TestSupport::FileKindName(kind));
+        const std::string name = std::string("kept") + std::to_string(int(kind)) + ".sav";
+        MakeSaveFolder();
+        ASSERT_TRUE(TestSupport::MakeFileKind(kind, SavePath(name)));
+        // Something kept aside earlier stays as it is.
+        WriteText(SavePath(name + ".unreadable"), "kept before");
+        TestSupport::LogCapture log;
+        TestSupport::WithoutReadOverride(
+            [&]
+            {
+                int size = 0;
+                EXPECT_EQ(File::ReadSavedFile(name, &size), nullptr);
+                EXPECT_EQ(size, -1);
+                EXPECT_TRUE(File::WriteAllBytes(name, "afresh", 6));
+            });
+        EXPECT_TRUE(TestSupport::IsFileKind(kind, SavePath(name + ".unreadable.1")));
+        EXPECT_EQ(ReadText(SavePath(name + ".unreadable")), "kept before");
+        EXPECT_EQ(ReadText(SavePath(name)), "afresh");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].message.find("\"" + SavePath(name) + "\" " + TestSupport::FileKindProblem(kind) +
+                                              "; it is kept as \"" + SavePath(name + ".unreadable.1") + "\""),
+                  std::string::npos)
+            << log.Lines()[0].message;
+    }
+}
+
+TEST_F(FileReadTest, ASavedFileThatCannotBeMovedIsNeverSavedOver)
+{
+    MakeSaveFolder();
+    ASSERT_TRUE(TestSupport::MakeFileKind(FileKind::Pipe, SavePath("stuck.sav")));
+    // Every name it could be kept under is taken.
+    WriteText(SavePath("stuck.sav.unreadable"), "");
+    for (int i = 1; i < 1000; i++)
+        WriteText(SavePath("stuck.sav.unreadable." + std::to_string(i)), "");
+    TestSupport::LogCapture log;
+    for (int i = 0; i < 2; i++)
+    {
+        int size = 0;
+        EXPECT_EQ(File::ReadSavedFile("stuck.sav", &size), nullptr);
+        EXPECT_EQ(size, -1);
+        EXPECT_FALSE(File::WriteAllBytes("stuck.sav", "over", 4));
+        EXPECT_EQ(File::OpenWrite("stuck.sav"), nullptr);
+    }
+    EXPECT_TRUE(TestSupport::IsFileKind(FileKind::Pipe, SavePath("stuck.sav")));
+    ASSERT_EQ(log.Lines().size(), 1u) << "said once";
+    EXPECT_NE(log.Lines()[0].message.find("\"" + SavePath("stuck.sav") +
+                                          "\" is a named pipe (FIFO) and cannot be kept aside (File exists); it is "
+                                          "left as it is, not saved over in this run"),
+              std::string::npos)
+        << log.Lines()[0].message;
+    // Other files save as ever.
+    EXPECT_TRUE(File::WriteAllBytes("other.sav", "fine", 4));
+}
+
+TEST_F(FileReadTest, NewSavedFilesHaveTheUsualMode)
+{
+    for (mode_t mask : {mode_t(022), mode_t(077), mode_t(0)})
+    {
+        const mode_t previous = umask(mask);
+        EXPECT_TRUE(File::WriteAllBytes("whole.sav", "a", 1));
+        std::ofstream* out = File::OpenWrite("stream.sav");
+        ASSERT_NE(out, nullptr);
+        *out << "b";
+        delete out;
+        umask(previous);
+        EXPECT_EQ(ModeOf(SavePath("whole.sav")), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(ModeOf(SavePath("stream.sav")), 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+} // namespace
