@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/frontend/Page.h"
+#include "game/simulation/GameLimits.h"
 #include "game/simulation/Simulation.h"
 
 #include <cmath>
@@ -168,6 +169,10 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
         return Refuse(error, "it is cut short in the last result");
     if (stats.score < 0 || stats.kills < 0 || stats.lastWaveIndex < 0 || stats.seconds < 0)
         return Refuse(error, "the last result holds a negative number");
+    if (stats.kills > GameLimits::kMaxKills)
+        return Refuse(error, "the last result's kills " + std::to_string(stats.kills) + " are out of range");
+    if (stats.seconds > GameLimits::kMaxSeconds)
+        return Refuse(error, "the last result's seconds " + std::to_string(stats.seconds) + " are out of range");
 
     // The game, checked by the Simulation itself on a scratch copy.
     out.gameOffset = read.Position();

@@ -5,6 +5,7 @@
 #include "engine/core/Platform.h"
 #include "game/scores/Awards.h"
 #include "game/simulation/FireworksPiece.h"
+#include "game/simulation/GameLimits.h"
 #include "game/simulation/SimBeamChargeLine.h"
 #include "game/simulation/SimulationView.h"
 
@@ -166,7 +167,7 @@ void Simulation::StartGameAtLevel(int levelIndex, int gameMode, int firstWave)
     secondTicks = 30;
     waveList.clear();
     mode = gameMode;
-    waveNumber = firstWave;
+    waveNumber = std::min(firstWave, GameLimits::kMaxWaveNumber);
     BuildWaveList(spawnList, mode, waveNumber, tutorialWave, &random, waveList, levelIndex);
     waveState = 0;
     if (hud)

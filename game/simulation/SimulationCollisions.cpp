@@ -3,8 +3,10 @@
 #include "game/simulation/Simulation.h"
 
 #include "engine/core/Platform.h"
+#include "engine/core/Saturating.h"
 #include "game/audio/GameSounds.h"
 #include "game/scores/GamePrefs.h"
+#include "game/simulation/GameLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,10 +195,14 @@ void Simulation::CollideEnemies(Enemy* array, Enemy* leaderArray, int32_t& count
         GameSounds::Play(int(type.deathSound), volume, 1.0f);
         if (hit && population != 0)
         {
-            kills += 1;
-            score += uint64_t(multiplier) * uint64_t(type.points);
+            kills = Vexel::SaturatingAdd(kills, 1, GameLimits::kMaxKills);
+            const uint64_t points =
+                Vexel::SaturatingMultiply(uint64_t(multiplier), uint64_t(type.points), GameLimits::kMaxScore);
+            score = Vexel::SaturatingAdd(score, points, GameLimits::kMaxScore);
             // The step is a 32-bit product, sign-extended.
-            multiplier += int64_t(int32_t(int64_t(waveNumber) * int64_t(type.multiplierStep)));
+            multiplier = Vexel::SaturatingAdd(
+                multiplier, int64_t(int32_t(int64_t(waveNumber) * int64_t(type.multiplierStep))),
+                GameLimits::kMaxMultiplier);
         }
         enemy.Kill(particles, requests, random);
 

@@ -1,17 +1,18 @@
 // The saved form of a game: raw little-endian fields, no padding, embedded in
 // "state.sav" by the play screen. Load trusts nothing: every count is checked
-// against its capacity, every enumeration against its range, every float for
-// being finite, and a short read fails. A rejected saved game leaves the
+// against its capacity, every enumeration against its range, every counter
+// against what a game can reach (GameLimits), every float for being finite,
+// and a short read fails. A rejected saved game leaves the
 // world of a new Simulation behind and is reported once.
 #include "game/simulation/Simulation.h"
 
 #include "engine/core/Log.h"
 #include "game/audio/GameSounds.h"
 #include "game/simulation/FireworksPiece.h"
+#include "game/simulation/GameLimits.h"
 #include "game/simulation/RawFields.h"
 #include "game/simulation/SimBeamChargeLine.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <istream>
@@ -224,9 +225,20 @@ bool Simulation::LoadFields(std::istream& in, std::string& error)
         return false;
     if (lossFreePopulation == 0 || population > lossFreePopulation)
         return read.Fail("population exceeds the loss-free population");
+    // Counters past what any game reaches (GameLimits) were made by hand;
+    // play would wrap them.
+    if (lossFreePopulation > GameLimits::kMaxPopulation)
+        return read.Fail("loss-free population " + std::to_string(lossFreePopulation) + " is out of range");
+    for (uint64_t count : casualties)
+        if (count > GameLimits::kMaxCasualties)
+            return read.Fail("casualties " + std::to_string(count) + " is out of range");
+    if (score > GameLimits::kMaxScore)
+        return read.Fail("score " + std::to_string(score) + " is out of range");
     if (multiplier < 1)
         return read.Fail("multiplier is below 1");
-    if (!read.Int(kills, "kills", 0, INT32_MAX))
+    if (multiplier > GameLimits::kMaxMultiplier)
+        return read.Fail("multiplier " + std::to_string(multiplier) + " is out of range");
+    if (!read.Int(kills, "kills", 0, GameLimits::kMaxKills))
         return false;
 
     int32_t waves = 0;
@@ -242,8 +254,10 @@ bool Simulation::LoadFields(std::istream& in, std::string& error)
         waveList.push_back(level);
     }
 
-    if (!read.Int(waveState, "wave state", 0, 2) || !read.Int(stateTicks, "state ticks", 0, INT32_MAX) ||
-        !read.Int(waveNumber, "wave number", 0, INT32_MAX) || !read.Int(mode, "mode", GameMode::None, GameMode::Last))
+    if (!read.Int(waveState, "wave state", 0, 2) ||
+        !read.Int(stateTicks, "state ticks", 0, GameLimits::kMaxTicks) ||
+        !read.Int(waveNumber, "wave number", 0, GameLimits::kMaxWaveNumber) ||
+        !read.Int(mode, "mode", GameMode::None, GameMode::Last))
         return false;
     // The end marker 64 only closes the list of a finished game; any other
     // entry names a designed level.
@@ -253,7 +267,8 @@ bool Simulation::LoadFields(std::istream& in, std::string& error)
     std::string spawnError;
     if (!LoadSpawnList(spawnList, in, &spawnError))
         return read.Fail("spawn list: " + spawnError);
-    if (!read.Int(seconds, "seconds", 0, INT32_MAX) || !read.Int(secondTicks, "second ticks", 0, 30) ||
+    if (!read.Int(seconds, "seconds", 0, GameLimits::kMaxSeconds) ||
+        !read.Int(secondTicks, "second ticks", 0, 30) ||
         !read.Int(bulletCount, "bullet count", 0, kMaxBullets))
         return false;
     for (int i = 0; i < bulletCount; i++)
@@ -274,7 +289,8 @@ bool Simulation::LoadFields(std::istream& in, std::string& error)
     cannonAim = Vector2(0.0f, 0.0f);
     cannonArmed = 0;
 
-    if (!read.Int(cannonCharges, "cannon charges", 0, INT32_MAX) || !read.Flag(cannonUsed, "cannon used") ||
+    if (!read.Int(cannonCharges, "cannon charges", 0, GameLimits::kMaxCannonCharges) ||
+        !read.Flag(cannonUsed, "cannon used") ||
         !read.Flag(cannonFired, "cannon fired") ||
         !read.Float(cannonCooldown, "cannon cooldown", -1.0f, 1.0f))
         return false;

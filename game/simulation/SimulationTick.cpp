@@ -4,8 +4,10 @@
 // fireworks in SimulationSpawning.cpp, the tutorial in Tutorial.cpp.
 #include "game/simulation/Simulation.h"
 
+#include "engine/core/Saturating.h"
 #include "engine/core/VectorMath.h"
 #include "game/audio/GameSounds.h"
+#include "game/simulation/GameLimits.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/SimBeamChargeLine.h"
 
@@ -72,7 +74,7 @@ void Simulation::Tick(SimulationInput const& input)
     if (secondTicks <= 0)
     {
         secondTicks = 30;
-        seconds += 1;
+        seconds = Vexel::SaturatingAdd(seconds, 1, GameLimits::kMaxSeconds);
     }
     UpdateInput(input, kTickSeconds);
     GlideLocks();
@@ -154,7 +156,8 @@ void Simulation::UpdateInput(SimulationInput const& input, float tickSeconds)
             if (found != locks.end() && found->second.held != 0)
             {
                 found->second.target = angle;
-                found->second.heldTicks += 1;
+                found->second.heldTicks =
+                    Vexel::SaturatingAdd(found->second.heldTicks, 1, GameLimits::kMaxTicks);
                 continue;
             }
             int freeId = 0;
@@ -350,7 +353,7 @@ void Simulation::GlideLocks()
 
 void Simulation::UpdateWaves()
 {
-    stateTicks += 1;
+    stateTicks = Vexel::SaturatingAdd(stateTicks, 1, GameLimits::kMaxTicks);
     if (waveState == 0)
     {
         if (mode == GameMode::Tutorial || stateTicks > kIntermissionTicks)
@@ -426,7 +429,7 @@ void Simulation::UpdateWaves()
         return;
     if (mode == GameMode::Practice)
         cannonCharges = 3;
-    waveNumber += 1;
+    waveNumber = Vexel::SaturatingAdd(waveNumber, 1, GameLimits::kMaxWaveNumber);
     if (!IsWaveListComplete(mode, waveNumber, waveList))
     {
         BuildWaveList(spawnList, mode, waveNumber, tutorialWave, &random, waveList, kNoDesignedLevel);
@@ -436,7 +439,7 @@ void Simulation::UpdateWaves()
         stateTicks = 0;
         if ((mode == GameMode::Classic || mode == GameMode::Quickstart || mode == GameMode::FullGauntlet) &&
             waveNumber % 10 == 0)
-            cannonCharges += 1;
+            cannonCharges = Vexel::SaturatingAdd(cannonCharges, 1, GameLimits::kMaxCannonCharges);
     }
     else
     {
@@ -451,7 +454,8 @@ void Simulation::GrowPopulation()
 {
     if (waveState != 0 || population == 0)
         return;
-    const uint64_t growth = uint64_t(random.Next(175000, 250000));
+    const uint64_t growth =
+        std::min(uint64_t(random.Next(175000, 250000)), GameLimits::kMaxPopulation - lossFreePopulation);
     population += growth;
     lossFreePopulation += growth;
 }

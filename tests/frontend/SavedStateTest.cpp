@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -180,6 +181,25 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
                  b[i] = char(0xff);
          }),
          "its game is refused"},
+        // Counters that no game reaches, which play would wrap.
+        {"game kills at their maximum",
+         edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.gameAt + 70, INT32_MAX); }),
+         "its game is refused (saved game rejected near byte 74: kills 2147483647 is out of range)"},
+        {"game multiplier at its maximum",
+         edit([](std::string& b, Layout const& l) { Set<int64_t>(b, l.gameAt + 62, INT64_MAX); }),
+         "multiplier 9223372036854775807 is out of range"},
+        {"game wave number at its maximum", edit([](std::string& b, Layout const& l) {
+             int32_t waves = 0;
+             std::memcpy(&waves, &b[l.gameAt + 74], 4);
+             Set<int32_t>(b, l.gameAt + 78 + 4 * size_t(waves) + 8, INT32_MAX);
+         }),
+         "wave number 2147483647 is out of range"},
+        {"last result's kills",
+         edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.statsAt + 8, INT32_MAX); }),
+         "kills 2147483647 are out of range"},
+        {"last result's seconds",
+         edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.statsAt + 20, INT32_MAX); }),
+         "seconds 2147483647 are out of range"},
         {"game cut", [](Layout const& l) { return l.bytes.substr(0, l.gameAt + 100); }, "its game is refused"},
         {"music cut", [](Layout const& l) { return l.bytes.substr(0, l.musicAt + 10); }, "music state"},
         {"music track 4", [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, 4); },

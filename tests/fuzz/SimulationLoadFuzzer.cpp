@@ -1,6 +1,8 @@
 // libFuzzer target over Simulation::Load: any bytes must be refused (leaving
 // the world of a new Simulation) or give a game that saves, reloads and
-// saves to the same bytes, and that then runs and saves again.
+// saves to the same bytes, and that then runs four seconds (long enough for
+// every counter to grow past a limit it was loaded just below) and saves
+// again.
 #include "engine/core/Log.h"
 #include "game/simulation/Simulation.h"
 
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SimulationInput input;
     input.aims[0] = 0.7f;
     input.aims[13] = -2.0f;
-    for (int tick = 0; tick < 12; tick++)
+    for (int tick = 0; tick < 120; tick++)
     {
         input.cannonAim = Vector2(40.0f, -60.0f);
         input.cannonHeld = tick < 6 ? 1 : 0;
