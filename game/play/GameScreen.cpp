@@ -13,6 +13,7 @@
 #include "game/simulation/GameMode.h"
 #include "game/simulation/SimulationView.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -49,6 +50,9 @@ void GameScreen::Build()
     flat = false;
     flatFrames = 0;
     paused = false;
+    planetTraced = false;
+    planetX = 0;
+    planetY = 0;
     simulation.SetHud(std::make_unique<SimInfoBar>());
     // The world's background is the flash colour.
     SetFlashOutput(&UIManager::SetClearColor);
@@ -108,6 +112,24 @@ bool GameScreen::Load(std::istream& in)
 void GameScreen::Draw(Vexel::Rectangle rect, float alpha)
 {
     simulation.Draw(rect, alpha);
+    if (Vexel::Log::IsVerbose())
+        TracePlanet();
+}
+
+// Where the camera put the planet this frame, in the touch coordinates of
+// the trace, whenever it moved by a pixel: the end-to-end tests aim at it
+// from here rather than from a screenshot.
+void GameScreen::TracePlanet()
+{
+    const Vector2 at = simulation.WorldToScreen(Vector2(0.0f, 0.0f));
+    const int x = int(std::lround(at.x));
+    const int y = int(std::lround(at.y));
+    if (planetTraced && x == planetX && y == planetY)
+        return;
+    planetTraced = true;
+    planetX = x;
+    planetY = y;
+    Vexel::Log::Verbose("playscreen", "planet at (%d, %d)", x, y);
 }
 
 void GameScreen::Update(float dt)

@@ -63,6 +63,7 @@ public:
 private:
     void Build();
     void UpdateTraced(float dt, SimulationInput const& input);
+    void TracePlanet();
     // Not over and neither the menu world (0) nor the tutorial (7).
     bool IsPausable() const;
 
@@ -75,4 +76,8 @@ private:
     int flatFrames;
     bool paused;
     SimulationInput lastInput;
+    // The planet's centre on the screen as last traced (whole pixels).
+    bool planetTraced;
+    int planetX;
+    int planetY;
 };

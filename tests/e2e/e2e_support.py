@@ -4,7 +4,6 @@ its trace lines and its screenshots."""
 
 import os
 import re
-import select
 import shutil
 import subprocess
 import threading
@@ -45,9 +44,9 @@ def xdotool(display, *args):
     return result.stdout.strip()
 
 
-def wait_for(game, name, timeout=120):
-    """Waits for a trace line; the timeout only bounds a hang."""
-    check(game.wait_for_trace(name, timeout) is not None,
+def wait_for(game, name):
+    """Waits for a trace line (a hang is CTest's timeout to catch)."""
+    check(game.wait_for_trace(name) is not None,
           "no \"%s\" in the trace; got:\n%s" % (name, "\n".join(game.output())))
 
 
@@ -98,12 +97,7 @@ class Xvfb:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
-        deadline = time.time() + 20
         while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
-            if not ready:
-                self.stop()
-                raise RuntimeError("Xvfb did not report its display")
             chunk = os.read(read_end, 16)
             if not chunk:
                 self.stop()
@@ -113,14 +107,12 @@ class Xvfb:
         self.display = ":" + number.decode().strip()
         self.wait_ready()
 
-    def wait_ready(self, timeout=20):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return
+    def wait_ready(self):
+        while subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            if self.process.poll() is not None:
+                raise RuntimeError("the X server on %s exited before it answered" % self.display)
             time.sleep(0.1)
-        raise RuntimeError("the X server on %s did not answer" % self.display)
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -161,10 +153,13 @@ FRAME = re.compile(r"^frame (\d+) drawn$")
 class Game:
     """A running game whose stderr is collected line by line. The scripts
     wait for what the game says it did (its trace), never for wall time: a
-    loaded machine or a sanitizer build draws far fewer frames a second."""
+    loaded machine or a sanitizer build draws far fewer frames a second; a
+    hang is CTest's timeout to catch. With log, every line is also written
+    there as it comes, so a run that CTest ends leaves what the game said."""
 
-    def __init__(self, command, env):
+    def __init__(self, command, env, log=None):
         self.started = time.time()
+        self.log = open(log, "w") if log else None
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True, errors="replace")
         self.lines = []
@@ -178,6 +173,11 @@ class Game:
         for line in self.process.stderr:
             with self.lock:
                 self.lines.append(line.rstrip("\n"))
+            if self.log:
+                self.log.write(line)
+                self.log.flush()
+        if self.log:
+            self.log.close()
 
     def output(self):
         with self.lock:
@@ -196,27 +196,25 @@ class Game:
     def trace_names(self):
         return [name for name, _ in self.traces()]
 
-    def wait_until(self, found, timeout=120, start=0):
+    def wait_until(self, found, start=0):
         """Waits until found(index, what) holds for a trace line from index
-        start on; returns that index, or None when the game ended or the
-        timeout (a bound for a hang, not a pace) passed first."""
-        deadline = time.time() + timeout
+        start on; returns that index, or None when the game ended first."""
         while True:
             ended = self.process.poll() is not None
             if ended:
-                self.reader.join(5)
+                self.reader.join()
             traces = self.traces()
             for index in range(start, len(traces)):
                 if found(index, traces[index][0]):
                     return index
             start = max(start, len(traces))
-            if ended or time.time() > deadline:
+            if ended:
                 return None
             time.sleep(0.02)
 
-    def wait_for_trace(self, name, timeout=120, start=0):
+    def wait_for_trace(self, name, start=0):
         """The time of the first trace line name from index start on."""
-        index = self.wait_until(lambda _, what: what == name, timeout, start)
+        index = self.wait_until(lambda _, what: what == name, start)
         return None if index is None else self.traces()[index][1]
 
     def frame(self):
@@ -227,7 +225,7 @@ class Game:
                 return int(match.group(1))
         return 0
 
-    def wait_frames(self, count, timeout=300):
+    def wait_frames(self, count):
         """Waits until count more frames were drawn (the game's own time:
         30 a second of play)."""
         target = self.frame() + count
@@ -235,17 +233,12 @@ class Game:
         def reached(_, what):
             match = FRAME.match(what)
             return match is not None and int(match.group(1)) >= target
-        check(self.wait_until(reached, timeout) is not None,
+        check(self.wait_until(reached) is not None,
               "frame %d was not drawn; output:\n%s" % (target, "\n".join(self.output()[-30:])))
 
-    def wait(self, timeout=60):
-        try:
-            code = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise
-        self.reader.join(10)
+    def wait(self):
+        code = self.process.wait()
+        self.reader.join()
         return code
 
     def kill(self):
@@ -254,16 +247,17 @@ class Game:
             self.process.wait()
 
 
-def launch(command, env, ready="first frame drawn", attempts=5, timeout=60):
-    """Starts the game and waits for the ready trace; a start that fails to
-    reach the X server is tried again. Returns the running Game."""
+def launch(command, env, ready="first frame drawn", attempts=5, log=None):
+    """Starts the game and waits for the ready trace, however long a loaded
+    start takes; a start that ended without reaching the X server is tried
+    again. Returns the running Game."""
     last = None
     for attempt in range(1, attempts + 1):
-        game = Game(command, env)
-        if game.wait_for_trace(ready, timeout) is not None:
+        game = Game(command, env, log)
+        if game.wait_for_trace(ready) is not None:
             return game
         game.kill()
-        game.reader.join(5)
+        game.reader.join()
         text = "\n".join(game.output())
         last = text
         if not any(failure in text for failure in CONNECT_FAILURES):

@@ -71,13 +71,13 @@ def main():
             game = e2e.launch([game_path], env)
             first = game.wait_for_trace("first frame drawn")
             splash = game.wait_for_trace("splash shown")
-            if game.wait_for_trace("page 1", 5) is None:
+            if game.wait_for_trace("page 1") is None:
                 raise SystemExit("the first page drawn is not the title page")
             startups.append((first - game.started) * 1000.0)
             splashes.append((splash - game.started) * 1000.0)
             if run < STARTS - 1:
                 game.process.send_signal(signal.SIGTERM)
-                game.wait(30)
+                game.wait()
         # The last one stays for the idle figures.
         pid = game.process.pid
         time.sleep(1.0)
@@ -89,7 +89,7 @@ def main():
         peak = status_kib(pid, "VmHWM")
         idle = status_kib(pid, "VmRSS")
         game.process.send_signal(signal.SIGTERM)
-        code = game.wait(30)
+        code = game.wait()
         floor = None
         if len(sys.argv) > 2:
             floor = idle_memory([os.path.abspath(sys.argv[2])] + sys.argv[3:], env)

@@ -61,25 +61,24 @@ class Player:
         self.shots = {}
 
     def find_window(self):
-        deadline = time.time() + 20
         while self.window is None:
             try:
                 self.window = xdotool(self.display, "search", "--name", "^Cobalt Keep$").split()[0]
             except Failure:
-                check(time.time() < deadline, "no game window")
+                check(self.game.process.poll() is None, "the game ended without a window")
                 time.sleep(0.2)
 
-    def wait_page(self, page, timeout=120):
+    def wait_page(self, page):
         """Waits for the game to show the page (after what was seen) and for
         the page to have entered: its elements arrived, its buttons taking
         presses. A page left before it entered is passed by."""
-        index = self.game.wait_until(lambda _, what: what == "page %d" % page, timeout, self.seen)
+        index = self.game.wait_until(lambda _, what: what == "page %d" % page, self.seen)
         check(index is not None, "page %d did not show (last page %s); trace:\n%s" % (
             page, self.page, "\n".join(name for name, _ in self.game.traces()[-60:])))
         self.seen = index + 1
         self.page = page
         entered = "page %d entered" % page
-        end = self.game.wait_until(lambda _, what: what == entered or PAGE.match(what), timeout, index + 1)
+        end = self.game.wait_until(lambda _, what: what == entered or PAGE.match(what), index + 1)
         check(end is not None, "page %d did not finish entering; trace:\n%s" % (
             page, "\n".join(name for name, _ in self.game.traces()[-60:])))
         # The targets follow their page line (other threads' lines may come
@@ -120,17 +119,16 @@ class Player:
         self.shots[name] = path
         return path
 
-    def sweep_until(self, done, radius, timeout=300):
+    def sweep_until(self, done, radius):
         """A finger held near the planet, turning around it (the guns
-        follow) until done() holds; the timeout only bounds a hang."""
+        follow) until done() holds."""
         self.find_window()
         cx, cy = self.size[0] // 2, self.size[1] // 2
-        deadline = time.time() + timeout
         k = 0
         xdotool(self.display, "mousemove", "--window", self.window, cx, cy - radius, "mousedown", "1")
         try:
             while not done():
-                check(time.time() < deadline, "the sweep saw nothing happen; trace:\n%s" % "\n".join(
+                check(self.game.process.poll() is None, "the game ended during the sweep; trace:\n%s" % "\n".join(
                     self.game.trace_names()[-30:]))
                 k += 1
                 angle = 2 * math.pi * k / 60.0
@@ -141,9 +139,9 @@ class Player:
             xdotool(self.display, "mouseup", "1")
 
 
-def next_page(player, pages, timeout=120):
+def next_page(player, pages):
     """Waits for whichever of the pages comes next."""
-    index = player.game.wait_until(lambda _, what: PAGE.match(what) and int(what.split()[1]) in pages, timeout,
+    index = player.game.wait_until(lambda _, what: PAGE.match(what) and int(what.split()[1]) in pages,
                                    player.seen)
     check(index is not None, "none of pages %s came; trace:\n%s" % (
         pages, "\n".join(player.game.trace_names()[-30:])))
@@ -236,8 +234,7 @@ def seed_first_run(game_path, save):
             f.write("5 quit\n")
         env = e2e.game_environment(save, {"DISPLAY": server.display, "COBALT_KEEP_EVENT_SCRIPT": script,
                                           "COBALT_KEEP_FIXED_STEP": "1"})
-        run = subprocess.run([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                             timeout=120)
+        run = subprocess.run([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         check(run.returncode == 0, "the first start failed:\n" + run.stderr[-2000:])
     prefs = os.path.join(save, "cobalt-keep", PREFS)
     check(os.path.getsize(prefs) == 46, "the preferences after a first start are not 46 bytes")
@@ -273,7 +270,7 @@ def case_tutorial(game_path, out, size):
             bottom = bright_fraction(path, (size[0] // 3, int(size[1] * 0.88), 2 * size[0] // 3, size[1]), size)
             check(bottom > 0.05, "%s: no continue button at the bottom (%.2f)" % (path, bottom))
             game.process.send_signal(signal.SIGTERM)
-            check(game.wait(60) == 0, "exit status after SIGTERM")
+            check(game.wait() == 0, "exit status after SIGTERM")
         finally:
             game.kill()
     # A game was running: the state waits for the next start.
@@ -306,7 +303,7 @@ def case_tour(game_path, out, size):
         # The script plays a tilt sensor.
         env = e2e.game_environment(save, {"DISPLAY": server.display, "COBALT_KEEP_SCREEN": "%dx%d" % size,
                                           "COBALT_KEEP_EVENT_SCRIPT": script, "COBALT_KEEP_TILT_SENSOR": "1"})
-        game = e2e.launch([game_path], env)
+        game = e2e.launch([game_path], env, log=os.path.join(out, "tour.log"))
         player = Player(game, server.display, out, size)
 
         def visit(page, name=None):
@@ -412,11 +409,9 @@ def case_tour(game_path, out, size):
             visit(5)
             player.press("tile 157", 9)
             game.process.send_signal(signal.SIGTERM)
-            check(game.wait(60) == 0, "exit status after SIGTERM")
+            check(game.wait() == 0, "exit status after SIGTERM")
         finally:
             game.kill()
-            with open(os.path.join(out, "tour.log"), "w") as log:
-                log.write("\n".join(game.output()) + "\n")
 
     # The pages no button leads to, and the results of a won game, on a
     # scripted start (fixed steps, pages and screenshots on set frames).
@@ -432,7 +427,7 @@ def case_tour(game_path, out, size):
                                           "COBALT_KEEP_SHOW_PAGES": ",".join(requests), "COBALT_KEEP_SHOT": capture})
         game = e2e.launch([game_path], env, ready="game started")
         try:
-            check(game.wait(120) == 0, "the scripted start failed:\n" + "\n".join(game.output()[-30:]))
+            check(game.wait() == 0, "the scripted start failed:\n" + "\n".join(game.output()[-30:]))
         finally:
             game.kill()
         for page in shots:
@@ -460,22 +455,21 @@ def start_score_server(out):
 
 def dump_scores(port):
     import urllib.request
-    with urllib.request.urlopen("http://127.0.0.1:%d/?dump" % port, timeout=10) as reply:
+    with urllib.request.urlopen("http://127.0.0.1:%d/?dump" % port) as reply:
         return reply.read().decode()
 
 
 LEADERBOARD = re.compile(r"^leaderboard state (\d+), (\d+) rows$")
 
 
-def wait_leaderboard_rows(game, timeout=120):
+def wait_leaderboard_rows(game):
     """Waits until the leaderboard page last said it is idle with rows."""
-    deadline = time.time() + timeout
     while True:
         states = [LEADERBOARD.match(name) for name in game.trace_names()]
         states = [m for m in states if m]
         if states and states[-1].group(1) == "0" and int(states[-1].group(2)) > 0:
             return
-        check(time.time() < deadline and game.process.poll() is None,
+        check(game.process.poll() is None,
               "the leaderboard shows no rows; trace:\n%s" % "\n".join(game.trace_names()[-30:]))
         time.sleep(0.1)
 
@@ -488,7 +482,7 @@ def case_classic(game_path, out, size):
         with e2e.Xvfb(size) as x:
             env = e2e.game_environment(save, {"DISPLAY": x.display, "COBALT_KEEP_SCREEN": "%dx%d" % size,
                                               "COBALT_KEEP_SCORE_SERVER": "http://127.0.0.1:%d/" % port})
-            game = e2e.launch([game_path], env)
+            game = e2e.launch([game_path], env, log=os.path.join(out, "classic.log"))
             player = Player(game, x.display, out, size)
             try:
                 player.wait_page(1)
@@ -514,14 +508,11 @@ def case_classic(game_path, out, size):
                 player.press("tile 157", 9)
                 player.press("tile 158", 6)
                 # The submission and the leaderboard's answer.
-                deadline = time.time() + 120
-                rows = ""
-                while time.time() < deadline:
-                    rows = dump_scores(port)
-                    if rows.strip():
-                        break
+                rows = dump_scores(port)
+                while not rows.strip():
+                    check(game.process.poll() is None, "the game ended and nothing reached the score server")
                     time.sleep(0.5)
-                check(rows.strip(), "nothing reached the score server")
+                    rows = dump_scores(port)
                 fields = rows.strip().splitlines()[-1].split()
                 check(fields[1] == "3000", "the row is not Classic's table: %s" % rows)
                 check(fields[4] == ".AA", "the name on the server is %s, not .AA" % fields[4])
@@ -531,11 +522,9 @@ def case_classic(game_path, out, size):
                 path = player.shot("leaderboard")
                 check_page_shot(path, 6, size)
                 game.process.send_signal(signal.SIGTERM)
-                check(game.wait(60) == 0, "exit status after SIGTERM")
+                check(game.wait() == 0, "exit status after SIGTERM")
             finally:
                 game.kill()
-                with open(os.path.join(out, "classic.log"), "w") as log:
-                    log.write("\n".join(game.output()) + "\n")
     finally:
         server.stdin.close()
         try:
@@ -561,7 +550,7 @@ def case_resume(game_path, out, size):
             game.wait_frames(150)
             player.shot("resume-before")
             game.process.send_signal(signal.SIGTERM)
-            check(game.wait(60) == 0, "exit status after SIGTERM")
+            check(game.wait() == 0, "exit status after SIGTERM")
         finally:
             game.kill()
         saved = [STATE.match(name) for name in game.trace_names()]
@@ -589,7 +578,7 @@ def case_resume(game_path, out, size):
             game.wait_frames(30)
             player.shot("resume-playing")
             game.process.send_signal(signal.SIGTERM)
-            check(game.wait(60) == 0, "exit status after SIGTERM")
+            check(game.wait() == 0, "exit status after SIGTERM")
         finally:
             game.kill()
 

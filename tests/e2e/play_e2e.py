@@ -13,6 +13,7 @@ stay in OUTPUT_DIR. Exit status 0 passes."""
 
 import math
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -31,6 +32,18 @@ WIDTH, HEIGHT = e2e.SCREEN
 KILLS = (0, 24, 150, 18)
 SCORE = (170, 6, 150, 18)
 THIRD_ICON = (294, 114, 26, 18)
+# Where the game drew the planet's centre, whenever the camera moved it; at
+# this screen size the trace's coordinates are the window's.
+PLANET = re.compile(r"^planet at \((-?\d+), (-?\d+)\)$")
+
+
+def planet(game):
+    """The planet's centre as the game last traced it."""
+    for what in reversed(game.trace_names()):
+        match = PLANET.match(what)
+        if match:
+            return int(match.group(1)), int(match.group(2))
+    raise Failure("the game traced no planet position")
 
 
 def shoot(server, out, name):
@@ -74,7 +87,7 @@ def play(game_path, out):
     menu_e2e.seed_first_run(game_path, save)
     with e2e.Xvfb() as server:
         env = e2e.game_environment(save, {"DISPLAY": server.display})
-        game = e2e.launch([game_path], env)
+        game = e2e.launch([game_path], env, log=os.path.join(out, "play.log"))
         try:
             # The title page, "Classic Mode", its play button.
             player = menu_e2e.Player(game, server.display, out, e2e.SCREEN)
@@ -82,11 +95,9 @@ def play(game_path, out):
             player.press("tile 86", 9)
             player.press("tile 161", 2)
             played(server, game, out)
-            code = game.wait(60)
+            code = game.wait()
         finally:
             game.kill()
-            with open(os.path.join(out, "play.log"), "w") as log:
-                log.write("\n".join(game.output()) + "\n")
     check(code == 0, "exit status %s after SIGTERM" % code)
     names = game.trace_names()
     check(names and names[-1] == "shutdown event", "no clean exit:\n" + "\n".join(names))
@@ -118,16 +129,15 @@ def played(server, game, out):
 
     # Fire: the button held down while the pointer sweeps round the planet,
     # until the game counts kills; then the HUD shows them.
-    cx, cy = e2e.planet_centre(locked)
+    cx, cy = planet(game)
     radius = 120
     mark = len(game.traces())
     mouse("mousemove", "--window", window, cx, max(10, cy - radius), "mousedown", "1")
     wait_for(game, "touch down 0 (%d, %d) taps 1" % (cx, max(10, cy - radius)))
-    deadline = time.time() + 300
     step = 0
     while not any(name.startswith("kills ") for name in game.trace_names()[mark:]):
         check("game over" not in game.trace_names()[mark:], "the game ended without a kill")
-        check(time.time() < deadline, "no kill while sweeping")
+        check(game.process.poll() is None, "the game exited without a kill")
         angle = step * 0.12
         px = int(min(WIDTH - 5, max(5, cx + radius * math.sin(angle))))
         py = int(min(HEIGHT - 5, max(5, cy - radius * math.cos(angle))))
@@ -143,7 +153,7 @@ def played(server, game, out):
     check(score_changed > 2000, "the score did not change (%d)" % score_changed)
 
     # The planet cannon: a drag from the planet outwards, held, released.
-    cx, cy = e2e.planet_centre(fired)
+    cx, cy = planet(game)
     mark = len(game.traces())
     mouse("mousemove", "--window", window, cx, cy, "mousedown", "1")
     for i in range(1, 9):

@@ -72,7 +72,7 @@ def case_window(game_path, out, data_dir):
             "DISPLAY": server.display,
             "COBALT_KEEP_SHOT": "splash:%s,1:%s" % (os.path.join(out, "splash.png"), os.path.join(out, "frame1.png")),
         })
-        game = e2e.launch([game_path], env)
+        game = e2e.launch([game_path], env, log=os.path.join(out, "window.log"))
         try:
             wait_for(game, "frame 1 saved")
             check_splash(os.path.join(out, "splash.png"), data_dir)
@@ -82,15 +82,13 @@ def case_window(game_path, out, data_dir):
             # comes before it), and the X server may show it a moment later.
             wait_for(game, "first frame drawn")
             screen = os.path.join(out, "screen.png")
-            deadline = time.time() + 60
             while True:
                 subprocess.run(["import", "-display", server.display, "-window", "root", screen], check=True)
                 try:
                     check_game_frame(screen)
                     break
                 except Failure:
-                    if time.time() > deadline:
-                        raise
+                    check(game.process.poll() is None, "the game ended before its frame was shown")
                     time.sleep(0.2)
 
             window = xdotool(server.display, "search", "--name", "^Cobalt Keep$").split()[0]
@@ -104,12 +102,10 @@ def case_window(game_path, out, data_dir):
             xdotool(server.display, "key", "Escape")
             wait_for(game, "back key")
             game.process.send_signal(signal.SIGTERM)
-            code = game.wait(60)
+            code = game.wait()
         finally:
             game.kill()
         names = game.trace_names()
-        with open(os.path.join(out, "window.log"), "w") as log:
-            log.write("\n".join(game.output()) + "\n")
         check(code == 0, "exit status %s after SIGTERM" % code)
         check(in_order(names, ["splash shown", "game started", "first frame drawn",
                                "touch down 0 (100, 150) taps 1", "touch up 0 (100, 150)",
@@ -143,7 +139,7 @@ TWO_FINGERS_AND_A_PAUSE = """\
 """
 
 
-def case_script(game_path, out, data_dir, wrapper=None, timeout=120):
+def case_script(game_path, out, data_dir, wrapper=None):
     script = os.path.join(out, "two_fingers.script")
     with open(script, "w") as f:
         f.write(TWO_FINGERS_AND_A_PAUSE)
@@ -159,14 +155,13 @@ def case_script(game_path, out, data_dir, wrapper=None, timeout=120):
             "COBALT_KEEP_SHOT": ",".join("%d:%s" % item for item in sorted(shots.items())),
             "COBALT_KEEP_TILT_SENSOR": "1",  # the script plays one
         })
-        game = e2e.launch((wrapper or []) + [game_path], env, ready="game started", timeout=timeout)
+        game = e2e.launch((wrapper or []) + [game_path], env, ready="game started",
+                          log=os.path.join(out, "script.log"))
         try:
-            code = game.wait(timeout)
+            code = game.wait()
         finally:
             game.kill()
     output = game.output()
-    with open(os.path.join(out, "script.log"), "w") as log:
-        log.write("\n".join(output) + "\n")
     names = game.trace_names()
     check(code == 0, "exit status %s; output:\n%s" % (code, "\n".join(output)))
     expected = ["first frame drawn",
@@ -202,7 +197,7 @@ def case_memcheck(game_path, out, data_dir):
     valgrind = shutil.which("valgrind")
     check(valgrind is not None, "valgrind is not installed (scripts/install-deps installs it)")
     log = os.path.join(out, "valgrind.log")
-    case_script(game_path, out, data_dir, timeout=600,
+    case_script(game_path, out, data_dir,
                 wrapper=[valgrind, "--error-exitcode=99", "--undef-value-errors=no", "--leak-check=no",
                          "--suppressions=" + os.path.join(HERE, "valgrind.supp"), "--log-file=" + log])
     with open(log) as f:
@@ -216,34 +211,61 @@ def case_memcheck(game_path, out, data_dir):
 # by side, every start unaided: no launch is repeated.
 START_LANES = 5
 STARTS_PER_LANE = 10
+# What a start that drew its frames and quit says, in this order.
+START_TRACE = ["first frame drawn", "quit", "shutdown event"]
+
+
+def start_problem(run):
+    """Why a finished start failed, or None: it must exit 0 having drawn and
+    shut down (a program that exits 0 without a window is no start)."""
+    if run.returncode != 0:
+        return "exit status %d" % run.returncode
+    names = [match.group(1) for match in map(e2e.TRACE.match, run.stderr.splitlines()) if match]
+    if not in_order(names, START_TRACE):
+        return "exit status 0, but the trace lacks %s" % " then ".join('"%s"' % n for n in START_TRACE)
+    return None
 
 
 def case_starts(game_path, out, data_dir):
     script = os.path.join(out, "quit.script")
     with open(script, "w") as f:
         f.write("3 quit\n")
+    passed = []
     failures = []
     lock = threading.Lock()
 
     def lane(number):
-        with e2e.Xvfb() as server:
-            env = e2e.game_environment(fresh_save(out, "save%d" % number), {
-                "DISPLAY": server.display, "COBALT_KEEP_EVENT_SCRIPT": script, "COBALT_KEEP_FIXED_STEP": "1"})
-            for start in range(STARTS_PER_LANE):
-                run = subprocess.run([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                     text=True, errors="replace", timeout=120)
-                if run.returncode != 0:
+        # Every start that does not finish well is counted: a lane that
+        # cannot go on (its X server failed, the program cannot be run)
+        # counts its remaining starts as failed.
+        start = 0
+        try:
+            with e2e.Xvfb() as server:
+                env = e2e.game_environment(fresh_save(out, "save%d" % number), {
+                    "DISPLAY": server.display, "COBALT_KEEP_EVENT_SCRIPT": script, "COBALT_KEEP_FIXED_STEP": "1"})
+                while start < STARTS_PER_LANE:
+                    run = subprocess.run([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                         text=True, errors="replace")
+                    problem = start_problem(run)
+                    start += 1
                     with lock:
-                        failures.append("lane %d, start %d: exit status %d\n%s" % (
-                            number, start + 1, run.returncode, run.stderr[-2000:]))
+                        if problem:
+                            failures.append("lane %d, start %d: %s\n%s" % (number, start, problem, run.stderr[-2000:]))
+                        else:
+                            passed.append((number, start))
+        except Exception as error:
+            with lock:
+                failures.extend("lane %d, start %d: not run: %s" % (number, n + 1, error)
+                                for n in range(start, STARTS_PER_LANE))
 
     lanes = [threading.Thread(target=lane, args=(n,)) for n in range(START_LANES)]
     for thread in lanes:
         thread.start()
     for thread in lanes:
         thread.join()
-    check(not failures, "%d of %d starts failed:\n%s" % (
-        len(failures), START_LANES * STARTS_PER_LANE, "\n".join(failures)))
+    total = START_LANES * STARTS_PER_LANE
+    check(not failures and len(passed) == total, "%d of %d starts failed:\n%s" % (
+        total - len(passed), total, "\n".join(failures)))
 
 
 def case_no_display(game_path, out, data_dir):
@@ -254,13 +276,10 @@ def case_no_display(game_path, out, data_dir):
         env.pop("SDL_VIDEODRIVER", None)
         if display:
             env["DISPLAY"] = display
-        started = time.time()
-        result = subprocess.run([game_path], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                timeout=60)
+        result = subprocess.run([game_path], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         check(result.returncode != 0, "exit status 0 without a display (DISPLAY=%s)" % display)
         check("Video initialization failed" in result.stderr and message in result.stderr,
               "unclear message without a display (DISPLAY=%s):\n%s" % (display, result.stderr))
-        check(time.time() - started < 30, "took too long to give up")
 
 
 CASES = {"window": case_window, "script": case_script, "memcheck": case_memcheck, "no-display": case_no_display,

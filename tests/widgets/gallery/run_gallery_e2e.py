@@ -73,19 +73,18 @@ def screenshot(display, path):
 STILL = ((10, 50, 300, 128), (10, 186, 300, 116), PARAGRAPH)
 
 
-def settled_screenshot(game, display, path, timeout=30):
+def settled_screenshot(game, display, path):
     """A screenshot taken once the still areas stopped changing: a press
-    highlight runs out in 2/3 s of frames, longer on a loaded machine."""
-    deadline = time.time() + timeout
+    highlight runs out in 2/3 s of frames, longer on a loaded machine (a
+    screen that never settles is CTest's timeout to catch)."""
     last = screenshot(display, path)
-    while time.time() < deadline:
+    while True:
         check(game.process.poll() is None, "the gallery stopped:\n" + "\n".join(game.output()))
         time.sleep(0.4)
         shot = screenshot(display, path)
         if all(difference(last, shot, area) == 0.0 for area in STILL):
             return shot
         last = shot
-    raise Failure("the screen did not settle: " + path)
 
 
 def run(gallery, out):
@@ -119,7 +118,7 @@ def run(gallery, out):
             after_drag = settled_screenshot(game, server.display, os.path.join(out, "after_drag.png"))
 
             game.process.send_signal(signal.SIGTERM)
-            code = game.wait(60)
+            code = game.wait()
         finally:
             game.kill()
         with open(os.path.join(out, "gallery.log"), "w") as log:
