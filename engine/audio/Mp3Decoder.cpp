@@ -16,6 +16,10 @@ namespace Mp3Decoder
 namespace
 {
 
+// Longer than any game track by far: a bigger file is refused rather than
+// filling memory (a frame of junk bytes can decode to a frame of sound).
+const size_t kMaxSeconds = 10 * 60;
+
 int16_t ToSample(mad_fixed_t value)
 {
     value += (1L << (MAD_F_FRACBITS - 16));
@@ -133,6 +137,7 @@ bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vect
     mad_stream_buffer(&stream, input.data(), input.size());
     int sourceRate = 0;
     std::vector<int16_t> decoded;
+    bool tooLong = false;
     for (;;)
     {
         if (mad_frame_decode(&frame, &stream) != 0)
@@ -149,6 +154,11 @@ bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vect
         if (sourceRate == 0)
             sourceRate = int(synth.pcm.samplerate);
         const mad_pcm& pcm = synth.pcm;
+        if (decoded.size() / size_t(channels) > kMaxSeconds * size_t(sourceRate))
+        {
+            tooLong = true;
+            break;
+        }
         for (unsigned i = 0; i < pcm.length; ++i)
         {
             const int16_t left = ToSample(pcm.samples[0][i]);
@@ -166,6 +176,11 @@ bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vect
     mad_frame_finish(&frame);
     mad_stream_finish(&stream);
 
+    if (tooLong)
+    {
+        error = "plays longer than 10 minutes";
+        return false;
+    }
     if (decoded.empty() || sourceRate <= 0)
     {
         error = "holds no decodable MPEG audio";

@@ -21,7 +21,8 @@ namespace Mp3Decoder
 {
 
 // Interleaved samples (channels 1 or 2) at rate; false with the reason in
-// error when the bytes hold no decodable frame.
+// error when the bytes hold no decodable frame or play longer than 10
+// minutes.
 bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vector<int16_t>& samples,
             std::string& error);
 

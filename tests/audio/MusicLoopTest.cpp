@@ -1,7 +1,10 @@
 // Music looped from memory, mixed into buffers of any size by hand, and the
 // ID3v2 skip of the MP3 decoder.
 #include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/MpegAudioProbe.h"
 #include "engine/audio/MusicLoop.h"
+
+#include "tests/audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,37 @@ TEST(Mp3Decoder, SkipsId3v2TagsByTheirDeclaredSize)
     };
     for (Case const& c : cases)
         EXPECT_EQ(Mp3Decoder::SkipId3v2(c.bytes.data(), c.bytes.size()), c.audio) << c.name;
+}
+
+// A tag whose body is full of real frames is skipped whole: the track
+// decodes to the same samples with it as without it.
+TEST(Mp3Decoder, ATagHoldingFramesIsNotDecoded)
+{
+    const std::vector<uint8_t> file = AudioTest::ReadFile(AudioTest::DataDirectory() + "/Win.mp3");
+    size_t end = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        const int length = Vexel::Audio::MpegAudioProbe::FrameLength(&file.at(end));
+        ASSERT_GT(length, 0);
+        end += size_t(length);
+    }
+    const std::vector<uint8_t> track(file.begin(), file.begin() + long(end));
+    // Ten of the track's own frames as the tag's body (7-bit size bytes).
+    std::vector<uint8_t> tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    size_t body = 0;
+    for (int frame = 0; frame < 10; ++frame)
+        body += size_t(Vexel::Audio::MpegAudioProbe::FrameLength(&track[body]));
+    tagged[8] = uint8_t(body >> 7);
+    tagged[9] = uint8_t(body & 0x7F);
+    tagged.insert(tagged.end(), track.begin(), track.begin() + long(body));
+    tagged.insert(tagged.end(), track.begin(), track.end());
+
+    std::vector<int16_t> plain, skipped;
+    std::string error;
+    ASSERT_TRUE(Mp3Decoder::Decode(track.data(), track.size(), 44100, 2, plain, error)) << error;
+    ASSERT_TRUE(Mp3Decoder::Decode(tagged.data(), tagged.size(), 44100, 2, skipped, error)) << error;
+    EXPECT_EQ(plain.size(), size_t(40 * 1152 * 2));
+    EXPECT_TRUE(skipped == plain);
 }
 
 TEST(Mp3Decoder, BytesWithoutFramesAreRefused)
