@@ -14,6 +14,7 @@
 #include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/AppEvents.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/FileSizeLimit.h"
 #include "engine/core/Platform.h"
 #include "engine/display/GLContext.h"
 #include "engine/display/PlatformEvents.h"
@@ -66,6 +67,7 @@ struct ShutdownTrace
 int main(int, char**)
 {
     App::SetHeapPolicy();
+    IO::FailWritesPastSizeLimit();
     // Never destroyed: the music thread may still reach it during exit.
     Audio::SetBackend(new Audio::SdlMixerBackend());
     App::ShellSession session;
