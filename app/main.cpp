@@ -16,6 +16,7 @@
 #include "engine/core/AppSettings.h"
 #include "engine/core/FileSizeLimit.h"
 #include "engine/core/Platform.h"
+#include "engine/display/DisplayLoss.h"
 #include "engine/display/GLContext.h"
 #include "engine/display/PlatformEvents.h"
 #include "engine/display/SdlSession.h"
@@ -56,6 +57,13 @@ void ExplainMissingDisplay()
         Vexel::Log::Error("shell", "the X display \"%s\" could not be opened", std::getenv("DISPLAY"));
 }
 
+// The display is gone: what a focus loss saves (the preferences, the game in
+// progress, the awards) is saved now, on the thread that found it gone.
+void SaveOnDisplayLoss()
+{
+    AppEvents::Pause().Raise();
+}
+
 // Shows in the trace that the Shutdown event really fired, and when.
 struct ShutdownTrace
 {
@@ -74,6 +82,7 @@ int main(int, char**)
     if (!session.ReadSeams("shell"))
         return 1;
 
+    Platform::DisplayLoss::Watch(&SaveOnDisplayLoss);
     Platform::SdlSession sdl;
     if (!sdl.Start(kSdlSubsystems))
     {
