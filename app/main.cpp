@@ -14,7 +14,9 @@
 #include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/AppEvents.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/FileSizeLimit.h"
 #include "engine/core/Platform.h"
+#include "engine/display/DisplayLoss.h"
 #include "engine/display/GLContext.h"
 #include "engine/display/PlatformEvents.h"
 #include "engine/display/SdlSession.h"
@@ -55,6 +57,13 @@ void ExplainMissingDisplay()
         Vexel::Log::Error("shell", "the X display \"%s\" could not be opened", std::getenv("DISPLAY"));
 }
 
+// The display is gone: what a focus loss saves (the preferences, the game in
+// progress, the awards) is saved now, on the thread that found it gone.
+void SaveOnDisplayLoss()
+{
+    AppEvents::Pause().Raise();
+}
+
 // Shows in the trace that the Shutdown event really fired, and when.
 struct ShutdownTrace
 {
@@ -66,12 +75,14 @@ struct ShutdownTrace
 int main(int, char**)
 {
     App::SetHeapPolicy();
+    IO::FailWritesPastSizeLimit();
     // Never destroyed: the music thread may still reach it during exit.
     Audio::SetBackend(new Audio::SdlMixerBackend());
     App::ShellSession session;
     if (!session.ReadSeams("shell"))
         return 1;
 
+    Platform::DisplayLoss::Watch(&SaveOnDisplayLoss);
     Platform::SdlSession sdl;
     if (!sdl.Start(kSdlSubsystems))
     {

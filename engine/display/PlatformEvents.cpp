@@ -1,5 +1,8 @@
 #include "engine/display/PlatformEvents.h"
 
+#include "engine/core/Log.h"
+#include "engine/display/QuitSignals.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -33,6 +36,14 @@ bool IsDisplayMissing()
 
 int PollEvent(SDL_Event* event)
 {
+    const int signal = QuitSignals::Take();
+    if (signal != 0)
+    {
+        Log::Verbose("display", "quit signal %d", signal);
+        *event = SDL_Event();
+        event->type = SDL_QUIT;
+        return 1;
+    }
     const int got = SDL_PollEvent(event);
     if (got)
         TranslateEvent(event);

@@ -18,7 +18,8 @@ void PrepareVideoDriver();
 // likely reason why the video could not start.
 bool IsDisplayMissing();
 
-// SDL_PollEvent with TranslateEvent applied to what it returns.
+// SDL_PollEvent with TranslateEvent applied to what it returns; a quit
+// signal received since the last call comes first, as SDL_QUIT.
 int PollEvent(SDL_Event* event);
 
 // On X11 an iconify or restore arrives as an activation event whose state

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/display/PlatformEvents.h"
+#include "engine/display/QuitSignals.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -101,6 +102,7 @@ SdlSession::~SdlSession()
 bool SdlSession::Start(unsigned sdlFlags)
 {
     PrepareVideoDriver();
+    QuitSignals::Install();
     if ((sdlFlags & SDL_INIT_VIDEO) && UsesX11() && !IsEmpty(std::getenv("DISPLAY")) && !impl->display)
         impl->HoldDisplay();
 

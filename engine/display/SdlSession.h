@@ -11,7 +11,9 @@
 // - no sound device: ALSA's own error lines during start-up are kept off
 //   stderr, one log line says what was missing, and the audio subsystem
 //   falls back to SDL's silent dummy driver so that sound code runs as it
-//   would with a device.
+//   would with a device;
+// - SIGTERM, SIGINT and SIGHUP each end the event loop with one SDL_QUIT
+//   (QuitSignals.h).
 // Main thread only.
 #pragma once
 

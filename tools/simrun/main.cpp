@@ -1,3 +1,4 @@
+#include "engine/core/FileSizeLimit.h"
 #include "engine/core/Log.h"
 #include "tools/simrun/SimRun.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    Vexel::IO::FailWritesPastSizeLimit();
     SimRunOptions options;
     std::string error;
     if (!ParseSimRunArguments(argc, argv, options, error))
