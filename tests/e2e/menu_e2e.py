@@ -13,6 +13,9 @@ player would with the mouse (xdotool) and Escape, screenshots taken with
                        score server and the leaderboard page with the row
     resume             SIGTERM mid-game; the next start resumes that game on
                        the same wave, once
+    unreadable         an ordinary user starts among saved files of theirs
+                       that cannot be read (a pipe, mode 000): the title
+                       page comes, and each such file is said and kept aside
 
 The game says which page it shows and where its buttons land in its trace
 ("page N", "target tile 161 at (x, y) size (w, h)"); the tests click those
@@ -24,6 +27,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -583,7 +587,72 @@ def case_resume(game_path, out, size):
             game.kill()
 
 
-CASES = {"tutorial": case_tutorial, "classic": case_classic, "resume": case_resume}
+def as_ordinary_user(command):
+    """The command as an ordinary user would run it: root reads any file,
+    whatever its mode, so a root run drops to nobody."""
+    if os.geteuid() != 0:
+        return command
+    return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] + command
+
+
+def case_unreadable(game_path, out, size):
+    """Saved files the player cannot read (a pipe, mode 000) do not hang the
+    start nor get saved over: each is said, kept aside whole, and the game
+    plays on from its title page."""
+    save = fresh_folder(out, "save-unreadable")
+    seed_first_run(game_path, save)
+    folder = os.path.join(save, "cobalt-keep")
+    os.chmod(save, 0o755)
+    os.chmod(folder, 0o777)  # the ordinary user saves there
+    awards = os.path.join(folder, "awards.awd")
+    with open(awards, "wb") as f:
+        f.write(b"the player's awards")
+    os.chmod(awards, 0)
+    os.mkfifo(os.path.join(folder, "state.sav"))
+    with e2e.Xvfb(size) as x:
+        env = e2e.game_environment(save, {"DISPLAY": x.display, "COBALT_KEEP_SCREEN": "%dx%d" % size,
+                                          "HOME": save})
+        game = e2e.launch(as_ordinary_user([game_path]), env)
+        player = Player(game, x.display, out, size)
+        try:
+            player.wait_page(1)
+            game.wait_frames(30)
+            game.process.send_signal(signal.SIGTERM)
+            check(game.wait(60) == 0, "exit status after SIGTERM")
+        finally:
+            game.kill()
+    output = "\n".join(game.output())
+    # The awards are read at their first use, which the title page may not
+    # make: then they stay as they were, unsaid.
+    read = [("state.sav", "is a named pipe (FIFO)")]
+    if os.path.lexists(awards + ".unreadable"):
+        read.append(("awards.awd", "cannot be opened (Permission denied)"))
+        with open(awards + ".unreadable", "rb") as f:
+            check(f.read() == b"the player's awards", "the unreadable awards were not kept whole")
+    else:
+        os.chmod(awards, 0o600)
+        with open(awards, "rb") as f:
+            check(f.read() == b"the player's awards", "the unreadable awards were saved over")
+    for name, what in read:
+        path = os.path.join(folder, name)
+        said = [line for line in game.output() if '"%s" %s' % (path, what) in line]
+        check(len(said) == 1, "%s was not said once as unreadable:\n%s" % (name, output[-3000:]))
+        check("kept as \"%s.unreadable\"" % path in said[0], "%s was not kept aside: %s" % (name, said[0]))
+    check(stat.S_ISFIFO(os.lstat(os.path.join(folder, "state.sav.unreadable")).st_mode),
+          "the pipe was not kept aside")
+    # What the game saved afresh is the player's own, with the usual mode.
+    state = os.stat(os.path.join(folder, "state.sav"))
+    check(stat.S_ISREG(state.st_mode), "state.sav was not saved afresh")
+    check(state.st_mode & 0o777 == 0o666 & ~current_umask(), "state.sav has mode %o" % (state.st_mode & 0o777))
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+CASES = {"tutorial": case_tutorial, "classic": case_classic, "resume": case_resume, "unreadable": case_unreadable}
 
 
 def main():
