@@ -640,6 +640,32 @@ def case_unreadable(game_path, out, size):
         check("kept as \"%s.unreadable\"" % path in said[0], "%s was not kept aside: %s" % (name, said[0]))
     check(stat.S_ISFIFO(os.lstat(os.path.join(folder, "state.sav.unreadable")).st_mode),
           "the pipe was not kept aside")
+
+    # Preferences the player cannot read: kept aside, and the game starts
+    # with the defaults, the tutorial first.
+    prefs = os.path.join(folder, PREFS)
+    with open(prefs, "rb") as f:
+        before = f.read()
+    if os.geteuid() == 0:
+        os.chown(prefs, 0, 0)  # as a run as root left it
+    os.chmod(prefs, 0)
+    with e2e.Xvfb(size) as x:
+        env = e2e.game_environment(save, {"DISPLAY": x.display, "COBALT_KEEP_SCREEN": "%dx%d" % size,
+                                          "COBALT_KEEP_TILT_SENSOR": "0", "HOME": save})
+        game = e2e.launch(as_ordinary_user([game_path]), env)
+        player = Player(game, x.display, out, size)
+        try:
+            player.wait_page(2)
+            game.process.send_signal(signal.SIGTERM)
+            check(game.wait(60) == 0, "exit status after SIGTERM")
+        finally:
+            game.kill()
+    said = [line for line in game.output() if '"%s" cannot be opened (Permission denied)' % prefs in line]
+    check(len(said) == 1 and "kept as \"%s.unreadable\"" % prefs in said[0],
+          "the unreadable preferences were not said once and kept aside:\n" + "\n".join(game.output()[-30:]))
+    os.chmod(prefs + ".unreadable", 0o600)
+    with open(prefs + ".unreadable", "rb") as f:
+        check(f.read() == before, "the unreadable preferences were not kept whole")
     # What the game saved afresh is the player's own, with the usual mode.
     state = os.stat(os.path.join(folder, "state.sav"))
     check(stat.S_ISREG(state.st_mode), "state.sav was not saved afresh")
