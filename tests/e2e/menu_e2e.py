@@ -618,7 +618,7 @@ def case_unreadable(game_path, out, size):
             player.wait_page(1)
             game.wait_frames(30)
             game.process.send_signal(signal.SIGTERM)
-            check(game.wait(60) == 0, "exit status after SIGTERM")
+            check(game.wait() == 0, "exit status after SIGTERM")
         finally:
             game.kill()
     output = "\n".join(game.output())
@@ -657,7 +657,7 @@ def case_unreadable(game_path, out, size):
         try:
             player.wait_page(2)
             game.process.send_signal(signal.SIGTERM)
-            check(game.wait(60) == 0, "exit status after SIGTERM")
+            check(game.wait() == 0, "exit status after SIGTERM")
         finally:
             game.kill()
     said = [line for line in game.output() if '"%s" cannot be opened (Permission denied)' % prefs in line]
