@@ -28,18 +28,6 @@ int Kind(const uint8_t* header)
     return (header[1] & 0x1e) << 8 | (header[2] & 0x0c);
 }
 
-// Where the frames begin: after an ID3v2 tag, if there is one.
-size_t SkipTag(const uint8_t* bytes, size_t size)
-{
-    if (size < 10 || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3')
-        return 0;
-    if ((bytes[6] | bytes[7] | bytes[8] | bytes[9]) & 0x80)
-        return 0;
-    const size_t body = size_t(bytes[6]) << 21 | size_t(bytes[7]) << 14 | size_t(bytes[8]) << 7 | bytes[9];
-    const size_t footer = (bytes[5] & 0x10) ? 10 : 0;
-    return 10 + body + footer;
-}
-
 // Frames chained from offset; stops at kFramesNeeded. *endsAtEnd: the last
 // one counted ends exactly at size.
 int ChainLength(const uint8_t* bytes, size_t size, size_t offset, bool* endsAtEnd)
@@ -59,6 +47,17 @@ int ChainLength(const uint8_t* bytes, size_t size, size_t offset, bool* endsAtEn
     return frames;
 }
 } // namespace
+
+size_t TagLength(const uint8_t* bytes, size_t size)
+{
+    if (size < 10 || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3')
+        return 0;
+    if ((bytes[6] | bytes[7] | bytes[8] | bytes[9]) & 0x80)
+        return 0;
+    const size_t body = size_t(bytes[6]) << 21 | size_t(bytes[7]) << 14 | size_t(bytes[8]) << 7 | bytes[9];
+    const size_t footer = (bytes[5] & 0x10) ? 10 : 0;
+    return 10 + body + footer;
+}
 
 int FrameLength(const uint8_t* header)
 {
@@ -88,7 +87,7 @@ bool HasFrames(const uint8_t* bytes, size_t size, bool complete)
     // Encoders put little before the first frame; a stream that starts
     // further in is not one this game ships.
     const size_t kSearch = 64 * 1024;
-    const size_t start = SkipTag(bytes, size);
+    const size_t start = TagLength(bytes, size);
     for (size_t offset = start; offset + 4 <= size && offset < start + kSearch; offset++)
     {
         if (bytes[offset] != 0xff || (bytes[offset + 1] & 0xe0) != 0xe0)

@@ -22,6 +22,12 @@ const int kFramesNeeded = 3;
 // 0 when these bytes are no valid frame header (free-format bit rates too).
 int FrameLength(const uint8_t* header);
 
+// The length of the ID3v2 tag these bytes start with, as its header
+// declares it (header, syncsafe body size, footer when flagged), which may
+// run past the end of the file; 0 when they start with none. Reads at most
+// the first 10 bytes.
+size_t TagLength(const uint8_t* bytes, size_t size);
+
 // True when, within the first bytes after any ID3v2 tag, kFramesNeeded
 // frames of one kind follow each other, or fewer that end exactly at the
 // end of the bytes (a very short stream read whole). complete: size is the

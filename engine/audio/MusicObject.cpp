@@ -8,10 +8,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <strings.h>
 #include <vector>
@@ -25,7 +29,7 @@ namespace
 {
 std::atomic<int> loopsState{MusicObject::kNoMusic};
 
-// Enough of an MP3 to find its first frames after a generous ID3 tag.
+// Enough of an MP3 to find its first frames after its ID3v2 tag.
 const size_t kProbeBytes = 256 * 1024;
 
 // A track that fails is tried again each time it is asked for: say it once.
@@ -47,29 +51,67 @@ bool IsMp3Name(std::string const& name)
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mp3") == 0;
 }
 
-// Null when the file is worth handing to the mixer (a missing one is: the
-// mixer says so), else what is wrong with it.
-const char* CheckFile(std::string const& path)
+// Up to size bytes at offset; fewer at the end of the file, -1 on an error.
+ssize_t ReadAt(int fd, uint8_t* bytes, size_t size, off_t offset)
 {
+    size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t n = pread(fd, bytes + got, size - got, offset + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    return ssize_t(got);
+}
+
+// What is wrong with the file, or nothing when it is worth handing to the
+// back end (a missing one is: the back end says so). The file is opened
+// without blocking, so that a FIFO named like a track cannot hang the
+// music thread.
+std::string LookAt(std::string const& path)
+{
+    std::string problem;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno != ENOENT)
+            problem = std::string("cannot be read (") + strerror(errno) + ")";
+        return problem;
+    }
     struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return nullptr;
-    if (S_ISDIR(info.st_mode))
-        return "is a folder";
-    if (!S_ISREG(info.st_mode))
-        return "is not a regular file";
-    if (info.st_size == 0)
-        return "is empty";
-    if (!IsMp3Name(path))
-        return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(size_t(info.st_size) < kProbeBytes ? size_t(info.st_size) : kProbeBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!in)
-        return "cannot be read";
-    if (!MpegAudioProbe::HasFrames(bytes.data(), bytes.size(), bytes.size() == size_t(info.st_size)))
-        return "holds no MPEG audio frame";
-    return nullptr;
+    if (fstat(fd, &info) != 0)
+        problem = std::string("cannot be read (") + strerror(errno) + ")";
+    else if (S_ISDIR(info.st_mode))
+        problem = "is a folder";
+    else if (!S_ISREG(info.st_mode))
+        problem = "is not a regular file";
+    else if (info.st_size == 0)
+        problem = "is empty";
+    else if (IsMp3Name(path))
+    {
+        // The tag (cover art makes it megabytes) is skipped by its declared
+        // size; the frames must follow it.
+        const size_t size = size_t(info.st_size);
+        uint8_t header[10];
+        const ssize_t headerBytes = ReadAt(fd, header, sizeof(header), 0);
+        const size_t tag = headerBytes < 0 ? 0 : MpegAudioProbe::TagLength(header, size_t(headerBytes));
+        std::vector<uint8_t> bytes(tag < size ? std::min(size - tag, kProbeBytes) : 0);
+        const ssize_t got = headerBytes < 0 ? -1 : ReadAt(fd, bytes.data(), bytes.size(), off_t(tag));
+        if (got < 0)
+            problem = std::string("cannot be read (") + strerror(errno) + ")";
+        else if (tag > size)
+            problem = "ends inside a tag of " + std::to_string(tag) + " bytes";
+        else if (!MpegAudioProbe::HasFrames(bytes.data(), size_t(got), tag + size_t(got) == size))
+            problem = tag ? "holds a tag of " + std::to_string(tag) + " bytes and then no MPEG audio frame"
+                               : "holds no MPEG audio frame";
+    }
+    close(fd);
+    return problem;
 }
 } // namespace
 
@@ -101,7 +143,8 @@ int MusicObject::Load(std::string const& fileName, int newLoops)
     }
     const std::string path = IO::File::ResolveForRead(fileName);
     // The mixer's reader takes anything and plays silence: look first.
-    if (const char* problem = CheckFile(path))
+    const std::string problem = LookAt(path);
+    if (!problem.empty())
     {
         ReportOnce(fileName, "music \"" + fileName + "\" " + problem + "; playing on without it");
         return -1;

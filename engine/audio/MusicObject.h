@@ -30,8 +30,9 @@ public:
     // Pauses playing music, frees the old music and loads the file
     // (resolved by the file helpers). -1 on failure, else 0. A folder, a
     // file that is not regular or is empty, and an MP3 without MPEG audio
-    // frames are refused before the back end sees them (the mixer's reader
-    // would play them as silence); those and the back end's own failures
+    // frames right after its ID3v2 tag (skipped by its declared size) are
+    // refused before the back end sees them, saying what was found. Those
+    // refusals and the back end's own failures
     // ("SDL_mixer error: ...") are said once per file name for the
     // process's life.
     int Load(std::string const& fileName, int loops);

@@ -6,9 +6,11 @@
 #include "engine/audio/Effect.h"
 #include "engine/audio/MpegAudioProbe.h"
 #include "engine/audio/Music.h"
+#include "engine/audio/MusicObject.h"
 #include "engine/audio/SoundEffectInstance.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/WavData.h"
+#include "engine/core/Thread.h"
 
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -268,6 +270,56 @@ TEST(DiskCapture, MusicLoopsWithoutAGapWhenTheSeamMeetsABufferBoundary)
         peak = std::max(peak, std::abs(int(samples[i])));
     EXPECT_GT(peak, 6000);
     EXPECT_LT(peak, 10000);
+}
+
+// The captured output between its first and last sound.
+std::vector<int16_t> Heard(std::string const& capture)
+{
+    const std::vector<uint8_t> bytes = AudioTest::ReadFile(capture);
+    std::vector<int16_t> frames(bytes.size() / 2);
+    std::memcpy(frames.data(), bytes.data(), frames.size() * 2);
+    const auto first = std::find_if(frames.begin(), frames.end(), [](int16_t v) { return v != 0; });
+    const auto last = std::find_if(frames.rbegin(), frames.rend(), [](int16_t v) { return v != 0; }).base();
+    return first < last ? std::vector<int16_t>(first, last) : std::vector<int16_t>();
+}
+
+// Plays the track once through on a device of its own, captured whole.
+std::vector<int16_t> PlayedWhole(std::string const& track, std::string const& capture)
+{
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    MusicObject* music = MusicObject::Create();
+    EXPECT_TRUE(music);
+    if (!music)
+        return {};
+    EXPECT_EQ(music->Load(track, 1), 0) << track;
+    EXPECT_EQ(music->PlayOnce(true), 0) << track;
+    // A track that never ends is CTest's to catch.
+    while (music->IsLoaded() && music->IsPlaying())
+        Vexel::Threading::Thread::Sleep(5);
+    // Closing the device flushes the capture.
+    delete music;
+    EXPECT_EQ(AudioDevice::GetReferenceCount(), 0);
+    return Heard(capture);
+}
+
+TEST(DiskCapture, TrackBehindAMegabyteTagPlaysAsWithout)
+{
+    if (Driver() != "disk")
+        GTEST_SKIP() << "runs with SDL_AUDIODRIVER=disk";
+    TempDirectory directory;
+    const std::string plain = AudioTest::DataDirectory() + "/Menu.mp3";
+    const std::string tagged = directory.File("Menu.mp3");
+    AudioTest::WriteFile(tagged, AudioTest::Tagged(1 << 20, false, AudioTest::ReadFile(plain)));
+
+    TestSupport::LogCapture log;
+    const std::vector<int16_t> expected = PlayedWhole(plain, directory.File("plain.raw"));
+    const std::vector<int16_t> heard = PlayedWhole(tagged, directory.File("tagged.raw"));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].message;
+    // Seconds of sound, loud enough to hear, and the same with the tag.
+    ASSERT_GT(expected.size(), size_t(AudioDevice::GetOutputRate()) * 2 * 10);
+    EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 2000);
+    ASSERT_EQ(heard.size(), expected.size());
+    EXPECT_TRUE(heard == expected);
 }
 
 } // namespace

@@ -96,6 +96,23 @@ inline std::vector<uint8_t> ReadFile(std::string const& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// An ID3v2.4 tag of the given body size (syncsafe, with or without the
+// footer it may declare) followed by the bytes; the body is noise such as a
+// cover picture holds, with frame syncs in it.
+inline std::vector<uint8_t> Tagged(size_t body, bool footer, std::vector<uint8_t> const& after)
+{
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 4, 0, uint8_t(footer ? 0x10 : 0),
+                                  uint8_t(body >> 21 & 0x7f), uint8_t(body >> 14 & 0x7f),
+                                  uint8_t(body >> 7 & 0x7f), uint8_t(body & 0x7f)};
+    uint32_t state = 99;
+    for (size_t i = 0; i < body; ++i)
+        bytes.push_back(uint8_t((state = state * 1664525u + 1013904223u) >> 24));
+    if (footer)
+        bytes.insert(bytes.end(), {'3', 'D', 'I', 4, 0, 0x10, bytes[6], bytes[7], bytes[8], bytes[9]});
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
 // A copy for WavData::Parse, which takes a new[] buffer.
 inline uint8_t* NewCopy(std::vector<uint8_t> const& bytes)
 {

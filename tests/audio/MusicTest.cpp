@@ -414,4 +414,71 @@ TEST_F(MusicTest, DamagedTracksAreSaidOnceAndNeverPlay)
     }
 }
 
+TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
+{
+    std::vector<uint8_t> noise(50000);
+    uint32_t state = 5;
+    for (uint8_t& b : noise)
+        b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> cut = AudioTest::Tagged(1 << 20, false, {});
+    cut.resize(2000);
+
+    struct Refused
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* said;
+    };
+    const Refused refused[] = {
+        {"bare-noise", noise, "holds no MPEG audio frame"},
+        {"tag-then-noise", AudioTest::Tagged(1024, false, noise),
+         "holds a tag of 1034 bytes and then no MPEG audio frame"},
+        {"footer-tag-then-noise", AudioTest::Tagged(1024, true, noise),
+         "holds a tag of 1044 bytes and then no MPEG audio frame"},
+        {"tag-only", AudioTest::Tagged(1024, false, {}), "holds a tag of 1034 bytes and then no MPEG audio frame"},
+        {"cut-in-its-tag", cut, "ends inside a tag of 1048586 bytes"},
+    };
+    TestSupport::LogCapture log;
+    for (Refused const& test : refused)
+    {
+        AudioTest::WriteFile(directory->File(test.name) + ".mp3", test.bytes);
+        const int id = Music::Play(directory->File(test.name), MusicQueueMode::Replace, MusicPlayMode::Repeat,
+                                   1.0f, 0.0f);
+        EXPECT_TRUE(WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Absent; }, kWait, true))
+            << test.name;
+        ASSERT_TRUE(BGMusicWaitIdle(kWait));
+    }
+    for (Refused const& test : refused)
+    {
+        const std::string expected =
+            "music \"" + directory->File(test.name) + ".mp3\" " + test.said + "; playing on without it";
+        int said = 0;
+        for (auto const& line : log.Lines())
+            if (line.message.find(std::string("/") + test.name + ".mp3") != std::string::npos)
+            {
+                ++said;
+                EXPECT_EQ(line.message, expected);
+            }
+        EXPECT_EQ(said, 1) << test.name;
+    }
+
+    // A cover picture of a megabyte, with or without a footer, in front of
+    // a real track.
+    if (!encoded)
+        return;
+    const std::vector<uint8_t> track = AudioTest::ReadFile(ShortTrack() + ".mp3");
+    const char* played[] = {"big-tag", "big-tag-footer"};
+    AudioTest::WriteFile(directory->File(played[0]) + ".mp3", AudioTest::Tagged(1 << 20, false, track));
+    AudioTest::WriteFile(directory->File(played[1]) + ".mp3", AudioTest::Tagged(1 << 20, true, track));
+    for (const char* name : played)
+    {
+        const int id = Music::Play(directory->File(name), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
+        EXPECT_TRUE(WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Playing; }, kWait, true))
+            << name;
+        ASSERT_TRUE(BGMusicWaitIdle(kWait));
+    }
+    for (auto const& line : log.Lines())
+        EXPECT_EQ(line.message.find("big-tag"), std::string::npos) << line.message;
+}
+
 } // namespace

@@ -7,9 +7,12 @@ line; the first difference fails the test.
 
 --update rewrites the golden file (after a deliberate change of the game).
 --save-check saves the game at TICK, loads the file in a second run and
-checks that the loaded game saves to the same bytes (equal hashes)."""
+checks that the loaded game saves to the same bytes (equal hashes), then
+that a save which fails keeps the file it would have replaced."""
 import argparse
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -56,7 +59,30 @@ def save_check(tick, command):
             print(f"the game saved at tick {tick} hashes {want}, loaded and saved again {got}")
             return 1
         print(f"tick {tick}: saved and reloaded game hash {want}")
-        return 0
+        return failed_save_keeps_file(command, tick, path)
+
+
+def failed_save_keeps_file(command, tick, path):
+    """A save that cannot be written whole (here a file size limit smaller
+    than the game) fails the run and leaves the previous file as it was."""
+    with open(path, "rb") as f:
+        previous = f.read()
+
+    def limit_file_size():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))
+
+    result = subprocess.run(command + ["--ticks", str(tick), "--every", str(tick), "--save-at", str(tick), path],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300,
+                            preexec_fn=limit_file_size)
+    with open(path, "rb") as f:
+        now = f.read()
+    if result.returncode == 0 or now != previous:
+        print(f"a save over the size limit exited {result.returncode} and left {len(now)} of the previous "
+              f"{len(previous)} bytes:\n{result.stderr}")
+        return 1
+    print(f"a failed save kept the previous {len(previous)} bytes")
+    return 0
 
 
 def main():

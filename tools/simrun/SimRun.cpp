@@ -1,5 +1,6 @@
 #include "tools/simrun/SimRun.h"
 
+#include "engine/core/File.h"
 #include "engine/core/HashBytes.h"
 #include "engine/core/Log.h"
 #include "game/simulation/DesignedLevels.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,8 @@
 #include <ostream>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -206,6 +210,18 @@ void WriteLine(std::ostream& out, int tick, Simulation const& sim)
              int(view.Locks().size()), view.TutorialStep());
     out << line << '\n';
 }
+// The file helpers put a relative name in the save folder; simrun's names
+// are the command line's, relative to where it runs.
+std::string FromHere(std::string const& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof(here)))
+        return path;
+    return std::string(here) + "/" + path;
+}
+
 } // namespace
 
 bool ParseSimRunArguments(int argc, char const* const* argv, SimRunOptions& options, std::string& error)
@@ -360,13 +376,13 @@ int RunSimulation(SimRunOptions const& options, std::ostream& out)
 
         if (tick == options.saveAt)
         {
-            std::ofstream file(options.savePath, std::ios::binary | std::ios::trunc);
-            sim.Save(file);
-            if (!file)
-            {
-                Vexel::Log::Error("simrun", "\"%s\" cannot be written", options.savePath.c_str());
+            // Replaced whole, as the game saves: a run killed mid-save
+            // keeps the previous file. A failure is reported by the write.
+            std::ostringstream saved;
+            sim.Save(saved);
+            const std::string bytes = saved.str();
+            if (!Vexel::IO::File::WriteAllBytes(FromHere(options.savePath), bytes.data(), bytes.size()))
                 return 1;
-            }
         }
         if (tick % options.every == 0 || tick == options.ticks)
             WriteLine(out, tick, sim);
