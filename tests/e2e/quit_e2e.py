@@ -77,7 +77,7 @@ def check_resumed(game_path, env, out, wave):
         check((int(restored[0].group(2)), int(restored[0].group(3))) == (2, wave),
               "restored page %s wave %s, saved page 2 wave %d" % (restored[0].group(2), restored[0].group(3), wave))
         game.process.send_signal(signal.SIGTERM)
-        check(game.wait(60) == 0, "exit status after SIGTERM")
+        check(game.wait() == 0, "exit status after SIGTERM")
     finally:
         game.kill()
 
@@ -92,7 +92,7 @@ def case_signal(game_path, out, name):
         try:
             before = set(saved_files(save))
             game.process.send_signal(number)
-            code = game.wait(60)
+            code = game.wait()
             check(code == 0, "exit status %s after %s" % (code, number.name))
         finally:
             game.kill()
@@ -118,7 +118,7 @@ def case_display_lost(game_path, out):
         try:
             x.process.kill()
             x.process.wait()
-            code = game.wait(60)
+            code = game.wait()
         finally:
             game.kill()
     output = game.output()
@@ -146,7 +146,7 @@ def case_size_limit(game_path, out):
             Player(game, x.display, out, SIZE).wait_page(2)
             game.wait_frames(30)
             game.process.send_signal(signal.SIGTERM)
-            code = game.wait(60)
+            code = game.wait()
         finally:
             game.kill()
     output = game.output()
