@@ -13,7 +13,6 @@ import os
 import signal
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
@@ -74,13 +73,15 @@ STILL = ((10, 50, 300, 128), (10, 186, 300, 116), PARAGRAPH)
 
 
 def settled_screenshot(game, display, path):
-    """A screenshot taken once the still areas stopped changing: a press
-    highlight runs out in 2/3 s of frames, longer on a loaded machine (a
+    """A screenshot taken once the still areas stopped changing from one
+    shot to the next with frames drawn between them: a press highlight runs
+    out in 20 frames, however long a loaded machine takes to draw them (a
     screen that never settles is CTest's timeout to catch)."""
+    game.wait_frames(2)
     last = screenshot(display, path)
     while True:
         check(game.process.poll() is None, "the gallery stopped:\n" + "\n".join(game.output()))
-        time.sleep(0.4)
+        game.wait_frames(3)
         shot = screenshot(display, path)
         if all(difference(last, shot, area) == 0.0 for area in STILL):
             return shot
@@ -114,7 +115,7 @@ def run(gallery, out):
             xdotool(server.display, *steps)
             wait_for(game, "gallery slider 100")
             # The release's value comes after the last move's.
-            time.sleep(0.2)
+            wait_for(game, "touch up 0 (319, %d)" % y)
             after_drag = settled_screenshot(game, server.display, os.path.join(out, "after_drag.png"))
 
             game.process.send_signal(signal.SIGTERM)
