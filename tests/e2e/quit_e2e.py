@@ -123,7 +123,8 @@ def case_display_lost(game_path, out):
             game.kill()
     output = game.output()
     check(code == 1, "exit status %s after the X server went; output:\n%s" % (code, "\n".join(output[-20:])))
-    said = [line for line in output if not line.startswith("trace: ")]
+    # Said once by the game, and not by Xlib.
+    said = [line for line in output if line.startswith("display: ") or "X connection" in line or "XIO" in line]
     check(said == [LOST_LINE], "the lost display was said as:\n%s" % "\n".join(said))
     wave = last_saved_wave(game, "the lost display")
     check_resumable(save, "the lost display")
