@@ -2,6 +2,8 @@
 // array is reordered, planet smoke and the victory fireworks.
 #include "tests/simulation/SimulationTestSupport.h"
 
+#include "game/simulation/GameLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,7 +163,8 @@ TEST(SimulationSmoke, AnAbsurdLossDoesNotStallTheTick)
     SavedGame game;
     game.lossFreePopulation = 1;
     game.population = 1;
-    game.casualties[0] = UINT64_MAX;
+    // The largest toll a saved game may hold, on a planet of one.
+    game.casualties[0] = GameLimits::kMaxCasualties;
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     Ticks(*sim, 2);
