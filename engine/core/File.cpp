@@ -43,6 +43,7 @@ struct FileRecords
     std::set<std::string> cleared;
     std::set<std::string> refused;
     std::set<std::string> kept;
+    std::set<std::string> sweptFolders; // save folders swept whole
 };
 
 FileRecords& Records()
@@ -71,6 +72,9 @@ void RemoveLeftoversOnce(std::string const& target)
     {
         std::lock_guard<std::mutex> lock(records.mutex);
         if (!records.cleared.insert(target).second)
+            return;
+        const size_t slash = target.rfind('/');
+        if (slash != std::string::npos && records.sweptFolders.count(target.substr(0, slash)) > 0)
             return;
     }
     const int removed = Platform_RemoveLeftoverTemporaries(target.c_str());
@@ -326,6 +330,23 @@ void RemoveLeftovers(std::string const& path)
     const std::string target = ResolveForWrite(path);
     if (!target.empty())
         RemoveLeftoversOnce(target);
+}
+
+void RemoveLeftoversInSaveFolder()
+{
+    char folder[PATH_MAX];
+    if (Platform_GetSaveDirectory(folder, sizeof(folder)) < 0)
+        return;
+    FileRecords& records = Records();
+    {
+        std::lock_guard<std::mutex> lock(records.mutex);
+        if (!records.sweptFolders.insert(folder).second)
+            return;
+    }
+    const int removed = Platform_RemoveLeftoversInFolder(folder);
+    if (removed > 0)
+        Vexel::Log::Info("file", "removed %d unfinished temporary file%s in \"%s\"", removed, removed == 1 ? "" : "s",
+                         folder);
 }
 
 uint8_t* ReadStreamToEnd(std::istream* stream, int* size)

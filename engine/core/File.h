@@ -47,6 +47,12 @@ bool WriteAllBytes(std::string const& path, const void* bytes, size_t size);
 // each file does it too.
 void RemoveLeftovers(std::string const& path);
 
+// Removes such leftovers of every file in the save folder, whichever file
+// they were made for: the game does it once at start-up, before its first
+// save, since some files are loaded late or never in a run. Files of the
+// save folder are not looked at again by RemoveLeftovers after it.
+void RemoveLeftoversInSaveFolder();
+
 // The rest of the stream from its start in a new[] buffer; *size is -1 for
 // a missing stream, 0 for an empty one (both return null).
 uint8_t* ReadStreamToEnd(std::istream* stream, int* size);

@@ -63,16 +63,9 @@ static int IsMkstempCharacter(char c)
 /* "<name>.XXXXXX.tmp" exactly. */
 static int IsTemporaryOf(const char* entry, const char* name)
 {
-    size_t nameLength = strlen(name);
-    size_t suffixLength = strlen(TemporarySuffix);
-    if (strlen(entry) != nameLength + 1 + RandomLength + suffixLength)
-        return 0;
-    if (strncmp(entry, name, nameLength) != 0 || entry[nameLength] != '.')
-        return 0;
-    for (int i = 0; i < RandomLength; i++)
-        if (!IsMkstempCharacter(entry[nameLength + 1 + i]))
-            return 0;
-    return strcmp(entry + nameLength + 1 + RandomLength, TemporarySuffix) == 0;
+    size_t baseLength = 0;
+    return Platform_IsLeftoverName(entry, &baseLength) && baseLength == strlen(name) &&
+           strncmp(entry, name, baseLength) == 0;
 }
 
 static int WriteAll(int descriptor, const char* bytes, size_t size)
@@ -225,12 +218,61 @@ int Platform_ReplaceFile(const char* target, const void* bytes, size_t size)
 
 /* ---- leftovers ---- */
 
-int Platform_RemoveLeftoverTemporaries(const char* target)
+int Platform_IsLeftoverName(const char* name, size_t* baseLength)
 {
-    char folder[4096];
-    const char* name = NULL;
-    if (target == NULL || SplitPath(target, folder, sizeof(folder), &name) != 0 || *name == '\0')
+    if (name == NULL)
         return 0;
+    const size_t length = strlen(name);
+    const size_t suffixLength = strlen(TemporarySuffix);
+    if (length < 1 + 1 + RandomLength + suffixLength)
+        return 0;
+    const size_t base = length - (1 + RandomLength + suffixLength);
+    if (name[base] != '.' || strcmp(name + length - suffixLength, TemporarySuffix) != 0)
+        return 0;
+    for (int i = 0; i < RandomLength; i++)
+        if (!IsMkstempCharacter(name[base + 1 + i]))
+            return 0;
+    /* A file name of ours: never a path, nor a folder's own names. */
+    if (memchr(name, '/', base) != NULL || (base == 1 && name[0] == '.') ||
+        (base == 2 && name[0] == '.' && name[1] == '.'))
+        return 0;
+    if (baseLength != NULL)
+        *baseLength = base;
+    return 1;
+}
+
+/* Removes the named entry of the folder when it is a regular file that no
+ * live writer holds (where locks are not available: older than a minute). */
+static int RemoveIfLeftover(const char* folder, const char* entry)
+{
+    char path[4096 + 256];
+    if (snprintf(path, sizeof(path), "%s/%s", folder, entry) >= (int)sizeof(path))
+        return 0;
+    struct stat named;
+    if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
+        return 0;
+    int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    int stale = 0;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        stale = 1; /* its writer is gone */
+    else if (LocksUnsupported(errno))
+        stale = time(NULL) - named.st_mtime > LeftoverAgeSeconds;
+    struct stat opened;
+    int removed = 0;
+    /* Only the file looked at: a finished writer renamed its temporary
+     * away, and the name now leads nowhere. */
+    if (stale && fstat(descriptor, &opened) == 0 && lstat(path, &named) == 0 && SameFile(&opened, &named) &&
+        unlink(path) == 0)
+        removed = 1;
+    close(descriptor);
+    return removed;
+}
+
+/* The leftovers in the folder: of the named file, or of any file (null). */
+static int RemoveLeftoversIn(const char* folder, const char* name)
+{
     DIR* listing = opendir(folder);
     if (listing == NULL)
         return 0;
@@ -238,30 +280,25 @@ int Platform_RemoveLeftoverTemporaries(const char* target)
     struct dirent* entry;
     while ((entry = readdir(listing)) != NULL)
     {
-        if (!IsTemporaryOf(entry->d_name, name))
-            continue;
-        char path[4096 + 256];
-        if (snprintf(path, sizeof(path), "%s/%s", folder, entry->d_name) >= (int)sizeof(path))
-            continue;
-        struct stat named;
-        if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
-            continue;
-        int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        int stale = 0;
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            stale = 1; /* its writer is gone */
-        else if (LocksUnsupported(errno))
-            stale = time(NULL) - named.st_mtime > LeftoverAgeSeconds;
-        struct stat opened;
-        /* Only the file looked at: a finished writer renamed its temporary
-         * away, and the name now leads nowhere. */
-        if (stale && fstat(descriptor, &opened) == 0 && lstat(path, &named) == 0 &&
-            SameFile(&opened, &named) && unlink(path) == 0)
-            removed++;
-        close(descriptor);
+        if (name != NULL ? IsTemporaryOf(entry->d_name, name) : Platform_IsLeftoverName(entry->d_name, NULL))
+            removed += RemoveIfLeftover(folder, entry->d_name);
     }
     closedir(listing);
     return removed;
+}
+
+int Platform_RemoveLeftoverTemporaries(const char* target)
+{
+    char folder[4096];
+    const char* name = NULL;
+    if (target == NULL || SplitPath(target, folder, sizeof(folder), &name) != 0 || *name == '\0')
+        return 0;
+    return RemoveLeftoversIn(folder, name);
+}
+
+int Platform_RemoveLeftoversInFolder(const char* folder)
+{
+    if (folder == NULL || *folder == '\0')
+        return 0;
+    return RemoveLeftoversIn(folder, NULL);
 }

@@ -43,6 +43,17 @@ int Platform_ReplaceFile(const char* target, const void* bytes, size_t size);
  * locks are not available: older than a minute). Returns how many went. */
 int Platform_RemoveLeftoverTemporaries(const char* target);
 
+/* Every such leftover in the folder, whatever file it was made for; done
+ * once at start-up on the save folder, before anything is saved. Returns how
+ * many went. */
+int Platform_RemoveLeftoversInFolder(const char* folder);
+
+/* Whether the name is a temporary's, "<name>.XXXXXX.tmp" exactly: six
+ * letters or digits, and a name before them that is not empty, "." or ".."
+ * and holds no '/'. When it is, *baseLength (if not null) is the length of
+ * that name. */
+int Platform_IsLeftoverName(const char* name, size_t* baseLength);
+
 #ifdef __cplusplus
 }
 #endif

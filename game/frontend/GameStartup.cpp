@@ -4,6 +4,7 @@
 
 #include "engine/core/AppEvents.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/File.h"
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
@@ -101,6 +102,9 @@ void ConfigureApplication(Vexel::AppSettings* settings)
 
 void InitializeGame()
 {
+    // Before anything is saved: some files are loaded late or not at all in
+    // a run, and their leftovers would otherwise outlive it.
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
     HighScores::SetTableHost(&LiveScoreTableHost::Instance());
     GameAudioPrefs::Follow();
     GamePrefs::Load();

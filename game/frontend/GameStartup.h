@@ -12,8 +12,9 @@ class MainScreen;
 // ".dat" textures read as ".png") and its save on every pause.
 void ConfigureApplication(Vexel::AppSettings* settings);
 
-// Once the UI manager runs: the preferences, the clear colour, the widget
-// helper, and the main screen on layer 0.
+// Once the UI manager runs: the save folder cleared of unfinished
+// temporaries, the preferences, the clear colour, the widget helper, and the
+// main screen on layer 0.
 void InitializeGame();
 
 // After the loop, SDL_Quit included, before the Shutdown event: saves once

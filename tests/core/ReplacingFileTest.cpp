@@ -242,3 +242,91 @@ TEST_F(ReplacingFileTest, ACleanerLeavesATemporaryInTheWritingAlone)
     EXPECT_EQ(ReadText(target), "whole");
     EXPECT_EQ(Names(), std::vector<std::string>{"highscore_level_1005.score"});
 }
+
+// The start-up sweep of the whole save folder: every name shaped exactly as
+// a temporary of ours goes, whatever file it was made for, when it is a
+// regular file no live writer holds; every other name stays. Each name is
+// planted as a file, so the matcher and the sweep are held to one table.
+TEST_F(ReplacingFileTest, TheStartUpSweepTakesExactlyTheLeftoversOfAnyFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* base; // null: not a temporary's name, kept
+    };
+    const Case cases[] = {
+        {"quellar_prefs.prf.a1B2c3.tmp", "quellar_prefs.prf"},
+        {"awards.awd.ZZZZZZ.tmp", "awards.awd"},
+        {"highscore_level_1005.score.000000.tmp", "highscore_level_1005.score"},
+        {"state.sav.abcdef.tmp", "state.sav"},
+        {"device.id.Q9w8E7.tmp", "device.id"},
+        {"x.abcdef.tmp", "x"},
+        {".hidden.abcdef.tmp", ".hidden"},
+        {"state.sav.abcdef.tmp.abcdef.tmp", "state.sav.abcdef.tmp"}, // a leftover's own temporary
+        {"prefs.XXXXXX.tmpx", nullptr},
+        {"prefs.ab.tmp", nullptr},
+        {".XXXXXX.tmp", nullptr}, // no name before it
+        {"..abcdef.tmp", nullptr},  // "." is no file
+        {"...abcdef.tmp", nullptr}, // nor ".."
+        {"prefs.abcde.tmp", nullptr},
+        {"prefs.abcdefg.tmp", nullptr},
+        {"prefs.ab-def.tmp", nullptr},
+        {"prefs.ab def.tmp", nullptr},
+        {"prefs.ab\xc3\xa9""ef.tmp", nullptr},
+        {"prefs.abcdef.TMP", nullptr},
+        {"prefs.abcdef.tmp.bak", nullptr},
+        {"prefs.abcdef.tmp~", nullptr},
+        {"prefs.abcdeftmp", nullptr},
+        {"prefs.abcdef_tmp", nullptr},
+        {"quellar_prefs.prf", nullptr},
+    };
+    MakeFolder();
+    std::vector<std::string> kept;
+    for (Case const& c : cases)
+    {
+        size_t baseLength = 12345;
+        const bool matched = Platform_IsLeftoverName(c.name, &baseLength) != 0;
+        EXPECT_EQ(matched, c.base != nullptr) << c.name;
+        if (matched && c.base)
+        {
+            EXPECT_EQ(std::string(c.name, baseLength), c.base) << c.name;
+        }
+        WriteText(SavePath(c.name), "half");
+        if (!c.base)
+            kept.push_back(c.name);
+    }
+    for (const char* name : {"", "/", "a/b.abcdef.tmp", "/abcdef.tmp", ".abcdef.tmp"})
+        EXPECT_EQ(Platform_IsLeftoverName(name, nullptr), 0) << name;
+    EXPECT_EQ(Platform_IsLeftoverName(nullptr, nullptr), 0);
+
+    // Named like a leftover but not one: a link (never followed), a folder,
+    // and the temporary of a writer at work.
+    ASSERT_EQ(symlink(SavePath("quellar_prefs.prf").c_str(), SavePath("awards.awd.linked.tmp").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere", SavePath("state.sav.dangle.tmp").c_str()), 0);
+    ASSERT_EQ(mkdir(SavePath("state.sav.folder.tmp").c_str(), 0700), 0);
+    WriteText(SavePath("device.id.live01.tmp"), "being written");
+    const int live = open(SavePath("device.id.live01.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    for (const char* name : {"awards.awd.linked.tmp", "state.sav.dangle.tmp", "state.sav.folder.tmp",
+                             "device.id.live01.tmp"})
+    {
+        EXPECT_NE(Platform_IsLeftoverName(name, nullptr), 0) << name;
+        kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+
+    TestSupport::LogCapture log;
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    EXPECT_EQ(Names(), kept);
+    EXPECT_EQ(ReadText(SavePath("quellar_prefs.prf")), "half") << "a link's target untouched";
+    EXPECT_TRUE(log.Contains("removed 8 unfinished temporary files in")) << "said, as information";
+    close(live);
+
+    // Once per run: the folder is not swept again, and a load of one of its
+    // files does not look again (a writer of this run may own what is new).
+    WriteText(SavePath("state.sav.later1.tmp"), "half");
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    Vexel::IO::File::RemoveLeftovers("state.sav");
+    EXPECT_EQ(ReadText(SavePath("state.sav.later1.tmp")), "half");
+}
