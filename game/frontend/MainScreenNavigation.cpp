@@ -43,6 +43,14 @@ const float kRowGap = 0.32f;   // of a row step
 const Color kWhite(255, 255, 255, 255);
 const int kAlphaBlend = 1;
 
+// A row's label ink: its colour lightened towards white at nearly full
+// strength, so that it reads on the row's dark pill over anything behind.
+Color RowInk(Color colour)
+{
+    auto lighten = [](uint8_t c) { return uint8_t(c + (255 - c) * 2 / 5); };
+    return Color(lighten(colour.r), lighten(colour.g), lighten(colour.b), uint8_t(colour.a * 9 / 10));
+}
+
 ElementPosition Scaled(ElementPosition const& position, float factor)
 {
     return ElementPosition(position.positionPortrait * factor, position.positionLandscape * factor,
@@ -200,6 +208,24 @@ void MainScreen::BuildRows(PageBuild& build)
     if (rows == 0)
         return;
     const float total = float(build.gapAfter.size()) * gap + float(rows - 1) * rowStep;
+    auto drawnSize = [&](bool wide)
+    {
+        return wide ? metrics.wideRowSize * Vector2(1.35f * build.rowWidthFactor, 1.25f)
+                    : metrics.wideRowSize * Vector2(build.rowWidthFactor, 1.0f);
+    };
+    auto capWidth = [&](bool wide) { return metrics.wideRowSize.y * (wide ? 0.625f : 0.5f); };
+    // The rows of a page share one label size: the smallest that fits all.
+    float labelSize = 0.0f;
+    for (int i = 0; i < rows; i++)
+    {
+        PageRow const& row = build.rows[i];
+        if (!row.tile)
+            continue;
+        const bool wide = build.wideRows.count(i) != 0;
+        const float size = UITextButton::LabelSize(row.label, drawnSize(wide), capWidth(wide));
+        if (labelSize == 0.0f || size < labelSize)
+            labelSize = size;
+    }
     float y = -total / 2.0f;
     for (int i = 0; i < rows; i++)
     {
@@ -208,13 +234,10 @@ void MainScreen::BuildRows(PageBuild& build)
         {
             const bool wide = build.wideRows.count(i) != 0;
             const Vector2 cell = wide ? metrics.wideRowCell * Vector2(1.35f, 1.25f) : metrics.wideRowCell;
-            const Vector2 drawn = wide ? metrics.wideRowSize * Vector2(1.35f * build.rowWidthFactor, 1.25f)
-                                       : metrics.wideRowSize * Vector2(build.rowWidthFactor, 1.0f);
-            const float textHeight = metrics.wideRowSize.y * (wide ? 0.625f : 0.5f);
             UITextButton* button =
                 new UITextButton(ElementLayout(ElementPosition(Vector2(0.0f, y), 0), cell, 1.0f, true), row.tile,
-                                 drawn, textHeight, kAlphaBlend, &firstBatch, &secondBatch, row.label,
-                                 row.colour.ScaleAlpha(0.55f));
+                                 drawnSize(wide), capWidth(wide), kAlphaBlend, &firstBatch, &secondBatch,
+                                 row.label, RowInk(row.colour), labelSize);
             build.elements.push_back(button);
             if (Vexel::Log::IsVerbose())
                 rowLabels[button] = row.label;

@@ -20,11 +20,13 @@ namespace
 {
 
 const float kFontScale = 0.9f;     // of the element's height
-const float kSqueezeWidth = 0.72f; // widest title, as a part of the element's width
+// Widest title, as a part of the element's width: the room between the
+// bar's innermost chevrons.
+const float kSqueezeWidth = 0.6f;
 const float kPulseRate = 0.48f;    // pulses per second
 const float kPulseSwell = 0.0175f; // per outline pass, at the pulse's peak
 const float kBaselineDrop = 0.33f; // of the height, before the lift
-const float kOutlineLift = -0.2f;  // of the height: the point the outline swells about
+const float kOutlineLift = -0.2f;  // of the height
 const float kPlainAlpha = 0.7f;
 const float kOutlineAlpha = 0.5f;
 using Vexel::kTwoPi;
@@ -121,9 +123,12 @@ void TitleBarText::Draw(Vexel::Rectangle rect, float)
         const float pulse = 0.5f + 0.5f * std::cos(kTwoPi * pulsePhase);
         for (int pass = 0; pass < 2; ++pass)
         {
+            // The outline swells about the middle of the text, so that its
+            // glow stays centred on the letters.
             const float k = 1.0f + kPulseSwell * float(pass + 1) * pulse;
-            Transform2D(Vector2(0.0f, b), 0.0f, Vector2(k, k)).Push();
-            Transform2D(Vector2(left, a), Vector2(1.0f, 1.0f)).MultiplyGL();
+            const Vector2 middle(0.0f, a + b - 0.5f * textSize.y);
+            Transform2D(middle, 0.0f, Vector2(k, k)).Push();
+            Transform2D(Vector2(left, a + b) - middle, Vector2(1.0f, 1.0f)).MultiplyGL();
             outlineGeometry->Draw();
             Transform2D::Pop();
         }

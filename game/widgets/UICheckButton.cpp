@@ -13,8 +13,8 @@ namespace
 using Vexel::Graphics::Sprites::ITransientBatch;
 
 const int kQuadKind = 0;
-const float kLabelFontFactor = 0.63f; // of the button's height
-const float kLabelAlpha = 0.6f;
+const float kLabelFontFactor = 0.5f; // of the button's height: inside the lit face's lamp ring
+const float kLabelAlpha = 0.85f;
 const float kDisabledTextAlpha = 0.5f;
 const float kMarkScale = 0.55f;
 const float kMinimumAlpha = 0.005f;
@@ -73,18 +73,18 @@ void UICheckButton::Draw(Vexel::Rectangle rect, float alpha)
     const float textAlpha = IsEnabled() ? alpha : alpha * kDisabledTextAlpha;
     TextBuffer& text = checked ? checkedText : uncheckedText;
     const Vector2 textSize = checked ? checkedTextSize : uncheckedTextSize;
+    const Color colour =
+        UIPalette[checked ? kCheckedColour : kUncheckedColour].ScaleAlpha(kLabelAlpha).ScaleAlpha(textAlpha);
     if (textAlpha != lastAlpha || checked != lastChecked)
     {
-        const Color colour = UIPalette[checked ? kCheckedColour : kUncheckedColour]
-                                 .ScaleAlpha(kLabelAlpha)
-                                 .ScaleAlpha(textAlpha);
         lastChecked = checked;
         lastAlpha = textAlpha;
         WidgetPieces::Recolour(text, colour);
     }
 
     // The block is centred on the plate, the part right of the face.
-    WidgetPieces::DrawWithBothFaces(text, c - (textSize - Vector2(boxWidth, 0.0f)) * 0.5f * scale, scale);
+    WidgetPieces::DrawWithBothFaces(text, c - (textSize - Vector2(boxWidth, 0.0f)) * 0.5f * scale, scale,
+                                    colour);
 
     if (glowPhase != 0.0f)
         DrawBackground(glowBatch, c, WidgetPieces::GlowScale(glowPhase) * scale,

@@ -30,6 +30,7 @@ using Vexel::kPi;
 const float kGlowRate = 1.5f; // pulses per second
 // Any cached size selects the face: its texture belongs to the face.
 const float kTextureFontSize = 10.0f;
+const float kRimAlpha = 0.85f; // of the ink's alpha
 
 const float kSliceU[4] = {0.0f, 0.48f, 0.52f, 1.0f};
 const float kSliceV[3] = {0.0f, 0.5f, 1.0f};
@@ -162,14 +163,40 @@ void Recolour(TextBuffer& buffer, Color colour)
         vertices[i].color = colour;
 }
 
-void DrawWithBothFaces(TextBuffer const& buffer, Vector2 topLeft, float scale)
+float FitOneLine(std::string const& label, float wantedSize, float room)
+{
+    IFont* font = GetFont(wantedSize);
+    if (!font || !(room > 0.0f))
+        return wantedSize;
+    const float width = font->Measure(label).x;
+    if (!(width > room))
+        return wantedSize;
+    // Glyph widths do not scale quite linearly with the size: step down
+    // until the measured line fits.
+    float size = wantedSize * room / width;
+    for (int i = 0; i < 8 && size > 1.0f; ++i)
+    {
+        IFont* smaller = GetFont(size);
+        if (!smaller || !(smaller->Measure(label).x > room))
+            break;
+        size *= 0.97f;
+    }
+    return size;
+}
+
+void DrawWithBothFaces(TextBuffer& buffer, Vector2 topLeft, float scale, Color ink)
 {
     const Transform2D place(topLeft, 0.0f, Vector2(scale, scale));
     place.Push();
+    if (BindFace(GetOutlineFont(kTextureFontSize)))
+    {
+        Vexel::Graphics::RenderState::SetBlendMode(1);
+        Recolour(buffer, Color(0, 0, 0, 255).ScaleAlpha(kRimAlpha * float(ink.a) / 255.0f));
+        buffer.Draw();
+        Recolour(buffer, ink);
+    }
     Vexel::Graphics::RenderState::SetBlendMode(2);
     if (BindFace(GetFont(kTextureFontSize)))
-        buffer.Draw();
-    if (BindFace(GetOutlineFont(kTextureFontSize)))
         buffer.Draw();
     Transform2D::Pop();
 }

@@ -59,13 +59,19 @@ void AddSlices(Vexel::Graphics::Sprites::ITransientBatch* target, TileInfo const
 Vector2 LayoutWrapped(Vexel::Graphics::Type::IFont* font, TextBuffer& buffer, std::string const& label,
                       float wrapWidth, Color colour);
 
+// The font size a one-line label is laid out at: the wanted size, or less
+// when the label is wider than room at that size (never more).
+float FitOneLine(std::string const& label, float wantedSize, float room);
+
 // Gives every vertex written into the buffer this colour.
 void Recolour(TextBuffer& buffer, Color colour);
 
-// Draws the buffer added (blend mode 2, left current) with its origin at
-// topLeft and scaled: with the plain face's texture, then again with the
-// outline face's, as both faces keep their glyphs in the same cells. A face
-// that is not loaded skips its pass.
-void DrawWithBothFaces(TextBuffer const& buffer, Vector2 topLeft, float scale);
+// Draws the buffer with its origin at topLeft and scaled, over the same
+// cells of both faces (they keep their glyphs in the same places): first the
+// outline face blended dark, a rim that parts the letters from a bright
+// panel without lighting the ink, then the plain face added in ink (blend
+// mode 2, left current). A face that is not loaded skips its pass. ink is
+// the colour the vertices hold; they hold it again afterwards.
+void DrawWithBothFaces(TextBuffer& buffer, Vector2 topLeft, float scale, Color ink);
 
 } // namespace WidgetPieces

@@ -189,9 +189,10 @@ TEST_P(PagePixels, SelectedLevelAndStage)
         snprintf(name, sizeof(name), "/page_%02d_%d_%d-%dx%d.png", c.page, c.level, c.stage, width, height);
         EXPECT_TRUE(f.SavePng(std::string(VEXEL_TEST_OUTPUT_DIR) + name));
         ExpectTitleBar(f, c.page);
-        // The level picture at the block's left and the play button.
+        // The level picture at the block's left and the play button (its caption at the
+        // menu buttons' shared size).
         EXPECT_GT(Lit(f, 50.0f, 70.0f, 60.0f, 100.0f), int(300 * S() * S())) << c.page;
-        EXPECT_GT(Lit(f, 120.0f, 380.0f, 80.0f, 60.0f), int(400 * S() * S())) << c.page;
+        EXPECT_GT(Lit(f, 120.0f, 380.0f, 80.0f, 60.0f), int(350 * S() * S())) << c.page;
     }
     screen->ShowPage(43, true); // the tips of the last stage
     Frames(14);

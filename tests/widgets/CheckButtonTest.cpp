@@ -114,15 +114,15 @@ TEST_F(CheckButtonTest, ColoursFollowEnabledAndAlpha)
         float alpha;
         Color face, plate, label;
     };
-    // Labels: palette 12 (on) or 8 (off), alpha 0.6, then the text alpha
+    // Labels: palette 12 (on) or 8 (off), alpha 0.85, then the text alpha
     // (half the alpha when disabled), each step truncated.
     const Case cases[] = {
-        {true, true, 1.0f, Color(221, 221, 221, 255), Color(221, 221, 221, 255), Color(127, 255, 212, 153)},
-        {false, true, 1.0f, Color(255, 255, 255, 255), Color(221, 221, 221, 255), Color(255, 127, 127, 153)},
-        {true, false, 1.0f, Color(119, 119, 119, 255), Color(119, 119, 119, 255), Color(127, 255, 212, 76)},
-        {false, false, 1.0f, Color(153, 153, 153, 255), Color(119, 119, 119, 255), Color(255, 127, 127, 76)},
-        {false, true, 0.5f, Color(255, 255, 255, 127), Color(221, 221, 221, 127), Color(255, 127, 127, 76)},
-        {true, false, 0.5f, Color(119, 119, 119, 127), Color(119, 119, 119, 127), Color(127, 255, 212, 38)},
+        {true, true, 1.0f, Color(221, 221, 221, 255), Color(221, 221, 221, 255), Color(127, 255, 212, 216)},
+        {false, true, 1.0f, Color(255, 255, 255, 255), Color(221, 221, 221, 255), Color(255, 127, 127, 216)},
+        {true, false, 1.0f, Color(119, 119, 119, 255), Color(119, 119, 119, 255), Color(127, 255, 212, 108)},
+        {false, false, 1.0f, Color(153, 153, 153, 255), Color(119, 119, 119, 255), Color(255, 127, 127, 108)},
+        {false, true, 0.5f, Color(255, 255, 255, 127), Color(221, 221, 221, 127), Color(255, 127, 127, 108)},
+        {true, false, 0.5f, Color(119, 119, 119, 127), Color(119, 119, 119, 127), Color(127, 255, 212, 54)},
     };
     for (Case const& k : cases)
     {
@@ -156,13 +156,13 @@ TEST_F(CheckButtonTest, LabelIsWrappedCentredOnThePlateAndDrawnWithBothFaces)
     EXPECT_EQ(2, Vexel::Graphics::RenderState::GetBlendMode());
     std::vector<Drawn> drawn = Replay(recorder);
     ASSERT_EQ(2u, drawn.size());
-    EXPECT_EQ(TextWidgetTest::kPlainTextureName, drawn[0].texture);
-    EXPECT_EQ(TextWidgetTest::kOutlineTextureName, drawn[1].texture);
+    // A dark rim from the outline face, then the ink from the plain one.
+    EXPECT_EQ(TextWidgetTest::kOutlineTextureName, drawn[0].texture);
+    EXPECT_EQ(TextWidgetTest::kPlainTextureName, drawn[1].texture);
 
-    // Font 0.63 h = 44.1, 22.05 a letter: "Sound Enabled" (286.65) does not
-    // fit 152, so "Sound" and "Enabled" (154.35, alone, unbroken) stand on
-    // two lines one font size apart.
-    const float size = 0.63f * 70.0f, advance = size * 0.5f;
+    // Font 0.5 h = 35, 17.5 a letter: "Sound Enabled" (227.5) does not fit
+    // 152, so "Sound" and "Enabled" stand on two lines one font size apart.
+    const float size = 0.5f * 70.0f, advance = size * 0.5f;
     const Vector2 block(7 * advance, 2 * size);
     const Vector2 topLeft = Vector2(160.0f, 135.0f) - (block - Vector2(kFace, 0.0f)) * 0.5f;
     for (Drawn const& d : drawn)
@@ -177,8 +177,8 @@ TEST_F(CheckButtonTest, LabelIsWrappedCentredOnThePlateAndDrawnWithBothFaces)
     EXPECT_EQ(size_t(12 * 6), drawn[0].vertices.size()) << "twelve letters, six indices each";
 }
 
-// The room for a line is w - h - face width = 152: six letters (132.3) fit,
-// seven (154.35) do not.
+// The room for a line is w - h - face width = 152: eight letters (140) fit,
+// nine (157.5) do not.
 TEST_F(CheckButtonTest, LinesBreakAtTheRoomRightOfTheFace)
 {
     struct Case
@@ -186,8 +186,8 @@ TEST_F(CheckButtonTest, LinesBreakAtTheRoomRightOfTheFace)
         const char* label;
         int lines, widest;
     };
-    const Case cases[] = {{"Go now", 1, 6}, {"Go home", 2, 4}, {"a b c d e f g", 3, 5}};
-    const float size = 0.63f * 70.0f, advance = size * 0.5f;
+    const Case cases[] = {{"Go homes", 1, 8}, {"Go onward", 2, 6}, {"a b c d e f g h i j", 3, 7}};
+    const float size = 0.5f * 70.0f, advance = size * 0.5f;
     for (Case const& k : cases)
     {
         SCOPED_TRACE(k.label);
@@ -245,7 +245,7 @@ TEST_F(CheckButtonTest, NearlyTransparentDrawsNothingAndKeepsTheLabelColour)
     std::vector<Drawn> drawn = Replay(recorder);
     ASSERT_EQ(2u, drawn.size());
     for (auto const& v : drawn[0].vertices)
-        ExpectColor(Color(255, 127, 127, 76), v.color, "label");
+        ExpectColor(Color(255, 127, 127, 108), v.color, "label");
 }
 
 TEST_F(CheckButtonTest, TheFirstDrawAfterAFlipRecoloursTheNewLabel)
@@ -260,7 +260,7 @@ TEST_F(CheckButtonTest, TheFirstDrawAfterAFlipRecoloursTheNewLabel)
     ASSERT_EQ(2u, drawn.size());
     EXPECT_EQ(size_t(2 * 6), drawn[0].vertices.size()) << "\"On\": two quads";
     for (auto const& v : drawn[0].vertices)
-        ExpectColor(UIPalette[12].ScaleAlpha(0.6f), v.color, "checked label");
+        ExpectColor(UIPalette[12].ScaleAlpha(0.85f), v.color, "checked label");
 }
 
 TEST_F(CheckButtonTest, EmptyLabelStillDrawsFaceAndPlate)

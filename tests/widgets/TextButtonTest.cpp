@@ -83,60 +83,56 @@ TEST_F(TextButtonTest, PanelIsSixSlicesWithEndsOfTheCapWidth)
     }
 }
 
-TEST_F(TextButtonTest, LabelsWrapAtTheRoomBetweenTheEnds)
+// The label stands on one line between the ends, less a clearance of 0.2 of
+// the height (140 here); a wider one is laid out smaller, never larger.
+TEST_F(TextButtonTest, LabelsStandOnOneLineScaledDownToTheRoom)
 {
     struct Case
     {
         std::string label;
-        std::vector<std::string> lines; // as laid out, left-aligned
+        float size; // the font size it is laid out at
     };
+    const float room = 214.0f - 2.0f * kCap - 0.2f * 70.0f;
     const Case cases[] = {
-        {"Play", {"Play"}},
-        {"Go on", {"Go on"}},                               // 5 letters: 113.75 fits 154
-        {"Endless from here", {"Endless", "from", "here"}}, // "Endless" alone is 159.25, unbroken
-        {"Go on now", {"Go on", "now"}},
-        {"Go now", {"Go now"}},      // six letters: 136.5
-        {"Go home", {"Go", "home"}}, // seven: 159.25 is too wide
-        {" Tips", {"Tips"}}, // a leading space is lost
-        {"a  b", {"a  b"}},  // two spaces: the empty word joins with a space
-        {"", {}},
+        {"Play", kFont},
+        {"Go on", kFont},                                       // 113.75 fits 140
+        {"Go on now", kFont * room / (9 * kAdvance)},           // 204.75 at full size
+        {"Endless from here", kFont * room / (17 * kAdvance)}, // 386.75 at full size
+        {"", kFont},
     };
     for (Case const& k : cases)
     {
         SCOPED_TRACE("\"" + k.label + "\"");
+        EXPECT_NEAR(k.size, UITextButton::LabelSize(k.label, kDesign, kCap), 0.05f);
         auto button = Make(k.label);
         std::vector<Drawn> drawn = DrawLabel(*button, Vexel::Rectangle(10, 20, 214, 70));
-        size_t letters = 0, widest = 0;
-        for (std::string const& line : k.lines)
-        {
-            widest = std::max(widest, line.size());
-            for (char c : line)
-                letters += c != ' ';
-        }
-        if (letters == 0)
+        if (k.label.empty())
         {
             EXPECT_TRUE(drawn.empty());
             continue;
         }
+        // A dark rim from the outline face, then the ink from the plain one.
         ASSERT_EQ(2u, drawn.size());
-        EXPECT_EQ(TextWidgetTest::kPlainTextureName, drawn[0].texture);
-        EXPECT_EQ(TextWidgetTest::kOutlineTextureName, drawn[1].texture);
-        EXPECT_EQ(letters * 6, drawn[0].vertices.size());
-        // The block is centred on the panel; every line starts at its left edge.
-        const Vector2 block(widest * kAdvance, k.lines.size() * kFont);
-        const Vexel::Rectangle extent = drawn[0].Extent();
-        ExpectNear(Vector2(117, 55) - block * 0.5f, extent.Position(), "block", 2e-3f);
-        ExpectNear(block, extent.Size(), "block size", 2e-3f);
-        for (size_t line = 0; line < k.lines.size(); ++line)
-        {
-            const float top = extent.y + line * kFont;
-            bool startsAtLeft = false;
-            for (Vector2 const& p : drawn[0].screen)
-                startsAtLeft =
-                    startsAtLeft || (std::abs(p.y - top) < 1e-3f && std::abs(p.x - extent.x) < 1e-3f);
-            EXPECT_TRUE(startsAtLeft) << "line " << line;
-        }
+        EXPECT_EQ(TextWidgetTest::kOutlineTextureName, drawn[0].texture);
+        EXPECT_EQ(TextWidgetTest::kPlainTextureName, drawn[1].texture);
+        const Vexel::Rectangle extent = drawn[1].Extent();
+        ExpectNear(Vector2(float(k.label.size()) * k.size * 0.5f, k.size), extent.Size(), "one line", 0.1f);
+        ExpectNear(Vector2(117, 55), extent.Center(), "centred", 0.1f);
+        EXPECT_LE(extent.width, room + 1e-3f);
     }
+}
+
+// A group passes its smallest size to every button: a short label then
+// stands smaller than it would alone.
+TEST_F(TextButtonTest, AGroupSizeIsUsedAsGiven)
+{
+    const float size = UITextButton::LabelSize("Endless from here", kDesign, kCap);
+    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tiles::Tile153, kDesign, kCap, 1, &batch,
+                        &glow, "Play", kLabel, size);
+    Place(button);
+    std::vector<Drawn> drawn = DrawLabel(button, Vexel::Rectangle(10, 20, 214, 70));
+    ASSERT_EQ(2u, drawn.size());
+    ExpectNear(Vector2(4 * size * 0.5f, size), drawn[1].Extent().Size(), "group size", 0.1f);
 }
 
 TEST_F(TextButtonTest, LabelScalesWithThePanelAndIsRecolouredOnlyWhenTheAlphaChanges)

@@ -163,9 +163,10 @@ TEST(TitleBarPixelTest, TitlesGlowCentredSqueezedAndPulsingOnEs11)
     }
     // The short title keeps its laid-out width (plus the outline's swell).
     EXPECT_NEAR(shortTitle->GetTextSize().x * 1.035f, boxes[0].width, 0.08f * shortTitle->GetTextSize().x);
-    // The long one is squeezed to 72 % of the element's width.
-    EXPECT_NEAR(0.72f * kWidth * 1.035f, boxes[1].width, 0.06f * 0.72f * kWidth);
-    EXPECT_LT(boxes[1].width, 0.8f * kWidth);
+    // The long one is squeezed to 60 % of the element's width, between the
+    // bar's chevrons.
+    EXPECT_NEAR(0.6f * kWidth * 1.035f, boxes[1].width, 0.06f * 0.6f * kWidth);
+    EXPECT_LT(boxes[1].width, 0.67f * kWidth);
     // Half a pulse later the outline is back at scale 1: narrower, by about
     // 3.5 % of the width at the peak.
     EXPECT_GT(boxes[0].width - boxes[2].width, 0.02f * shortTitle->GetTextSize().x);

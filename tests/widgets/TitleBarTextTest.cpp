@@ -85,12 +85,12 @@ TEST_F(TitleBarTextTest, DrawPlacesTheFacesAboutTheCentreWithSqueezeAndPulse)
         float k1, k2;  // expected outline scales
     };
     const Case cases[] = {
-        // 198 px of text in 320: 0.72 * 320 / 198 > 1, never stretched.
-        {"Cobalt Keep", 320.0f, 40.0f, 0.0f, 1.0f, 1.0175f, 1.035f},
-        // 25 characters of 18 px: 450 px squeezed to 0.72 * 320 / 450.
-        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 320.0f, 40.0f, 0.0f, 0.512f, 1.0175f, 1.035f},
-        // 20 characters of 20 px: 400 px in 320 gives 0.576.
-        {"ABCDEFGHIJKLMNOPQRST", 320.0f, 400.0f / 9.0f, 0.0f, 0.576f, 1.0175f, 1.035f},
+        // 198 px of text in 360: 0.6 * 360 / 198 > 1, never stretched.
+        {"Cobalt Keep", 360.0f, 40.0f, 0.0f, 1.0f, 1.0175f, 1.035f},
+        // 25 characters of 18 px: 450 px squeezed to 0.6 * 320 / 450.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 320.0f, 40.0f, 0.0f, 0.6f * 320.0f / 450.0f, 1.0175f, 1.035f},
+        // 20 characters of 20 px: 400 px in 320 gives 0.48.
+        {"ABCDEFGHIJKLMNOPQRST", 320.0f, 400.0f / 9.0f, 0.0f, 0.48f, 1.0175f, 1.035f},
         // Half a pulse later both passes are back to 1.
         {"Options", 300.0f, 50.0f, 0.5f / 0.48f, 1.0f, 1.0f, 1.0f},
         // A quarter pulse: cos = 0, so half the swell.
@@ -127,12 +127,14 @@ TEST_F(TitleBarTextTest, DrawPlacesTheFacesAboutTheCentreWithSqueezeAndPulse)
         for (int pass = 0; pass < 2; ++pass)
         {
             EXPECT_EQ(int64_t(kOutlineTextureName), drawn[size_t(1 + pass)].texture);
+            // Swollen about the middle of the text block, not above it.
             const float k = ks[pass];
+            const float th = title.GetTextSize().y;
             ExpectMapped(
                 drawn[size_t(1 + pass)],
                 [&](Vector2 p) {
                     return Vector2(centre.x + sx * k * (p.x - 0.5f * w),
-                                   centre.y - 0.2f * h + k * (p.y + 0.33f * h));
+                                   centre.y + 0.13f * h - 0.5f * th + k * (p.y + 0.5f * th));
                 },
                 "outline pass " + std::to_string(pass));
         }

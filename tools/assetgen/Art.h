@@ -18,6 +18,9 @@ struct ArtContext
     TextRenderer& text;
     Canvas& canvas;
     PixelRect clip; // the tile's rectangle in the atlas
+    // Every tile, so that one of a group (the menu buttons, the big buttons)
+    // can size its caption with the others.
+    Manifest const* manifest = nullptr;
 };
 
 // Faction palette (straight colours, full opacity).

@@ -111,7 +111,7 @@ bool BuildAtlas(Manifest const& m, int atlasIndex, TextRenderer& text, std::vect
         if (t.atlas != atlasIndex)
             continue;
         Painter p(canvas, t.x, t.y, t.w, t.h);
-        ArtContext ctx{text, canvas, PixelRect{t.x, t.y, t.w, t.h}};
+        ArtContext ctx{text, canvas, PixelRect{t.x, t.y, t.w, t.h}, &m};
         if (!PaintTile(p, t, ctx))
         {
             error += "tile " + std::to_string(t.id) + ": unknown recipe '" + t.recipe + "'\n";

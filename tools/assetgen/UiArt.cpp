@@ -153,14 +153,38 @@ void Icon(Painter const& p, std::string const& name, Rgba c)
     }
 }
 
+// "More Games!" stands between the two bottom buttons of the title page,
+// raised by less than its height: narrower, so it clears their corners.
+float MenuInset(std::string const& icon)
+{
+    return icon == "more" ? 22.0f : 0.0f;
+}
+
+// The caption's room: from the icon's right to the right end, less the rims.
+float MenuCaptionRoom(int width, std::string const& icon)
+{
+    return float(width) - 64.0f - 2.0f * MenuInset(icon);
+}
+
+// One caption size for every menu button: the largest at which each caption
+// fits its button on one line.
+float MenuCaptionSize(ArtContext& ctx)
+{
+    float size = 25.0f;
+    if (!ctx.manifest)
+        return size;
+    for (TileSpec const& t : ctx.manifest->tiles)
+        if (t.recipe == "menu_button")
+            size = std::min(size, ctx.text.FitSize(Spaced(t.Arg(2)), 25.0f, MenuCaptionRoom(t.w, t.Arg(1))));
+    return size;
+}
+
 void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& icon, std::string const& label)
 {
     Painter p = PixelPainter(ctx);
     Theme t = ThemeOf(theme);
     float hw = float(ctx.clip.w) / 2.0f, hh = float(ctx.clip.h) / 2.0f;
-    // "More Games!" stands between the two bottom buttons of the title page,
-    // raised by less than its height: narrower, so it clears their corners.
-    const float inset = icon == "more" ? 22.0f : 0.0f;
+    const float inset = MenuInset(icon);
     Shape box = RoundedBox(V2(0, 0), V2(hw - 2 - inset, hh - 4), 17);
     Panel(p, box, t, -hh, hh);
     Painter ip = p.Sub(V2(-hw + 36 + inset, 0), 1.0f);
@@ -168,23 +192,7 @@ void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& ic
     Icon(ip, icon, Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.3f));
     float cx = float(ctx.clip.x) + float(ctx.clip.w) / 2.0f + 20.0f;
     float cy = float(ctx.clip.y) + float(ctx.clip.h) / 2.0f;
-    float room = float(ctx.clip.w) - 84.0f - 2.0f * inset;
-    std::string text = Spaced(label);
-    size_t split = std::string::npos; // the blank nearest the middle
-    for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
-        if (split == std::string::npos || std::fabs(float(i) - float(text.size()) / 2.0f) <
-                                              std::fabs(float(split) - float(text.size()) / 2.0f))
-            split = i;
-    if (ctx.text.FitSize(text, 25, room) < 19.0f && split != std::string::npos)
-    {
-        // Long captions take two lines rather than shrinking out of sight.
-        std::string first = text.substr(0, split), second = text.substr(split + 1);
-        float size = std::min(ctx.text.FitSize(first, 21, room), ctx.text.FitSize(second, 21, room));
-        Caption(ctx, first, size, cx, cy - size * 0.55f, t);
-        Caption(ctx, second, size, cx, cy + size * 0.6f, t);
-    }
-    else
-        Caption(ctx, text, 25, cx, cy, t, room);
+    Caption(ctx, Spaced(label), MenuCaptionSize(ctx), cx, cy, t, MenuCaptionRoom(ctx.clip.w, icon));
 }
 
 void Pill(ArtContext& ctx, std::string const& theme)
@@ -422,7 +430,14 @@ void BigButton(ArtContext& ctx, std::string const& kind, std::string const& labe
                 ship(red ? "red_fighter" : "green_fighter", at, 12, 0);
             }
     }
-    Caption(ctx, Spaced(label), 30, float(ctx.clip.x) + hw, float(ctx.clip.y) + float(ctx.clip.h) - 38, t,
+    // The four big buttons share one caption size: the largest at which each
+    // fits its button.
+    float size = 30.0f;
+    if (ctx.manifest)
+        for (TileSpec const& other : ctx.manifest->tiles)
+            if (other.recipe == "big_button")
+                size = std::min(size, ctx.text.FitSize(Spaced(other.Arg(1)), 30.0f, float(other.w) - 30.0f));
+    Caption(ctx, Spaced(label), size, float(ctx.clip.x) + hw, float(ctx.clip.y) + float(ctx.clip.h) - 38, t,
             float(ctx.clip.w) - 30);
 }
 

@@ -16,12 +16,12 @@ namespace
 {
 
 // The drawn size of a check button whose labels should each stand on one
-// line: the button sizes its label's font by its height (0.63 of it) and
+// line: the button sizes its label's font by its height (half of it) and
 // keeps its face (a tile 153 square) and two half-height caps beside it, so a
 // face too wide for the plate is met with a thinner plate.
 Vector2 FitCheckButton(Vector2 drawn, const char* on, const char* off)
 {
-    const float kLabelFont = 0.63f;
+    const float kLabelFont = 0.5f;
     TileInfo const* face = MenuTile(153);
     const float faceRatio = face && face->size.y > 0.0f ? face->size.x / face->size.y : 1.0f;
     Vexel::Graphics::Type::IFont* font = GetFont(kLabelFont * drawn.y);
