@@ -784,10 +784,12 @@ TEST_F(PageBuilders, ResultsPagesPlayTheirMusic)
         const int track =
             GameMusic::GetPendingTrack() >= 0 ? GameMusic::GetPendingTrack() : GameMusic::GetCurrentTrack();
         EXPECT_EQ(c.track, track) << c.page << " after mode " << c.mode;
-        ASSERT_EQ(1u, b.elements.size());
-        EXPECT_EQ(c.tile, TileOf(b.elements[0]));
-        ExpectNear(Vector2(0, -250.0f * Cs()), Pos(b.elements[0]), "results picture");
-        ExpectNear(M().descriptionSize, b.elements[0]->GetSize(), "results picture size");
+        // A dark plate under the headline's words, then the headline.
+        ASSERT_EQ(2u, b.elements.size());
+        EXPECT_EQ(68, TileOf(b.elements[0]));
+        EXPECT_EQ(c.tile, TileOf(b.elements[1]));
+        ExpectNear(Vector2(0, -250.0f * Cs()), Pos(b.elements[1]), "results picture");
+        ExpectNear(M().descriptionSize, b.elements[1]->GetSize(), "results picture size");
     }
 }
 
