@@ -32,6 +32,7 @@ const uint32_t kChargeIconTile = 4;
 const uint32_t kPopulationFillTile = 56;
 const uint32_t kPopulationBackTile = 57;
 const uint32_t kBannerBackdropTile = 68;
+const float kBackingAlpha = 0.6f;
 
 const int kAlphaBlend = Vexel::Graphics::BlendMode::Alpha;
 const int kAdditive = Vexel::Graphics::BlendMode::Additive;
@@ -54,9 +55,27 @@ float RightMargin(float scale)
     return 4.0f + scale;
 }
 
+Vexel::Rectangle Shifted(Vexel::Rectangle r, float dx)
+{
+    r.x += dx;
+    return r;
+}
+
 TileInfo const& Tile(uint32_t id)
 {
     return *Vexel::Graphics::GetReferenceTiles().GetTile(id);
+}
+
+// A soft dark patch under a line of text: the banner's backdrop tile, a
+// little larger than the line. An empty line gets none.
+void AddBacking(Vexel::Graphics::Sprites::TransientBatch& batch, Vexel::Rectangle const& line, float scale,
+                float alpha)
+{
+    if (!(line.width > 0.0f) || !(line.height > 0.0f))
+        return;
+    const Vector2 size = line.Size() + Vector2(16.0f, 6.0f) * scale;
+    batch.AddTileSized(Tile(kBannerBackdropTile), line.Center(), size * Vector2(1.15f, 1.3f),
+                       Color(0, 0, 0, 255).ScaleAlpha(kBackingAlpha * alpha), kAlphaBlend);
 }
 
 void Age(int32_t& age)
@@ -274,6 +293,17 @@ void SimInfoBar::Draw(TransientBatch& batch, float alpha, float scale, Color col
     chargeCountLine.clear();
     if (alpha > 0.0f && (!tutorial || tutorialStep == 3 || tutorialStep == 4))
         DrawChargeIcons(batch, *medium, scale, area, barColour, textColour, cannonCharges);
+    // The small texts stand on faint dark backings, so that nothing the
+    // world draws (bullets, enemies) crosses them unbacked. The right-hand
+    // lines are placed by their widths of the last layout.
+    if (!tutorial)
+    {
+        for (LinotypeBatch const* text : {&livesText, &killsText})
+            AddBacking(batch, text->GetBounds(), scale, alpha);
+        const float right = area.width - RightMargin(scale);
+        AddBacking(batch, Shifted(scoreText.GetBounds(), right - scoreWidth), scale, alpha);
+        AddBacking(batch, Shifted(waveText.GetBounds(), right - waveWidth), scale, alpha);
+    }
     // All text lies above the sprites.
     batch.Draw();
 
@@ -345,7 +375,7 @@ void SimInfoBar::Draw(TransientBatch& batch, float alpha, float scale, Color col
         DrawBanner(batch, *large, area, colour, textColour, mode, wave, bannerProgress);
 
     if (tutorial)
-        DrawTutorial(*tutorialFont, alpha, scale, area, textColour, tutorialStep);
+        DrawTutorial(batch, *tutorialFont, alpha, scale, area, textColour, tutorialStep);
 
     lastAlpha = alpha;
 }
@@ -430,7 +460,7 @@ void SimInfoBar::DrawBanner(TransientBatch& batch, IFont& large, Vexel::Rectangl
     Transform2D::Pop();
 }
 
-void SimInfoBar::DrawTutorial(IFont& font, float alpha, float scale, Vexel::Rectangle const& area,
+void SimInfoBar::DrawTutorial(TransientBatch& batch, IFont& font, float alpha, float scale, Vexel::Rectangle const& area,
                               Color textColour, int32_t step)
 {
     const std::string top = GetTutorialText(step);
@@ -465,6 +495,11 @@ void SimInfoBar::DrawTutorial(IFont& font, float alpha, float scale, Vexel::Rect
         const std::vector<std::string> bottomLines = SplitLines(bottom);
         layoutBlock(bottomLines, area.height - 12.0f * scale - BlockHeight(bottomLines, lineHeight));
     }
+    // A faint dark backing under each line keeps it legible over whatever
+    // the world slides beneath it.
+    for (Vexel::Rectangle const& cell : tutorialCells)
+        AddBacking(batch, cell, scale, alpha);
+    batch.Draw();
     RenderState::SetBlendMode(kAdditive);
     Transform2D(Vector2(area.x + area.width * 0.5f, area.y), Vector2(1.0f, 1.0f)).Push();
     tutorialText.Draw();

@@ -305,8 +305,9 @@ TEST_F(HudDrawTest, TheTutorialShowsOnlyItsTextsAndAtStepsThreeAndFourTheCannon)
         const GLTest::Frame frame = DrawAndRead(hud, v);
         const bool cannon = step == 3 || step == 4;
         EXPECT_EQ(cannon ? 3 : 0, hud.GetChargeIconCount()) << "step " << step;
-        // The tutorial text, plus the icons at steps 3 and 4: nothing else.
-        EXPECT_EQ(cannon ? 2 : 1, CountDrawCalls(hud, v)) << "step " << step;
+        // The tutorial text over its backings, plus the icons at steps 3
+        // and 4: nothing else.
+        EXPECT_EQ(cannon ? 3 : 2, CountDrawCalls(hud, v)) << "step " << step;
         EXPECT_EQ(0, Lit(frame, bar)) << "no population bar at step " << step;
         EXPECT_GT(Lit(frame, Vexel::Rectangle(0.0f, 0.0f, 320.0f, 120.0f)), 200) << "step " << step;
         if (step == 0)
