@@ -166,19 +166,6 @@ float MenuCaptionRoom(int width, std::string const& icon)
     return float(width) - 64.0f - 2.0f * MenuInset(icon);
 }
 
-// One caption size for every menu button: the largest at which each caption
-// fits its button on one line.
-float MenuCaptionSize(ArtContext& ctx)
-{
-    float size = 25.0f;
-    if (!ctx.manifest)
-        return size;
-    for (TileSpec const& t : ctx.manifest->tiles)
-        if (t.recipe == "menu_button")
-            size = std::min(size, ctx.text.FitSize(Spaced(t.Arg(2)), 25.0f, MenuCaptionRoom(t.w, t.Arg(1))));
-    return size;
-}
-
 void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& icon, std::string const& label)
 {
     Painter p = PixelPainter(ctx);
@@ -192,7 +179,25 @@ void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& ic
     Icon(ip, icon, Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.3f));
     float cx = float(ctx.clip.x) + float(ctx.clip.w) / 2.0f + 20.0f;
     float cy = float(ctx.clip.y) + float(ctx.clip.h) / 2.0f;
-    Caption(ctx, Spaced(label), MenuCaptionSize(ctx), cx, cy, t, MenuCaptionRoom(ctx.clip.w, icon));
+    // A long caption takes two lines rather than shrinking out of sight: the
+    // bottom buttons are small on a phone, and one shared size would be set
+    // by the longest caption of all.
+    const float room = MenuCaptionRoom(ctx.clip.w, icon) - 20.0f;
+    std::string text = Spaced(label);
+    size_t split = std::string::npos; // the blank nearest the middle
+    for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+        if (split == std::string::npos || std::fabs(float(i) - float(text.size()) / 2.0f) <
+                                              std::fabs(float(split) - float(text.size()) / 2.0f))
+            split = i;
+    if (ctx.text.FitSize(text, 25, room) < 19.0f && split != std::string::npos)
+    {
+        std::string first = text.substr(0, split), second = text.substr(split + 1);
+        float size = std::min(ctx.text.FitSize(first, 21, room), ctx.text.FitSize(second, 21, room));
+        Caption(ctx, first, size, cx, cy - size * 0.55f, t);
+        Caption(ctx, second, size, cx, cy + size * 0.6f, t);
+    }
+    else
+        Caption(ctx, text, 25, cx, cy, t, room);
 }
 
 void Pill(ArtContext& ctx, std::string const& theme)
