@@ -505,7 +505,15 @@ def case_classic(game_path, out, size):
                     xdotool(x.display, "mousemove", "--window", player.window, dx, int(dy + dh * 0.3 * step / 6))
                     game.wait_frames(1)
                 # Held still before the release: no flick, the drum snaps.
-                game.wait_frames(20)
+                # The game drops a finger that has not moved for 4 s, which
+                # a loaded machine may take to draw the hold's frames, so the
+                # finger stirs by a pixel and back each frame: far below the
+                # hundredth of a character a frame that the drum takes as speed.
+                held = int(dy + dh * 0.3)
+                for _ in range(20):
+                    xdotool(x.display, "mousemove", "--window", player.window, dx, held + 1,
+                            "mousemove", "--window", player.window, dx, held)
+                    game.wait_frames(1)
                 xdotool(x.display, "mouseup", "1")
                 game.wait_frames(45)
                 player.shot("name-drum")
