@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -345,6 +346,100 @@ TEST(AtlasImages, AlphaTilesHaveNoDarkFringes)
     unsigned x = unsigned(r.x); // left edge: outside the rounded panel
     EXPECT_LT(img.At(x, y, 3), 255);
     EXPECT_GT(img.At(x, y, 0) + img.At(x, y, 1) + img.At(x, y, 2), 60);
+}
+
+// Where a menu button's caption ink lies: the bright pixels right of its
+// icon (the first run of ink columns from the left rim).
+struct CaptionInk
+{
+    int left = -1, right = -1;     // columns, within the tile
+    std::vector<int> rows;         // rows holding caption ink, ascending
+};
+
+CaptionInk CaptionInkOf(Rgba8 const& img, PixelRect r)
+{
+    auto ink = [&](int x, int y)
+    {
+        const unsigned px = unsigned(r.x + x), py = unsigned(r.y + y);
+        const int a = img.At(px, py, 3);
+        if (a < 230)
+            return false;
+        const int lo = std::min({img.At(px, py, 0), img.At(px, py, 1), img.At(px, py, 2)});
+        return lo > 150; // the face is light; the panel, glow and outline are darker
+    };
+    std::vector<bool> column(size_t(r.w), false);
+    for (int x = 0; x < r.w; ++x)
+        for (int y = 0; y < r.h; ++y)
+            column[size_t(x)] = column[size_t(x)] || ink(x, y);
+    // The first run at least 6 columns wide is the icon; narrower runs
+    // before it are the lit rim of a red panel.
+    int x = 0;
+    for (;;)
+    {
+        while (x < r.w && !column[size_t(x)])
+            ++x;
+        const int start = x;
+        while (x < r.w && column[size_t(x)])
+            ++x;
+        if (x - start >= 6 || x >= r.w)
+            break;
+    }
+    CaptionInk c;
+    for (int cx = x; cx < r.w; ++cx)
+        if (column[size_t(cx)])
+        {
+            c.left = c.left < 0 ? cx : c.left;
+            c.right = cx;
+        }
+    for (int y = 0; y < r.h && c.left >= 0; ++y)
+        for (int cx = c.left; cx <= c.right; ++cx)
+            if (ink(cx, y))
+            {
+                c.rows.push_back(y);
+                break;
+            }
+    return c;
+}
+
+TEST(AtlasImages, MenuButtonCaptionsReadOnOneLineAtOneSize)
+{
+    // The buttons at the foot of the pages are shown side by side: each
+    // caption is one line inside its panel, all of them at one size. Those
+    // without a descender stand from their capitals to the baseline, so
+    // their ink is equally tall.
+    struct Caption
+    {
+        int tile;
+        const char* label;
+        bool descender;
+    };
+    const Caption captions[] = {
+        {156, "Back", false},       {157, "Continue", false},    {158, "Leaderboard", false},
+        {159, "More Games!", false}, {160, "Options", true},      {161, "Play", true},
+        {162, "Practice", false},    {163, "Surrender", false},   {164, "Endless from here", false},
+        {165, "Strategy Tips", true}, {166, "Tutorial", false},
+    };
+    int capHeight = -1;
+    for (Caption const& c : captions)
+    {
+        TileInfo const& tile = *GetReferenceTiles().GetTile(uint32_t(c.tile));
+        Rgba8 img = ReadPng(std::string(c.tile == 159 ? "argb_main1" : "argb_main4") + ".png");
+        const PixelRect r = PixelsOf(tile, int(img.w), int(img.h));
+        const CaptionInk ink = CaptionInkOf(img, r);
+        ASSERT_FALSE(ink.rows.empty()) << c.label;
+        const int height = ink.rows.back() - ink.rows.front() + 1;
+        EXPECT_EQ(size_t(height), ink.rows.size()) << c.label << ": the caption takes more than one line";
+        EXPECT_LT(height, r.h / 2) << c.label;
+        EXPECT_LE(ink.right, r.w - 8) << c.label << ": the caption reaches the right rim";
+        if (!c.descender)
+        {
+            if (capHeight < 0)
+                capHeight = height;
+            EXPECT_NEAR(capHeight, height, 1) << c.label << " is not at the others' size";
+        }
+    }
+    // Large enough to read at half size on the smallest screen.
+    EXPECT_GE(capHeight, 12);
 }
 
 TEST(AtlasImages, SplashIsPortraitPowerOfTwo)

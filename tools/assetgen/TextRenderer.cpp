@@ -131,6 +131,35 @@ float TextRenderer::FitSize(std::string const& text, float maxSize, float maxWid
     return size;
 }
 
+TextMask Condensed(TextMask const& src, float factor)
+{
+    if (src.width == 0 || factor <= 0.0f || factor == 1.0f)
+        return src;
+    TextMask m = src;
+    m.width = std::max(1, int(std::ceil(float(src.width) * factor)));
+    m.originX = src.originX * factor;
+    m.advance = src.advance * factor;
+    m.coverage.assign(size_t(m.width) * size_t(m.height), 0.0f);
+    // New column x covers old columns [x / factor, (x + 1) / factor).
+    const float span = 1.0f / factor;
+    for (int x = 0; x < m.width; ++x)
+    {
+        const float from = float(x) * span, to = std::min(float(src.width), from + span);
+        for (int y = 0; y < m.height; ++y)
+        {
+            float sum = 0.0f;
+            for (int ox = int(from); float(ox) < to; ++ox)
+            {
+                const float overlap = std::min(to, float(ox + 1)) - std::max(from, float(ox));
+                if (overlap > 0.0f)
+                    sum += src.At(ox, y) * overlap;
+            }
+            m.coverage[size_t(y) * size_t(m.width) + size_t(x)] = std::min(1.0f, sum / span);
+        }
+    }
+    return m;
+}
+
 TextMask Blurred(TextMask const& src, int radius)
 {
     TextMask m = src;
@@ -194,6 +223,8 @@ void DrawCaption(TextRenderer& text, Canvas& canvas, PixelRect clip, std::string
     TextMask m = text.Render(s, size, pad);
     if (m.width == 0)
         return;
+    if (st.widthScale != 1.0f)
+        m = Condensed(m, st.widthScale);
     if (st.glowRadius > 0 && st.glow.a > 0)
         StampCentred(canvas, clip, Blurred(m, st.glowRadius), cx, cy, st.glow,
                      Blend::Add == st.blend ? Blend::Add : Blend::Over);

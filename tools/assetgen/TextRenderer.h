@@ -46,6 +46,10 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
+// The mask squeezed (or stretched) horizontally to `factor` of its width,
+// each new column the area average of the old columns it covers.
+TextMask Condensed(TextMask const& m, float factor);
+
 // Box blur applied three times (close to a gaussian of the given radius).
 TextMask Blurred(TextMask const& m, int radius);
 
@@ -68,6 +72,9 @@ struct CaptionStyle
     int glowRadius = 0;
     Rgba outline = Rgba(0, 0, 0, 0); // drawn as a 1-px dilation under the face
     Blend blend = Blend::Over;
+    // Below 1 the letters are squeezed to that share of their width: a long
+    // caption keeps its height on a short button.
+    float widthScale = 1.0f;
 };
 void DrawCaption(TextRenderer& text, Canvas& canvas, PixelRect clip, std::string const& s, float size,
                  float cx, float cy, CaptionStyle const& style);

@@ -72,17 +72,22 @@ void Panel(Painter const& p, Shape const& s, Theme const& t, float top, float bo
     p.Fill(inner, Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.25f));
 }
 
-void Caption(ArtContext& ctx, std::string const& text, float size, float cx, float cy, Theme const& t,
-             float maxWidth = 0.0f)
+CaptionStyle CaptionLook(Theme const& t)
 {
-    if (maxWidth > 0.0f)
-        size = ctx.text.FitSize(text, size, maxWidth);
     CaptionStyle st;
     st.face = Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.25f);
     st.glow = Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.55f);
     st.glowRadius = 2;
     st.outline = Rgba::Straight(0, 0, 0, 0.55f);
-    DrawCaption(ctx.text, ctx.canvas, ctx.clip, text, size, cx, cy, st);
+    return st;
+}
+
+void Caption(ArtContext& ctx, std::string const& text, float size, float cx, float cy, Theme const& t,
+             float maxWidth = 0.0f)
+{
+    if (maxWidth > 0.0f)
+        size = ctx.text.FitSize(text, size, maxWidth);
+    DrawCaption(ctx.text, ctx.canvas, ctx.clip, text, size, cx, cy, CaptionLook(t));
 }
 
 std::string Spaced(std::string s)
@@ -160,10 +165,41 @@ float MenuInset(std::string const& icon)
     return icon == "more" ? 22.0f : 0.0f;
 }
 
-// The caption's room: from the icon's right to the right end, less the rims.
-float MenuCaptionRoom(int width, std::string const& icon)
+// Where the icon sits and the caption's room: the icon kept small at the
+// left end so that the longest caption still reads on one line.
+const float kMenuIconCentre = 30.0f; // from the button's left rim
+const float kMenuIconScale = 0.85f;
+const float kMenuCaptionLeft = 48.0f;  // the caption's left bound
+const float kMenuCaptionRight = 10.0f; // its clearance from the right rim
+// Captions are squeezed a little: the longest is three times the shortest.
+const float kMenuCaptionWidth = 0.85f;
+
+struct CaptionBox
 {
-    return float(width) - 64.0f - 2.0f * MenuInset(icon);
+    float left, right;
+};
+CaptionBox MenuCaptionBox(int width, std::string const& icon)
+{
+    const float inset = MenuInset(icon);
+    return CaptionBox{kMenuCaptionLeft + inset, float(width) - kMenuCaptionRight - inset};
+}
+
+// One caption size for every menu button, so the buttons shown together at
+// the foot of a page read alike: the largest at which each caption fits its
+// own button on one line.
+float MenuCaptionSize(ArtContext& ctx)
+{
+    float size = 25.0f;
+    if (!ctx.manifest)
+        return size;
+    for (TileSpec const& t : ctx.manifest->tiles)
+        if (t.recipe == "menu_button")
+        {
+            const CaptionBox box = MenuCaptionBox(t.w, t.Arg(1));
+            size = std::min(size, ctx.text.FitSize(Spaced(t.Arg(2)), 25.0f,
+                                                   (box.right - box.left) / kMenuCaptionWidth));
+        }
+    return size;
 }
 
 void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& icon, std::string const& label)
@@ -174,30 +210,15 @@ void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& ic
     const float inset = MenuInset(icon);
     Shape box = RoundedBox(V2(0, 0), V2(hw - 2 - inset, hh - 4), 17);
     Panel(p, box, t, -hh, hh);
-    Painter ip = p.Sub(V2(-hw + 36 + inset, 0), 1.0f);
+    Painter ip = p.Sub(V2(-hw + kMenuIconCentre + inset, 0), kMenuIconScale);
     ip.Glow(Circle(V2(0, 0), 8), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.3f), 10, Blend::Over);
     Icon(ip, icon, Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.3f));
-    float cx = float(ctx.clip.x) + float(ctx.clip.w) / 2.0f + 20.0f;
-    float cy = float(ctx.clip.y) + float(ctx.clip.h) / 2.0f;
-    // A long caption takes two lines rather than shrinking out of sight: the
-    // bottom buttons are small on a phone, and one shared size would be set
-    // by the longest caption of all.
-    const float room = MenuCaptionRoom(ctx.clip.w, icon) - 20.0f;
-    std::string text = Spaced(label);
-    size_t split = std::string::npos; // the blank nearest the middle
-    for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
-        if (split == std::string::npos || std::fabs(float(i) - float(text.size()) / 2.0f) <
-                                              std::fabs(float(split) - float(text.size()) / 2.0f))
-            split = i;
-    if (ctx.text.FitSize(text, 25, room) < 19.0f && split != std::string::npos)
-    {
-        std::string first = text.substr(0, split), second = text.substr(split + 1);
-        float size = std::min(ctx.text.FitSize(first, 21, room), ctx.text.FitSize(second, 21, room));
-        Caption(ctx, first, size, cx, cy - size * 0.55f, t);
-        Caption(ctx, second, size, cx, cy + size * 0.6f, t);
-    }
-    else
-        Caption(ctx, text, 25, cx, cy, t, room);
+    const CaptionBox room = MenuCaptionBox(ctx.clip.w, icon);
+    const float cx = float(ctx.clip.x) + (room.left + room.right) / 2.0f;
+    const float cy = float(ctx.clip.y) + float(ctx.clip.h) / 2.0f;
+    CaptionStyle st = CaptionLook(t);
+    st.widthScale = kMenuCaptionWidth;
+    DrawCaption(ctx.text, ctx.canvas, ctx.clip, Spaced(label), MenuCaptionSize(ctx), cx, cy, st);
 }
 
 void Pill(ArtContext& ctx, std::string const& theme)
