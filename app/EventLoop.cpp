@@ -7,7 +7,9 @@
 #include "app/TiltFilter.h"
 #include "engine/core/AppSettings.h"
 #include "engine/core/Thread.h"
+#include "engine/audio/BGMusic.h"
 #include "engine/graphics/GL.h"
+#include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/ui/ITextInputInterface.h"
 #include "engine/ui/KeyTranslation.h"
@@ -51,6 +53,7 @@ struct EventLoop::Impl
     FrameClock frameClock;
     bool wasActive = true;
     int frameCount = 0;
+    bool startupWorkReleased = false;
 
     Impl(UI::Internal::Events* events, UI::Internal::Input* input, IFrameHost* host, IEventQueue* queue,
          IPassClock* clock)
@@ -325,6 +328,14 @@ bool EventLoop::StepFrame(bool redraw, uint32_t now)
         impl->DrawFrame();
         if (impl->frameCount == 1)
             Vexel::Log::Verbose("shell", "first frame drawn");
+        if (!impl->startupWorkReleased)
+        {
+            // What the first frame did not need starts now, while the player
+            // looks at it: the other atlases' decodes and the music's loading.
+            impl->startupWorkReleased = true;
+            Graphics::PrefetchReferenceTextures();
+            Audio::BGMusicHold(false);
+        }
         // Scripts count frames, not seconds: a slow build draws fewer.
         Vexel::Log::Verbose("shell", "frame %d drawn", impl->frameCount);
     }

@@ -14,9 +14,17 @@ namespace GL = Graphics::GL;
 using Graphics::Geometry::GeometryBuffer;
 using Graphics::Geometry::VertexP2T2;
 
+const char* const kSplashImage = "default_pot.png";
+
+void PrefetchSplash()
+{
+    // The cache keeps the reference: DrawSplash's handle finds it decoding.
+    Graphics::Texture splash(kSplashImage, Graphics::TextureMode::Deferred);
+}
+
 void DrawSplash()
 {
-    Graphics::Texture splash("default_pot.png", Graphics::TextureMode::Immediate);
+    Graphics::Texture splash(kSplashImage, Graphics::TextureMode::Immediate);
     splash.EnsureUploaded();
     splash.Bind();
     // The unit square fills the screen; image row 0 (v = 0) goes to the top.

@@ -9,6 +9,7 @@
 #include "app/ShellSession.h"
 #include "engine/core/Log.h"
 #include "app/Splash.h"
+#include "engine/audio/BGMusic.h"
 #include "engine/audio/Music.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/sdl/SdlMixerBackend.h"
@@ -109,6 +110,7 @@ int main(int, char**)
     Platform::SetTiltSensorPresent(sensor);
     Vexel::Log::Verbose("shell", sensor ? "tilt sensor" : "no tilt sensor");
 
+    App::PrefetchSplash();
     Platform::GLContext* context =
         App::ShellSession::OpenWindow(kWindowTitle, metrics.horizontalPixels, metrics.verticalPixels);
     if (!context)
@@ -130,6 +132,8 @@ int main(int, char**)
 
     AppEvents::Startup().Raise();
 
+    // Music loads once the first frame is shown (the event loop releases it).
+    Audio::BGMusicHold(true);
     UI::Internal::Events* events = nullptr;
     UI::Internal::Input* input = nullptr;
     UI::UIManager::Initialize(settings->orientation, settings->uiFlag, settings->clearColor,

@@ -89,6 +89,8 @@ void ColdLoadAtlasesAndFonts(benchmark::State& state)
     for (auto _ : state)
     {
         Vexel::AppEvents::Startup().Raise();
+        // As the shell does once its first frame is shown: every atlas decodes.
+        Vexel::Graphics::PrefetchReferenceTextures();
         std::unique_ptr<IFont> fonts[2] = {std::unique_ptr<IFont>(CreateFont(kFontFiles[0], 24.0f)),
                                            std::unique_ptr<IFont>(CreateFont(kFontFiles[1], 24.0f))};
         // The frame loop's Animating phase uploads the atlases decoded so

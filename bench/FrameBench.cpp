@@ -18,6 +18,7 @@
 // frame_bench [width height]   (default 320 480)
 #include "bench/BenchSupport.h"
 #include "engine/core/AppEvents.h"
+#include "engine/graphics/ReferenceTiles.h"
 #include "engine/core/Platform.h"
 #include "engine/graphics/GL.h"
 #include "game/play/SimInfoBar.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv)
     }
     GLTest::UseGameData(VEXEL_DATA_DIR);
     Vexel::AppEvents::Startup().Raise();
+    // As the shell does once its first frame is shown: every atlas decodes.
+    Vexel::Graphics::PrefetchReferenceTextures();
     const Vexel::Rectangle area(0.0f, 0.0f, float(width), float(height));
 
     std::printf("frame_bench %dx%d: thread CPU ms per frame before glFinish (update, batches and GL "

@@ -7,6 +7,7 @@
 //                                                  last frame saved when named
 #include "bench/BenchSupport.h"
 #include "engine/core/AppEvents.h"
+#include "engine/graphics/ReferenceTiles.h"
 #include "engine/core/Platform.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/RenderState.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv)
     GLTest::SetUpFrame(width, height, Color(0, 0, 0, 255));
     GLTest::UseGameData(VEXEL_DATA_DIR);
     Vexel::AppEvents::Startup().Raise();
+    // As the shell does once its first frame is shown: every atlas decodes.
+    Vexel::Graphics::PrefetchReferenceTextures();
     SilentMusic music;
     GameMusic::SetPlayer(&music);
     GamePrefs::MarkFirstRunDone();

@@ -8,7 +8,10 @@
 #include "engine/core/Thread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 namespace Vexel
 {
@@ -17,13 +20,17 @@ namespace Audio
 
 namespace
 {
-const int kPollMilliseconds = 5;
+// How often a play-once music is looked at, to notice its end.
+const std::chrono::milliseconds kEndPoll(5);
 const int kKeepState = -1;
 } // namespace
 
 // The command object: its queue, its thread and the music object the
 // thread works on. Lock order: execution mutex, then queue mutex; callers
-// take only the queue mutex, which is never held while a command runs.
+// take only the queue mutex, which is never held while a command runs. The
+// thread sleeps on workQueued until a command or the shutdown arrives (both
+// are signalled under the queue mutex, so none is lost); only while a
+// play-once music plays does it also wake every few milliseconds.
 class BGMusicEvents
 {
 public:
@@ -37,7 +44,7 @@ public:
 
     void Start()
     {
-        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+        std::lock_guard<std::mutex> lock(queueMutex);
         if (thread || shutDown)
             return;
         thread = new Threading::Thread(Action<Threading::ThreadContext const&>(this, &BGMusicEvents::Run));
@@ -48,13 +55,15 @@ public:
     {
         Threading::Thread* stopping = nullptr;
         {
-            Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+            std::lock_guard<std::mutex> lock(queueMutex);
             if (shutDown)
                 return;
             shutDown = true;
             queue.clear();
             stopping = thread;
             thread = nullptr;
+            workQueued.notify_all();
+            queueDrained.notify_all();
         }
         if (stopping)
         {
@@ -68,23 +77,26 @@ public:
         playingState = BGMusicPlayingState::None;
     }
 
+    void Hold(bool hold)
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        held = hold;
+        workQueued.notify_all();
+    }
+
     bool IsRunning()
     {
-        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+        std::lock_guard<std::mutex> lock(queueMutex);
         return thread != nullptr;
     }
 
     // newState: the playing state to set, or kKeepState.
     void Queue(BGMusicRecord const& record, int newState)
     {
-        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+        std::lock_guard<std::mutex> lock(queueMutex);
         if (newState != kKeepState)
             playingState = newState;
-        if (shutDown)
-            return;
-        queue.push_back(record);
-        if (IBGMusicObserver* watcher = observer.load())
-            watcher->OnQueued(record);
+        Push(record);
     }
 
     void QueuePlayOnce(bool play)
@@ -92,55 +104,75 @@ public:
         BGMusicRecord record;
         record.command = BGMusicCommand::PlayOnce;
         record.flag = play;
-        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+        std::lock_guard<std::mutex> lock(queueMutex);
         if (playingState != BGMusicPlayingState::None)
             playingState = play ? BGMusicPlayingState::Once : BGMusicPlayingState::None;
-        if (shutDown)
-            return;
-        queue.push_back(record);
-        if (IBGMusicObserver* watcher = observer.load())
-            watcher->OnQueued(record);
+        Push(record);
     }
 
     bool WaitIdle(int timeoutMs)
     {
-        for (int waited = 0;; ++waited)
-        {
-            {
-                Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
-                if (queue.empty() && !executing)
-                    return true;
-                if (!thread || waited >= timeoutMs)
-                    return false;
-            }
-            Threading::Thread::Sleep(1);
-        }
+        std::unique_lock<std::mutex> lock(queueMutex);
+        const auto idleOrGone = [this] { return (queue.empty() && !executing) || !thread; };
+        queueDrained.wait_for(lock, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0), idleOrGone);
+        return queue.empty() && !executing;
     }
 
     std::atomic<int> playingState{BGMusicPlayingState::None};
     std::atomic<IBGMusicObserver*> observer{nullptr};
 
 private:
+    // Queue mutex held.
+    void Push(BGMusicRecord const& record)
+    {
+        if (shutDown)
+            return;
+        queue.push_back(record);
+        if (IBGMusicObserver* watcher = observer.load())
+            watcher->OnQueued(record);
+        workQueued.notify_one();
+    }
+
     void Run(Threading::ThreadContext const& context)
     {
-        while (!context.IsStopRequested())
+        std::unique_lock<std::mutex> lock(queueMutex);
+        const auto stopOrWork = [this, &context] {
+            return shutDown || context.IsStopRequested() || (!queue.empty() && !held);
+        };
+        while (!shutDown && !context.IsStopRequested())
         {
             const bool wasOnce = playingState == BGMusicPlayingState::Once;
-            queueMutex.Lock();
-            while (!queue.empty() && !context.IsStopRequested())
+            while (!queue.empty() && !held && !shutDown && !context.IsStopRequested())
             {
                 BGMusicRecord record = queue.front();
                 queue.pop_front();
                 executing = true;
-                queueMutex.Unlock();
+                lock.unlock();
                 Execute(record);
-                queueMutex.Lock();
+                lock.lock();
                 executing = false;
             }
-            queueMutex.Unlock();
-            Threading::Thread::Sleep(kPollMilliseconds);
-            if (wasOnce)
-                NoticeEnd();
+            queueDrained.notify_all();
+            if (shutDown || context.IsStopRequested())
+                break;
+            if (wasOnce || playingState == BGMusicPlayingState::Once)
+            {
+                workQueued.wait_for(lock, kEndPoll, stopOrWork);
+                if (wasOnce)
+                {
+                    lock.unlock();
+                    NoticeEnd();
+                    lock.lock();
+                }
+            }
+            else
+            {
+                // Said under the queue mutex, which the wait below releases
+                // only once this thread sleeps on it.
+                if (IBGMusicObserver* watcher = observer.load())
+                    watcher->OnWaiting();
+                workQueued.wait(lock, stopOrWork);
+            }
         }
     }
 
@@ -161,7 +193,7 @@ private:
         Threading::ScopedLock<Threading::Mutex> execution(executeMutex);
         if (music && music->IsPlaying())
             return;
-        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+        std::lock_guard<std::mutex> lock(queueMutex);
         if (!PlayCommandWaits() && playingState == BGMusicPlayingState::Once)
         {
             playingState = BGMusicPlayingState::None;
@@ -220,17 +252,20 @@ private:
         // music module moves on, unless newer commands will decide.
         if (playFailed)
         {
-            Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
+            std::lock_guard<std::mutex> lock(queueMutex);
             if (!PlayCommandWaits())
                 playingState = BGMusicPlayingState::None;
         }
     }
 
-    Threading::Mutex queueMutex;
+    std::mutex queueMutex;
+    std::condition_variable workQueued;   // a command or the shutdown arrived
+    std::condition_variable queueDrained; // the thread ran out of commands, or ended
     std::deque<BGMusicRecord> queue;
     Threading::Thread* thread = nullptr;
     bool executing = false;
     bool shutDown = false;
+    bool held = false;
 
     Threading::Mutex executeMutex;
     MusicObject* music = nullptr;
@@ -327,6 +362,11 @@ void BGMusicStart()
 void BGMusicShutdown()
 {
     GetEvents().Shutdown();
+}
+
+void BGMusicHold(bool held)
+{
+    GetEvents().Hold(held);
 }
 
 bool BGMusicIsRunning()

@@ -1,11 +1,13 @@
 // The background-music command thread. Loading and starting an MP3 can take
 // long, so the music module queues commands here and this object's own
 // thread executes them, in order, against the one music object of the
-// mixer back end (MusicObject.h). The thread polls every 5 ms; it starts
-// with the music module (BGMusicStart) and is stopped and joined before
-// SDL_Quit (BGMusicShutdown, also bound to AppEvents::Shutdown). Commands
-// queued before the start wait for it; commands queued after the shutdown
-// are dropped, so no mixer call happens after it.
+// mixer back end (MusicObject.h). The thread sleeps until a command comes
+// (while a play-once music plays it also looks every 5 ms whether that
+// music has ended); it starts with the music module (BGMusicStart) and is
+// stopped and joined before SDL_Quit (BGMusicShutdown, also bound to
+// AppEvents::Shutdown). Commands queued before the start wait for it;
+// commands queued after the shutdown are dropped, so no mixer call happens
+// after it.
 //
 // The playing state (BGMusicIsPlaying) is what the callers last asked for,
 // corrected by the thread when a play-once music has ended or a play
@@ -62,6 +64,9 @@ public:
     virtual ~IBGMusicObserver() {}
     virtual void OnQueued(BGMusicRecord const& record) = 0;
     virtual void OnExecuted(BGMusicRecord const& record) = 0;
+    // On the command thread, with no command left, just before it sleeps
+    // until the next one; a command queued after this call wakes it.
+    virtual void OnWaiting() {}
 };
 
 void BGMusicOff();
@@ -84,6 +89,10 @@ bool BGMusicLoopsStateIs(int value);
 
 // Starts the thread once; does nothing after BGMusicShutdown.
 void BGMusicStart();
+// While held, the thread runs no command: they wait, in order, for the
+// release. The shell holds them from its start until its first frame is
+// shown, since decoding a track meanwhile slowed that frame.
+void BGMusicHold(bool held);
 // Stops and joins the thread, drops the waiting commands and deletes the
 // music object (releasing its device reference). Idempotent.
 void BGMusicShutdown();

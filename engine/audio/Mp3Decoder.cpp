@@ -4,6 +4,7 @@
 
 #include <mad.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vexel
@@ -19,6 +20,8 @@ namespace
 // Longer than any game track by far: a bigger file is refused rather than
 // filling memory (a frame of junk bytes can decode to a frame of sound).
 const size_t kMaxSeconds = 10 * 60;
+const size_t kMaxFrameSamples = 1152;
+const size_t kMaxSourceRate = 48000;
 
 int16_t ToSample(mad_fixed_t value)
 {
@@ -95,6 +98,7 @@ bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vect
     // resynchronises over anything else.
     size_t lastFrame = end;
     int lastLength = 0;
+    size_t frames = 0;
     for (size_t at = begin; at + 4 <= end;)
     {
         const int length = MpegAudioProbe::FrameLength(bytes + at);
@@ -112,6 +116,7 @@ bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vect
         lastFrame = at;
         lastLength = length;
         at += size_t(length);
+        ++frames;
     }
     if (lastLength == 0)
     {
@@ -137,6 +142,10 @@ bool Decode(const uint8_t* bytes, size_t size, int rate, int channels, std::vect
     mad_stream_buffer(&stream, input.data(), input.size());
     int sourceRate = 0;
     std::vector<int16_t> decoded;
+    // Room for every frame at once (1152 samples a frame at most, and no
+    // more than the longest music at 48 kHz): growing a whole track sample
+    // by sample cost as much as decoding it.
+    decoded.reserve(std::min(frames * kMaxFrameSamples, kMaxSeconds * kMaxSourceRate) * size_t(channels));
     bool tooLong = false;
     for (;;)
     {

@@ -1,5 +1,6 @@
 #include "engine/display/GLContext.h"
 #include "engine/core/Log.h"
+#include "engine/display/GLPathChoice.h"
 #include "engine/display/PlatformEvents.h"
 
 #include "engine/graphics/GL.h"
@@ -35,6 +36,7 @@ public:
     EGLContext context = EGL_NO_CONTEXT;
     bool ownsSdlVideo = false;
     std::string version;
+    std::string renderer;
 
     void ReleaseEgl()
     {
@@ -98,6 +100,8 @@ bool FinishSetup(GLContext::Impl& impl, GL::Backend::Enum backend)
     Graphics::RenderState::ResetCache();
     const GLubyte* version = GL::GetString(GL_VERSION);
     impl.version = version ? reinterpret_cast<const char*>(version) : "";
+    const GLubyte* renderer = GL::GetString(GL_RENDERER);
+    impl.renderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
     return true;
 }
 
@@ -248,10 +252,11 @@ GLContext* GLContext::CreateHeadless(int width, int height)
 
 GLContext* GLContext::CreateWindowed(int width, int height)
 {
-    const char* forced = std::getenv("COBALT_KEEP_GL");
-    const std::string choice = forced ? forced : "";
-    if (!choice.empty() && choice != "es1" && choice != "desktop")
-        Vexel::Log::Warning("display", "COBALT_KEEP_GL=%s is neither es1 nor desktop; trying both", forced);
+    const char* forcedValue = std::getenv("COBALT_KEEP_GL");
+    const GLPathOverride::Enum forced = ParseGLPathOverride(forcedValue);
+    if (forced == GLPathOverride::Unset && forcedValue != nullptr && *forcedValue != '\0')
+        Vexel::Log::Warning("display", "COBALT_KEEP_GL=%s is neither es1 nor desktop; choosing by the renderer",
+                            forcedValue);
     Impl* impl = new Impl();
     impl->width = width;
     impl->height = height;
@@ -262,14 +267,44 @@ GLContext* GLContext::CreateWindowed(int width, int height)
         return nullptr;
     }
     bool made = false;
-    if (choice != "desktop")
+    const char* why = "";
+    if (forced == GLPathOverride::Es1)
     {
         made = CreateWindowEs1(*impl);
-        if (!made && choice != "es1")
-            Vexel::Log::Warning("display", "no OpenGL ES 1.1 through EGL; falling back to desktop GL");
+        why = "COBALT_KEEP_GL=es1";
     }
-    if (!made && choice != "es1")
+    else if (forced == GLPathOverride::Desktop)
+    {
         made = CreateWindowDesktop(*impl);
+        why = "COBALT_KEEP_GL=desktop";
+    }
+    else if (CreateWindowDesktop(*impl))
+    {
+        // The desktop context is made first: on the software renderers that
+        // machines without a GPU have, it is the one to keep.
+        made = ChooseGLPath(forced, impl->renderer.c_str()) == GLPath::Desktop;
+        why = "a software renderer, whose EGL window frames would cross the X socket";
+        if (!made)
+        {
+            // A hardware renderer: ES 1.1 on a window of its own (SDL makes a
+            // new one when SDL_OPENGL goes), else back to the desktop context.
+            GL::UseNullBackend();
+            made = CreateWindowEs1(*impl);
+            why = "a hardware renderer";
+            if (!made)
+            {
+                Vexel::Log::Warning("display", "no OpenGL ES 1.1 through EGL; back to desktop GL");
+                made = CreateWindowDesktop(*impl);
+                why = "no OpenGL ES 1.1 through EGL";
+            }
+        }
+    }
+    else
+    {
+        Vexel::Log::Warning("display", "no desktop GL context; trying OpenGL ES 1.1 through EGL");
+        made = CreateWindowEs1(*impl);
+        why = "no desktop GL context";
+    }
     if (!made)
     {
         if (impl->ownsSdlVideo)
@@ -277,6 +312,9 @@ GLContext* GLContext::CreateWindowed(int width, int height)
         delete impl;
         return nullptr;
     }
+    Vexel::Log::Info("display", "%s on %s (%s)",
+                     impl->kind == GLContextKind::WindowEs1 ? "OpenGL ES 1.1 through EGL" : "desktop GL",
+                     impl->renderer.c_str(), why);
     return new GLContext(impl);
 }
 

@@ -2,13 +2,15 @@
 // wired into the graphics library's GL seam:
 // - headless: an EGL surfaceless display with a pbuffer (OpenGL ES 1.1), for
 //   tests and benchmarks; no X server needed;
-// - windowed: an SDL 1.2 video surface opened without SDL_OPENGL, with an
-//   EGL window surface on its X11 window (OpenGL ES 1.1) swapped by
-//   eglSwapBuffers; or, as a fallback for drivers without ES 1.1 through EGL,
-//   SDL's own desktop GL context (SDL_OPENGL) running the same ES 1.1 calls.
-// COBALT_KEEP_GL=es1|desktop forces the windowed choice; by default ES 1.1 is
-// tried first. After creation GL_UNPACK_ALIGNMENT is 1 and the render-state
-// cache holds its start values; the caller sets up the fixed GL state.
+// - windowed: SDL's own desktop GL context (SDL_OPENGL) running the ES 1.1
+//   calls, kept where its renderer is a software one; or, for a hardware
+//   renderer, an SDL 1.2 video surface opened without SDL_OPENGL with an EGL
+//   window surface on its X11 window (OpenGL ES 1.1) swapped by
+//   eglSwapBuffers (GLPathChoice.h says why).
+// COBALT_KEEP_GL=es1|desktop forces the windowed choice. One line on stderr
+// names the context made. After creation GL_UNPACK_ALIGNMENT is 1 and the
+// render-state cache holds its start values; the caller sets up the fixed
+// GL state.
 #pragma once
 
 namespace Vexel

@@ -60,7 +60,7 @@ public:
         if (!Textures().empty())
             return;
         for (uint32_t i = 0; i < ReferenceAtlasCount; ++i)
-            Textures().push_back(new Texture(ReferenceAtlasRows[i].fileName, TextureMode::UploadOnFrame));
+            Textures().push_back(new Texture(ReferenceAtlasRows[i].fileName, TextureMode::OnDemand));
         for (uint32_t i = 0; i < ReferenceTileCount; ++i)
             table[i].texture = Textures()[ReferenceTileRows[i].atlas];
     }
@@ -92,6 +92,19 @@ ITileSet& GetReferenceTiles()
 std::vector<Texture*> const& GetReferenceTextures()
 {
     return Textures();
+}
+
+void PrefetchReferenceTextures()
+{
+    for (Texture* texture : Textures())
+        texture->Prefetch();
+}
+
+void PrefetchTileTextures(std::initializer_list<TileInfo const*> tiles)
+{
+    for (TileInfo const* tile : tiles)
+        if (tile && tile->texture)
+            tile->texture->Prefetch();
 }
 
 namespace Tiles

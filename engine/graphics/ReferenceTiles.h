@@ -1,12 +1,16 @@
 // The game's table of 186 texture tiles: the tile set interface, the one
 // reference tile set, and one constant pointer per tile id. The records are
 // filled during static initialisation; the 21 atlas textures are created when
-// the application's Startup event fires (the GL context exists then).
+// the application's Startup event fires (the GL context exists then), each
+// decoded when first drawn or, after PrefetchReferenceTextures, on the pool:
+// the first frame needs few of them, and decoding all of them before it
+// delayed it.
 #pragma once
 
 #include "engine/graphics/TileInfo.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace Vexel
@@ -30,6 +34,13 @@ ITileSet& GetReferenceTiles();
 
 // The atlas textures in creation order (empty before Startup).
 std::vector<Texture*> const& GetReferenceTextures();
+
+// Queues the decodes of the atlases not decoded yet on the thread pool; the
+// shell calls it once its first frame is shown.
+void PrefetchReferenceTextures();
+// Queues the decodes of the atlases holding these tiles (what the first
+// screen draws) on the thread pool. Null tiles are skipped.
+void PrefetchTileTextures(std::initializer_list<TileInfo const*> tiles);
 
 // One constant pointer per tile, in id order; valid from program start (the
 // record behind it is filled during static initialisation).

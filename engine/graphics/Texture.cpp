@@ -25,9 +25,10 @@ Texture::Texture() : reference(&g_emptyReference) {}
 Texture::Texture(std::string const& name, int mode)
 {
     const std::string mapped = GetAppSettings()->MapFileName(name);
-    if (mode == TextureMode::UploadOnFrame)
+    const bool uploadOnFrame = mode == TextureMode::UploadOnFrame || mode == TextureMode::OnDemand;
+    if (uploadOnFrame)
         TextureCache::EnsureFrameUploadHandler();
-    reference = TextureCache::GetOrCreate(mapped, mode == TextureMode::UploadOnFrame);
+    reference = TextureCache::GetOrCreate(mapped, uploadOnFrame, mode != TextureMode::OnDemand);
     if (mode == TextureMode::Immediate)
     {
         reference->Load(); // waits while a worker decodes
@@ -59,6 +60,12 @@ void Texture::EnsureUploaded() const
     reference->Load();
     if (reference->GetState() == TextureState::Decoded)
         reference->Upload();
+}
+
+void Texture::Prefetch() const
+{
+    if (reference->GetState() == TextureState::Created)
+        Threading::ThreadPool::QueueWorkItem(Action<>(reference, &TextureReference::Load));
 }
 
 void Texture::Bind() const

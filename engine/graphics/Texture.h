@@ -21,6 +21,10 @@ struct TextureMode
         Deferred = 0,      // decode on the pool, upload at the first EnsureUploaded
         Immediate = 1,     // decode now (and upload now, when made by name)
         UploadOnFrame = 2, // decode on the pool, upload in the next Animating phase
+        // As UploadOnFrame, but the decode waits for Prefetch (or is done at
+        // the first EnsureUploaded): for textures the first frame may not
+        // need, whose decodes would only slow it down.
+        OnDemand = 3,
     };
 };
 
@@ -38,6 +42,8 @@ public:
 
     // Main thread: decodes now when nothing started yet, then uploads.
     void EnsureUploaded() const;
+    // Queues the decode on the pool unless it has started (OnDemand).
+    void Prefetch() const;
     // Binds the GL texture (0 while not uploaded); never uploads.
     void Bind() const;
     static void Unbind();

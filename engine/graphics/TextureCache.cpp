@@ -41,7 +41,7 @@ CacheState& State()
 }
 } // namespace
 
-TextureReference* TextureCache::GetOrCreate(std::string const& name, bool uploadOnFrame)
+TextureReference* TextureCache::GetOrCreate(std::string const& name, bool uploadOnFrame, bool queueDecode)
 {
     CacheState& state = State();
     TextureReference* reference = nullptr;
@@ -54,7 +54,8 @@ TextureReference* TextureCache::GetOrCreate(std::string const& name, bool upload
             // Before the decode is queued, so that its end sees the flag.
             reference->SetUploadOnFrame(uploadOnFrame);
             state.references.emplace(name, reference);
-            Threading::ThreadPool::QueueWorkItem(Action<>(reference, &TextureReference::Load));
+            if (queueDecode)
+                Threading::ThreadPool::QueueWorkItem(Action<>(reference, &TextureReference::Load));
             return reference;
         }
         reference = found->second;

@@ -21,10 +21,11 @@ class TextureReference;
 class TextureCache
 {
 public:
-    // The reference of name; a new one is inserted and its Load queued on
-    // the thread pool. With uploadOnFrame the flag is set before the decode
-    // is queued (on an existing reference too).
-    static TextureReference* GetOrCreate(std::string const& name, bool uploadOnFrame = false);
+    // The reference of name; a new one is inserted and, with queueDecode,
+    // its Load queued on the thread pool. With uploadOnFrame the flag is set
+    // before the decode is queued (on an existing reference too).
+    static TextureReference* GetOrCreate(std::string const& name, bool uploadOnFrame = false,
+                                         bool queueDecode = true);
 
     // True and a new reference when name was absent, false and the existing
     // one otherwise. Queues nothing. The source bytes (copied when size >= 0)

@@ -8,6 +8,7 @@
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
+#include "engine/graphics/ReferenceTiles.h"
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/UIManager.h"
 #include "game/audio/GameAudioPrefs.h"
@@ -105,6 +106,12 @@ void InitializeGame()
     // Before anything is saved: some files are loaded late or not at all in
     // a run, and their leftovers would otherwise outlive it.
     Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    // The atlases of the title page decode on the pool while it is built:
+    // the star field, the world's planet and ships, the big buttons and the
+    // menu buttons. The others wait for the first frame (the shell's
+    // PrefetchReferenceTextures), or decode when first drawn.
+    namespace Tiles = Vexel::Graphics::Tiles;
+    Vexel::Graphics::PrefetchTileTextures({Tiles::Tile071, Tiles::Tile006, Tiles::Tile085, Tiles::Tile160});
     HighScores::SetTableHost(&LiveScoreTableHost::Instance());
     GameAudioPrefs::Follow();
     GamePrefs::Load();

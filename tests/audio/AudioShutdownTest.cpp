@@ -33,6 +33,12 @@ TEST(AudioShutdownTest, NothingRunsAfterShutdown)
     EXPECT_TRUE(BGMusicIsRunning());
     EXPECT_GE(AudioDevice::GetReferenceCount(), 2);
 
+    // The shutdown wakes the thread from its sleep and joins it.
+    {
+        AudioTest::CommandRecorder sleeper;
+        BGMusicApplyVolume();
+        ASSERT_TRUE(AudioTest::WaitFor([&] { return sleeper.Waits() > 0; }, 10000));
+    }
     AudioTest::CommandRecorder recorder;
     Music::Shutdown();
     SoundEffects::Shutdown();

@@ -7,6 +7,7 @@
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Thread.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -162,7 +163,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         executed.push_back(record);
     }
+    void OnWaiting() override { ++waits; }
 
+    // How often the thread went to sleep with nothing to do (Clear keeps it).
+    int Waits() const { return waits.load(); }
     std::vector<Vexel::Audio::BGMusicRecord> Queued()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -213,6 +217,7 @@ public:
     }
 
 private:
+    std::atomic<int> waits{0};
     static std::vector<std::string> Words(std::vector<Vexel::Audio::BGMusicRecord> const& records)
     {
         std::vector<std::string> words;

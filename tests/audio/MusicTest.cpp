@@ -300,6 +300,37 @@ TEST_F(MusicTest, CommandsRunInTheOrderTheyWereQueued)
     EXPECT_EQ(recorder.Executed().size(), 54u);
 }
 
+// With nothing to do and no play-once music to watch, the thread sleeps
+// until a command comes; a command queued just as it goes to sleep wakes it.
+TEST_F(MusicTest, SleepingThreadWakesForEachCommandAndOnlyThen)
+{
+    ASSERT_EQ(BGMusicGetPlayingState(), BGMusicPlayingState::None);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Waits() > 0; }, kWait));
+    const int asleep = recorder.Waits();
+    Vexel::Threading::Thread::Sleep(100);
+    EXPECT_EQ(recorder.Waits(), asleep) << "woke with nothing to do";
+    for (int i = 1; i <= 200; ++i)
+    {
+        const int before = recorder.Waits();
+        BGMusicSetVolume(float(i) / 256.0f);
+        ASSERT_TRUE(WaitFor([&] { return recorder.Executed().size() == size_t(i); }, kWait)) << i;
+        ASSERT_TRUE(WaitFor([&] { return recorder.Waits() > before; }, kWait)) << i;
+    }
+    EXPECT_EQ(recorder.ExecutedWords().back(), "volume 0.78125");
+}
+
+TEST_F(MusicTest, HeldCommandsWaitInOrderForTheRelease)
+{
+    BGMusicHold(true);
+    BGMusicSetVolume(0.25f);
+    BGMusicApplyVolume();
+    EXPECT_FALSE(BGMusicWaitIdle(50));
+    EXPECT_TRUE(recorder.Executed().empty());
+    BGMusicHold(false);
+    ASSERT_TRUE(BGMusicWaitIdle(kWait));
+    EXPECT_EQ(recorder.ExecutedWords(), (Words{"volume 0.25", "apply"}));
+}
+
 TEST_F(MusicTest, PlayingStateFollowsTheCallers)
 {
     // Real music plays throughout, so the thread never sees an end.

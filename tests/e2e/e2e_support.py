@@ -12,6 +12,9 @@ import time
 SCREEN = (320, 480)
 # "trace: <tag>: <what> @<seconds>"; the tag is one word.
 TRACE = re.compile(r"^trace: [\w-]+: (.*) @(\d+\.\d+)$")
+# "display: <context> on <renderer> (<why>)": the GL context made, said once
+# at every start.
+GL_CHOICE = re.compile(r"^display: (desktop GL|OpenGL ES 1\.1 through EGL) on (.+) \((.+)\)$")
 # Signs of a launch that lost the race with the X server (a few percent of
 # starts on a fresh Xvfb).
 CONNECT_FAILURES = ("Video initialization failed", "Couldn't open X11 display", "could not be opened",

@@ -124,7 +124,8 @@ def case_display_lost(game_path, out):
     output = game.output()
     check(code == 1, "exit status %s after the X server went; output:\n%s" % (code, "\n".join(output[-20:])))
     # Said once by the game, and not by Xlib.
-    said = [line for line in output if line.startswith("display: ") or "X connection" in line or "XIO" in line]
+    said = [line for line in output if (line.startswith("display: ") and not e2e.GL_CHOICE.match(line))
+            or "X connection" in line or "XIO" in line]
     check(said == [LOST_LINE], "the lost display was said as:\n%s" % "\n".join(said))
     wave = last_saved_wave(game, "the lost display")
     check_resumable(save, "the lost display")

@@ -3,13 +3,14 @@
 it: start it, look at the splash and the first frame, click, double-click and
 drag with the mouse, press Escape, stop it with SIGTERM; drive two fingers and
 a pause through an event script; run it under a memory checker; run it with
-no display; start it 50 times on bare X servers.
+no display; start it 50 times on bare X servers; start it on each GL context.
 
-    run_e2e.py GAME OUTPUT_DIR CASE     CASE: window, script, memcheck, no-display, starts
+    run_e2e.py GAME OUTPUT_DIR CASE     CASE: window, gl-choice, script, memcheck, no-display, starts
 
 Screenshots and logs stay in OUTPUT_DIR. Exit status 0 passes."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -282,7 +283,54 @@ def case_no_display(game_path, out, data_dir):
               "unclear message without a display (DISPLAY=%s):\n%s" % (display, result.stderr))
 
 
-CASES = {"window": case_window, "script": case_script, "memcheck": case_memcheck, "no-display": case_no_display,
+SOFTWARE = re.compile(r"llvmpipe|softpipe|software rasterizer", re.IGNORECASE)
+
+
+def case_gl_choice(game_path, out, data_dir):
+    """The windowed context chosen by default and by COBALT_KEEP_GL, in real
+    starts: a software renderer gets the desktop context (its EGL window
+    frames would be copied through the X socket), the override wins, an
+    unknown value is said and ignored, and each context draws the same first
+    frame."""
+    rows = [(None, None), ("es1", "OpenGL ES 1.1 through EGL"), ("desktop", "desktop GL"), ("gles", None)]
+    frames = {}
+    for value, forced in rows:
+        name = value or "default"
+        shot = os.path.join(out, "gl_%s_frame1.png" % name)
+        with e2e.Xvfb() as server:
+            extra = {"DISPLAY": server.display, "COBALT_KEEP_SHOT": "1:%s" % shot}
+            env = e2e.game_environment(fresh_save(out, "save-" + name), extra)
+            env.pop("COBALT_KEEP_GL", None)
+            if value:
+                env["COBALT_KEEP_GL"] = value
+            game = e2e.launch([game_path], env, log=os.path.join(out, "gl_%s.log" % name))
+            try:
+                wait_for(game, "frame 1 saved")
+                game.process.send_signal(signal.SIGTERM)
+                code = game.wait()
+            finally:
+                game.kill()
+        output = game.output()
+        said = [line for line in output if line.startswith("display: ")]
+        check(len(said) == 1 + (value == "gles"), "%s: the display lines are %r" % (name, said))
+        match = e2e.GL_CHOICE.match(said[-1])
+        check(match is not None, "%s: \"%s\" does not name the context" % (name, said[-1]))
+        context, renderer = match.group(1), match.group(2)
+        if forced:
+            check(context == forced, "%s: made %s" % (name, context))
+        else:
+            expected = "desktop GL" if SOFTWARE.search(renderer) else "OpenGL ES 1.1 through EGL"
+            check(context == expected, "%s: made %s on %s" % (name, context, renderer))
+        if value == "gles":
+            check("neither es1 nor desktop" in said[0], "%s: the unknown value was not said: %r" % (name, said))
+        check(code == 0, "%s: exit status %s" % (name, code))
+        check_game_frame(shot)
+        frames[name] = e2e.read_rgb(shot)
+    difference = e2e.mean_difference(frames["es1"], frames["desktop"])
+    check(difference < 1.0, "the first frames of the two contexts differ by %.2f" % difference)
+
+
+CASES = {"window": case_window, "gl-choice": case_gl_choice, "script": case_script, "memcheck": case_memcheck, "no-display": case_no_display,
          "starts": case_starts}
 
 

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Figures of the windowed game on the software rasteriser under a private
+Xvfb (measured by hand, never by the tests):
+
+  start GAME FLOOR_START [PAIRS]
+      launch to the first drawn title frame, and the process's CPU up to it,
+      of the game and of a minimal SDL + GL program that exits after its first
+      swap (FLOOR_START, e.g. a build of idle-floor's floor_start.c), started
+      alternately PAIRS times (default 7) on one Xvfb; medians and the ratio.
+
+  load GAME [WxH] [SECONDS] [PATHS]
+      for each GL path (default: "default,desktop,es1", i.e. COBALT_KEEP_GL
+      unset, desktop, es1), the game idling on its title page: its CPU and
+      the X server's CPU over SECONDS (default 20) and the frames drawn a
+      second; then the same frames a second beside `stress-ng --cpu 6`
+      pinned with `taskset -c 2-7`.
+
+The game runs with the preferences of a player who has seen the tutorial,
+so that it starts on the title page."""
+
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "e2e"))
+import e2e_support as e2e  # noqa: E402
+import menu_e2e  # noqa: E402
+
+TICKS = float(os.sysconf("SC_CLK_TCK"))
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def run_to_line(command, env, line, attempts=5):
+    """Starts command and reads its stderr until a line containing line:
+    (wall ms from launch to the line, the process's CPU seconds then). The
+    process is then stopped (SIGTERM) and reaped. A start that cannot reach
+    the X server (a few percent on these machines) is tried again."""
+    for attempt in range(attempts):
+        found = run_once_to_line(command, env, line)
+        if found:
+            return found
+        time.sleep(0.5)
+    raise SystemExit("%s ended without \"%s\" %d times" % (command[0], line, attempts))
+
+
+def run_once_to_line(command, env, line):
+    started = time.time()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                               errors="replace")
+    found = None
+    for text in process.stderr:
+        if line in text:
+            wall = (float(text.rsplit("@", 1)[1]) - started) * 1000.0
+            try:
+                cpu = cpu_seconds(process.pid)
+            except (FileNotFoundError, ProcessLookupError):
+                cpu = None
+            found = (wall, cpu)
+            break
+    os.kill(process.pid, signal.SIGTERM)  # not yet reaped: at worst a zombie
+    process.stderr.read()
+    _, _, usage = os.wait4(process.pid, 0)
+    process.returncode = 0
+    if found is None:
+        return None
+    if found[1] is None:  # it exited at once: its whole CPU is the start's
+        found = (found[0], usage.ru_utime + usage.ru_stime)
+    return found
+
+
+def seeded_save(game):
+    save = tempfile.mkdtemp(prefix="cobalt-keep-bench-")
+    menu_e2e.seed_first_run(game, save)
+    return save
+
+
+def start_figures(game, floor, pairs):
+    save = seeded_save(game)
+    games, floors = [], []
+    with e2e.Xvfb() as server:
+        env = e2e.game_environment(save, {"DISPLAY": server.display})
+        for _ in range(pairs):
+            floors.append(run_to_line([floor], env, "first frame drawn"))
+            games.append(run_to_line([game], env, "first frame drawn"))
+    game_ms = statistics.median(w for w, _ in games)
+    floor_ms = statistics.median(w for w, _ in floors)
+    print("start to the first frame, %d alternating pairs, Xvfb 320x480 (%s)" % (pairs, game))
+    print("  game : median %5.0f ms, CPU %.2f s (runs: %s)" % (
+        game_ms, statistics.median(c for _, c in games), ", ".join("%.0f" % w for w, _ in games)))
+    print("  floor: median %5.0f ms, CPU %.2f s (runs: %s)" % (
+        floor_ms, statistics.median(c for _, c in floors), ", ".join("%.0f" % w for w, _ in floors)))
+    print("  ratio of medians: %.2f" % (game_ms / floor_ms))
+
+
+def idle_run(game, save, size, seconds, path, stress):
+    """(game CPU s, X server CPU s, frames a second) of the idling title page."""
+    with e2e.Xvfb(size) as server:
+        extra = {"DISPLAY": server.display, "COBALT_KEEP_SCREEN": "%dx%d" % size}
+        if path != "default":
+            extra["COBALT_KEEP_GL"] = path
+        env = e2e.game_environment(save, extra)
+        if path == "default":
+            env.pop("COBALT_KEEP_GL", None)
+        stressor = None
+        if stress:
+            stressor = subprocess.Popen(["taskset", "-c", "2-7", "stress-ng", "--cpu", "6", "--quiet"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            running = e2e.launch([game], env)
+            running.wait_for_trace("page 1 entered")
+            chosen = [line for line in running.output() if line.startswith("display: ")]
+            time.sleep(1.0)
+            frames, game_cpu, x_cpu = running.frame(), cpu_seconds(running.process.pid), \
+                cpu_seconds(server.process.pid)
+            wall = time.time()
+            time.sleep(seconds)
+            wall = time.time() - wall
+            frames = running.frame() - frames
+            game_cpu = cpu_seconds(running.process.pid) - game_cpu
+            x_cpu = cpu_seconds(server.process.pid) - x_cpu
+            running.process.send_signal(signal.SIGTERM)
+            running.wait()
+        finally:
+            if stressor:
+                stressor.send_signal(signal.SIGTERM)
+                stressor.wait()
+    return game_cpu, x_cpu, frames / wall, chosen[0] if chosen else "(no display line)"
+
+
+def load_figures(game, size, seconds, paths):
+    save = seeded_save(game)
+    print("title page idle at %dx%d over %.0f s, Xvfb, Mesa llvmpipe (%s)" % (size + (seconds, game)))
+    for path in paths:
+        game_cpu, x_cpu, fps, chosen = idle_run(game, save, size, seconds, path, False)
+        _, _, loaded_fps, _ = idle_run(game, save, size, seconds, path, True)
+        print("  %-8s game %5.2f s + X server %5.2f s = %5.2f s CPU; %4.1f fps; %4.1f fps beside stress-ng"
+              % (path, game_cpu, x_cpu, game_cpu + x_cpu, fps, loaded_fps))
+        print("           %s" % chosen)
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in ("start", "load"):
+        print(__doc__)
+        return 2
+    game = os.path.abspath(sys.argv[2])
+    if sys.argv[1] == "start":
+        if len(sys.argv) < 4:
+            print(__doc__)
+            return 2
+        start_figures(game, os.path.abspath(sys.argv[3]), int(sys.argv[4]) if len(sys.argv) > 4 else 7)
+    else:
+        size = tuple(int(v) for v in sys.argv[3].split("x")) if len(sys.argv) > 3 else (640, 960)
+        seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
+        paths = sys.argv[5].split(",") if len(sys.argv) > 5 else ["default", "desktop", "es1"]
+        load_figures(game, size, seconds, paths)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
