@@ -153,17 +153,12 @@ void Icon(Painter const& p, std::string const& name, Rgba c)
     }
 }
 
-// "More Games!" stands between the two bottom buttons of the title page,
-// raised by less than its height: narrower, so it clears their corners.
-float MenuInset(std::string const& icon)
-{
-    return icon == "more" ? 22.0f : 0.0f;
-}
-
 // The caption's room: from the icon's right to the right end, less the rims.
-float MenuCaptionRoom(int width, std::string const& icon)
+// The buttons of the middle column ("Play", "More Games!") are narrower
+// tiles of their own, so they clear the corners of the buttons beside them.
+float MenuCaptionRoom(int width)
 {
-    return float(width) - 64.0f - 2.0f * MenuInset(icon);
+    return float(width) - 64.0f;
 }
 
 void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& icon, std::string const& label)
@@ -171,10 +166,9 @@ void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& ic
     Painter p = PixelPainter(ctx);
     Theme t = ThemeOf(theme);
     float hw = float(ctx.clip.w) / 2.0f, hh = float(ctx.clip.h) / 2.0f;
-    const float inset = MenuInset(icon);
-    Shape box = RoundedBox(V2(0, 0), V2(hw - 2 - inset, hh - 4), 17);
+    Shape box = RoundedBox(V2(0, 0), V2(hw - 2, hh - 4), 17);
     Panel(p, box, t, -hh, hh);
-    Painter ip = p.Sub(V2(-hw + 36 + inset, 0), 1.0f);
+    Painter ip = p.Sub(V2(-hw + 36, 0), 1.0f);
     ip.Glow(Circle(V2(0, 0), 8), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.3f), 10, Blend::Over);
     Icon(ip, icon, Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.3f));
     float cx = float(ctx.clip.x) + float(ctx.clip.w) / 2.0f + 20.0f;
@@ -182,7 +176,7 @@ void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& ic
     // A long caption takes two lines rather than shrinking out of sight: the
     // bottom buttons are small on a phone, and one shared size would be set
     // by the longest caption of all.
-    const float room = MenuCaptionRoom(ctx.clip.w, icon) - 20.0f;
+    const float room = MenuCaptionRoom(ctx.clip.w) - 20.0f;
     std::string text = Spaced(label);
     size_t split = std::string::npos; // the blank nearest the middle
     for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
@@ -313,6 +307,45 @@ void Award(Painter const& p, std::string const& kind, float r, bool additive)
         put(Circle(V2(0, 5), r * 0.24f), Rgba(0.3f, 0.65f, 1.0f), 1.0f);
         put(Circle(V2(-r * 0.06f, 5 - r * 0.06f), r * 0.1f), Rgba(0.6f, 1.0f, 0.6f), 0.8f);
         put(Arc(V2(0, 5), r * 0.36f, 1.1f, kPi * 0.15f, kPi * 0.85f), gold, 0.9f);
+    }
+}
+
+// The award star of the menus: a solid gold star with a bold dark emblem.
+// Not earned, the menus draw it at little more than a third of its opacity,
+// so an earned star is a bright filled star and a missing one a faint ghost
+// of it. The kill star carries a dark plate in its middle for the threshold
+// written over it.
+void MenuAward(Painter const& p, std::string const& kind, float r)
+{
+    const Rgba ink(0.24f, 0.12f, 0.02f);
+    auto solid = [](Rgba c) { return Rgba::Straight(c.r, c.g, c.b, 1.0f); };
+    Shape star = StarShape(r);
+    p.Glow(star, Rgba::Straight(1.0f, 0.8f, 0.3f, 0.4f), r * 0.08f, Blend::Over);
+    p.Fill(star,
+           [&](V2 q, float)
+           {
+               float k = Clamp01((q.y + r) / (2 * r));
+               Rgba c = Rgba::Lerp(Rgba(1.0f, 0.93f, 0.55f), Rgba(0.96f, 0.58f, 0.1f), k);
+               return Rgba::Straight(c.r, c.g, c.b, 1.0f);
+           });
+    p.Fill(Outline(Star(V2(0, 2), r - 1.5f, (r - 1.5f) * 0.48f, 5, 0.0f), 1.5f), solid(Rgba(0.55f, 0.3f, 0.04f)));
+    if (kind == "kills")
+    {
+        p.Fill(RoundedBox(V2(0, 5), V2(r * 0.5f, r * 0.26f), r * 0.12f), Rgba::Straight(0.1f, 0.05f, 0.02f, 0.9f));
+    }
+    else if (kind == "no_cannon")
+    {
+        // A cannon struck through.
+        p.Fill(Circle(V2(0, 9), r * 0.2f), solid(ink));
+        p.Fill(Capsule(V2(0, 6), V2(0, -r * 0.28f), r * 0.09f), solid(ink));
+        p.Fill(Capsule(V2(-r * 0.34f, r * 0.36f), V2(r * 0.34f, -r * 0.22f), r * 0.08f),
+               solid(Rgba(0.75f, 0.08f, 0.05f)));
+    }
+    else
+    {
+        // Perfection: an untouched planet.
+        p.Fill(Circle(V2(0, 6), r * 0.27f), solid(ink));
+        p.Fill(Ring(V2(0, 6), r * 0.38f, r * 0.045f), solid(ink));
     }
 }
 
@@ -460,7 +493,7 @@ bool PaintUiTile(Painter const& p, TileSpec const& s, ArtContext& ctx)
     else if (r == "badge")
         Badge(ctx, s.Arg(0));
     else if (r == "award")
-        Award(PixelPainter(ctx), s.Arg(0), float(std::min(ctx.clip.w, ctx.clip.h)) / 2.0f - 2.0f, false);
+        MenuAward(PixelPainter(ctx), s.Arg(0), float(std::min(ctx.clip.w, ctx.clip.h)) / 2.0f - 2.0f);
     else if (r == "awards_help")
     {
         Painter px = PixelPainter(ctx);
