@@ -111,7 +111,11 @@ void MainScreen::CreateFixedButtons()
     backButton = AddFixedButton(standard(156, false), PressHandler(this, &MainScreen::OnBack), 1);
     optionsButton = AddFixedButton(standard(160, false), PressHandler(this, &MainScreen::OnOptions), 0);
     tutorialButton = AddFixedButton(standard(166, false), PressHandler(this, &MainScreen::OnTutorial), 0);
-    moreGamesButton = AddFixedButton(standard(159, false), PressHandler(this, &MainScreen::OnMoreGames), 0);
+    // "More Games!" stands between the title page's two bottom buttons.
+    moreGamesButton = AddFixedButton(
+        new UITextureButton(layout, MenuTile(159), Vector2(metrics.MiddleButtonWidth(), metrics.buttonSize.y),
+                            kAlphaBlend, &firstBatch, &secondBatch, false, kWhite, false),
+        PressHandler(this, &MainScreen::OnMoreGames), 0);
     lowerBackButton = AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnBack), 2);
     continueButton = AddFixedButton(standard(157, true), PressHandler(this, &MainScreen::OnContinue), 2);
     continueButton->SetVisible(false);

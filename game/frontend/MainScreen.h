@@ -90,6 +90,14 @@ struct MenuMetrics
 
     // For a screen of width w and height h (portrait).
     static MenuMetrics Compute(float w, float h);
+    // The least room between two buttons: 8 design pixels (4 on a 320x480
+    // screen).
+    float Gutter() const { return 8.0f * scale; }
+    // A button standing in the middle column, between the outer buttons of
+    // a row (the bottom row's and the action row's), draws this wide: the
+    // outer buttons reach past their cells, so a standard width would cover
+    // their inner corners.
+    float MiddleButtonWidth() const { return 2.0f * (bottomButtonPosition.x - buttonSize.x / 2.0f) - 2.0f * Gutter(); }
     // 1.0 < x <= 1.15 gives 1.0; 0.5 < x <= 0.575 gives 0.5.
     static float Snap(float x);
 };

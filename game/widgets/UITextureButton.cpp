@@ -37,6 +37,12 @@ void UITextureButton::Update(float dt)
     glowPhase = WidgetPieces::AdvanceGlow(glowPhase, dt, IsPressedInside());
 }
 
+Vexel::Rectangle UITextureButton::GetImageArea(Vexel::Rectangle const& rect) const
+{
+    const Vector2 drawn = size * WidgetPieces::DesignScale(rect, baseSize);
+    return Vexel::Rectangle(rect.Center() - drawn * 0.5f, drawn);
+}
+
 void UITextureButton::Draw(Vexel::Rectangle rect, float alpha)
 {
     if (alpha < kMinimumAlpha || !tile)

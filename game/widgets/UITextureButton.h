@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Rectangle.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/ui/Element.h"
@@ -29,6 +30,10 @@ public:
 
     // The tile the button draws (may be null).
     TileInfo const* GetTile() const { return tile; }
+    // The area its image covers when the element stands at rect: the image
+    // size scaled with the element, centred on it (the shadow and the
+    // highlight reach a little further).
+    Vexel::Rectangle GetImageArea(Vexel::Rectangle const& rect) const;
 
 private:
     Vexel::Graphics::Sprites::ITransientBatch* batch;

@@ -158,19 +158,14 @@ void Icon(Painter const& p, std::string const& name, Rgba c)
     }
 }
 
-// "More Games!" stands between the two bottom buttons of the title page,
-// raised by less than its height: narrower, so it clears their corners.
-float MenuInset(std::string const& icon)
-{
-    return icon == "more" ? 22.0f : 0.0f;
-}
-
 // Where the icon sits and the caption's room: the icon kept small at the
-// left end so that the longest caption still reads on one line.
-const float kMenuIconCentre = 30.0f; // from the button's left rim
-const float kMenuIconScale = 0.85f;
-const float kMenuCaptionLeft = 48.0f;  // the caption's left bound
-const float kMenuCaptionRight = 10.0f; // its clearance from the right rim
+// left end so that the longest caption still reads on one line. The buttons
+// of the middle column ("Play", "More Games!") are narrower tiles of their
+// own, so they clear the corners of the buttons beside them.
+const float kMenuIconCentre = 27.0f; // from the button's left rim
+const float kMenuIconScale = 0.8f;
+const float kMenuCaptionLeft = 42.0f; // the caption's left bound
+const float kMenuCaptionRight = 9.0f; // its clearance from the right rim
 // Captions are squeezed a little: the longest is three times the shortest.
 const float kMenuCaptionWidth = 0.85f;
 
@@ -178,10 +173,9 @@ struct CaptionBox
 {
     float left, right;
 };
-CaptionBox MenuCaptionBox(int width, std::string const& icon)
+CaptionBox MenuCaptionBox(int width)
 {
-    const float inset = MenuInset(icon);
-    return CaptionBox{kMenuCaptionLeft + inset, float(width) - kMenuCaptionRight - inset};
+    return CaptionBox{kMenuCaptionLeft, float(width) - kMenuCaptionRight};
 }
 
 // One caption size for every menu button, so the buttons shown together at
@@ -195,7 +189,7 @@ float MenuCaptionSize(ArtContext& ctx)
     for (TileSpec const& t : ctx.manifest->tiles)
         if (t.recipe == "menu_button")
         {
-            const CaptionBox box = MenuCaptionBox(t.w, t.Arg(1));
+            const CaptionBox box = MenuCaptionBox(t.w);
             size = std::min(size, ctx.text.FitSize(Spaced(t.Arg(2)), 25.0f,
                                                    (box.right - box.left) / kMenuCaptionWidth));
         }
@@ -207,13 +201,12 @@ void MenuButton(ArtContext& ctx, std::string const& theme, std::string const& ic
     Painter p = PixelPainter(ctx);
     Theme t = ThemeOf(theme);
     float hw = float(ctx.clip.w) / 2.0f, hh = float(ctx.clip.h) / 2.0f;
-    const float inset = MenuInset(icon);
-    Shape box = RoundedBox(V2(0, 0), V2(hw - 2 - inset, hh - 4), 17);
+    Shape box = RoundedBox(V2(0, 0), V2(hw - 2, hh - 4), 17);
     Panel(p, box, t, -hh, hh);
-    Painter ip = p.Sub(V2(-hw + kMenuIconCentre + inset, 0), kMenuIconScale);
+    Painter ip = p.Sub(V2(-hw + kMenuIconCentre, 0), kMenuIconScale);
     ip.Glow(Circle(V2(0, 0), 8), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.3f), 10, Blend::Over);
     Icon(ip, icon, Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.3f));
-    const CaptionBox room = MenuCaptionBox(ctx.clip.w, icon);
+    const CaptionBox room = MenuCaptionBox(ctx.clip.w);
     const float cx = float(ctx.clip.x) + (room.left + room.right) / 2.0f;
     const float cy = float(ctx.clip.y) + float(ctx.clip.h) / 2.0f;
     CaptionStyle st = CaptionLook(t);
@@ -334,6 +327,45 @@ void Award(Painter const& p, std::string const& kind, float r, bool additive)
         put(Circle(V2(0, 5), r * 0.24f), Rgba(0.3f, 0.65f, 1.0f), 1.0f);
         put(Circle(V2(-r * 0.06f, 5 - r * 0.06f), r * 0.1f), Rgba(0.6f, 1.0f, 0.6f), 0.8f);
         put(Arc(V2(0, 5), r * 0.36f, 1.1f, kPi * 0.15f, kPi * 0.85f), gold, 0.9f);
+    }
+}
+
+// The award star of the menus: a solid gold star with a bold dark emblem.
+// Not earned, the menus draw it at little more than a third of its opacity,
+// so an earned star is a bright filled star and a missing one a faint ghost
+// of it. The kill star carries a dark plate in its middle for the threshold
+// written over it.
+void MenuAward(Painter const& p, std::string const& kind, float r)
+{
+    const Rgba ink(0.24f, 0.12f, 0.02f);
+    auto solid = [](Rgba c) { return Rgba::Straight(c.r, c.g, c.b, 1.0f); };
+    Shape star = StarShape(r);
+    p.Glow(star, Rgba::Straight(1.0f, 0.8f, 0.3f, 0.4f), r * 0.08f, Blend::Over);
+    p.Fill(star,
+           [&](V2 q, float)
+           {
+               float k = Clamp01((q.y + r) / (2 * r));
+               Rgba c = Rgba::Lerp(Rgba(1.0f, 0.93f, 0.55f), Rgba(0.96f, 0.58f, 0.1f), k);
+               return Rgba::Straight(c.r, c.g, c.b, 1.0f);
+           });
+    p.Fill(Outline(Star(V2(0, 2), r - 1.5f, (r - 1.5f) * 0.48f, 5, 0.0f), 1.5f), solid(Rgba(0.55f, 0.3f, 0.04f)));
+    if (kind == "kills")
+    {
+        p.Fill(RoundedBox(V2(0, 5), V2(r * 0.5f, r * 0.26f), r * 0.12f), Rgba::Straight(0.1f, 0.05f, 0.02f, 0.9f));
+    }
+    else if (kind == "no_cannon")
+    {
+        // A cannon struck through.
+        p.Fill(Circle(V2(0, 9), r * 0.2f), solid(ink));
+        p.Fill(Capsule(V2(0, 6), V2(0, -r * 0.28f), r * 0.09f), solid(ink));
+        p.Fill(Capsule(V2(-r * 0.34f, r * 0.36f), V2(r * 0.34f, -r * 0.22f), r * 0.08f),
+               solid(Rgba(0.75f, 0.08f, 0.05f)));
+    }
+    else
+    {
+        // Perfection: an untouched planet.
+        p.Fill(Circle(V2(0, 6), r * 0.27f), solid(ink));
+        p.Fill(Ring(V2(0, 6), r * 0.38f, r * 0.045f), solid(ink));
     }
 }
 
@@ -481,7 +513,7 @@ bool PaintUiTile(Painter const& p, TileSpec const& s, ArtContext& ctx)
     else if (r == "badge")
         Badge(ctx, s.Arg(0));
     else if (r == "award")
-        Award(PixelPainter(ctx), s.Arg(0), float(std::min(ctx.clip.w, ctx.clip.h)) / 2.0f - 2.0f, false);
+        MenuAward(PixelPainter(ctx), s.Arg(0), float(std::min(ctx.clip.w, ctx.clip.h)) / 2.0f - 2.0f);
     else if (r == "awards_help")
     {
         Painter px = PixelPainter(ctx);

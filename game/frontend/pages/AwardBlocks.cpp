@@ -51,6 +51,13 @@ Vector2 TileSize(int id)
     return tile ? tile->size : Vector2(0.0f, 0.0f);
 }
 
+// The stars stand in a row or a column, one cell each: their images are
+// smaller by the gutter, so that neighbours stay apart.
+Vector2 StarImage(Vector2 cell, MenuMetrics const& m)
+{
+    return cell - Vector2(m.Gutter(), m.Gutter());
+}
+
 } // namespace
 
 void MainScreen::AddAwardThreshold(Element* killStar, Award* award, float scale)
@@ -90,11 +97,12 @@ Element* MainScreen::MakeResultsAwardsBlock()
     block->AddChild(heading);
 
     const Vector2 starSize = TileSize(kStarSizeTile) * (cs * 1.5f);
+    const Vector2 starImage = StarImage(starSize, metrics);
     const float y = -210.0f * cs;
     auto star = [&](int tile, float x, bool earned)
     {
         UITextureButton* button = new UITextureButton(
-            ElementLayout(ElementPosition(Vector2(x, y), 0), starSize, 1.0f, true), MenuTile(tile), starSize,
+            ElementLayout(ElementPosition(Vector2(x, y), 0), starSize, 1.0f, true), MenuTile(tile), starImage,
             1, &firstBatch, &secondBatch, true, AwardStarColour(earned), true);
         button->Clicked.Subscribe(PressHandler(this, &MainScreen::OnShowPage<Page::Achievements>));
         AttachMenuBeep(button, 0);
@@ -132,12 +140,13 @@ Element* MainScreen::MakeDescriptionBlock(Award* award, LevelDescription const* 
 
     // The award stars down the left edge.
     const Vector2 starSize = TileSize(kStarSizeTile) * cs;
+    const Vector2 starImage = StarImage(starSize, metrics);
     auto star = [&](int tile, float y, bool earned)
     {
         UITextureButton* button = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, y), Vexel::UI::Alignment::Left), starSize, 1.0f,
                           true),
-            MenuTile(tile), starSize, 1, &firstBatch, &secondBatch, true, AwardStarColour(earned), false);
+            MenuTile(tile), starImage, 1, &firstBatch, &secondBatch, true, AwardStarColour(earned), false);
         button->Clicked.Subscribe(PressHandler(this, &MainScreen::OnShowPage<Page::Achievements>));
         AttachMenuBeep(button, 0);
         panel->AddChild(button);

@@ -47,6 +47,7 @@ const TileBinding kTileBindings[] = {
     {166, &MainScreen::OnTutorial},
 };
 const int kBackTile = 156;
+const int kPlayTile = 161;
 
 bool HasAward(Award const* award)
 {
@@ -135,12 +136,16 @@ float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
     float y3 = H / 2.0f - bh;
     bool hasAward = HasAward(award);
 
+    // The play buttons stand in the middle column: narrower, so that they
+    // keep the gutter to the outer buttons of the rows beside them.
+    const float middle = m.MiddleButtonWidth();
     auto make = [&](int tile)
     {
+        const Vector2 drawn = tile == kPlayTile ? Vector2(middle, m.buttonSize.y) : m.buttonSize;
         UITextureButton* button = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft), m.buttonCell,
                           1.0f, true),
-            MenuTile(tile), m.buttonSize, 1, &firstBatch, &secondBatch, true, kWhite, false);
+            MenuTile(tile), drawn, 1, &firstBatch, &secondBatch, true, kWhite, false);
         BindButtonByTile(button);
         return button;
     };
@@ -160,7 +165,7 @@ float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
         tips = make(165);
         if (hasAward)
             leaderboard = make(158);
-        play = make(161);
+        play = make(kPlayTile);
         y1 = y2;
         break;
     case Page::SelectedLevel:
@@ -172,7 +177,7 @@ float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
         play = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft),
                           m.tallButtonCell, 1.0f, true),
-            MenuTile(167), m.wideButtonSize, 1, &firstBatch, &secondBatch, true, kWhite, false);
+            MenuTile(167), Vector2(middle, m.wideButtonSize.y), 1, &firstBatch, &secondBatch, true, kWhite, false);
         BindButtonByTile(play);
         y3 -= bh / 2.0f;
         break;

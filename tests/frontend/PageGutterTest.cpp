@@ -1,0 +1,234 @@
+// Nothing on a menu page covers a button: once a page has settled, every two
+// buttons on it keep a gutter between the areas they draw, 4 px at 320x480
+// and growing with the layout's scale (8 px at 640x960). The pages are built
+// by the real main screen, and its element tree is walked as it is drawn.
+#include "engine/core/Rectangle.h"
+#include "engine/ui/Element.h"
+#include "game/widgets/UICheckButton.h"
+#include "game/widgets/UISlider.h"
+#include "game/widgets/UITextButton.h"
+#include "game/widgets/UITextureButton.h"
+#include "tests/frontend/MainScreenTestSupport.h"
+#include "tests/simulation/SimulationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using FrontEndTest::MainScreenFixture;
+using Vexel::UI::Element;
+
+namespace
+{
+
+// Design pixels (640x960) between two buttons.
+const float kGutter = 8.0f;
+// Fades are over: whatever is drawn at less is on its way out.
+const float kSettledAlpha = 0.99f;
+
+struct DrawnButton
+{
+    std::string name;
+    Vexel::Rectangle area;
+};
+
+std::string Describe(DrawnButton const& b)
+{
+    std::ostringstream out;
+    out << b.name << " (" << b.area.x << ", " << b.area.y << ", " << b.area.width << " x " << b.area.height
+        << ")";
+    return out.str();
+}
+
+// Records the bounds of everything a panel widget draws: its slices come as
+// regions of the tile's texture, whole images as tiles.
+class BoundsBatch : public FrontEndTest::RecordingBatch
+{
+public:
+    void AddRegionSized(Vexel::Graphics::Texture const&, Vexel::Rectangle const&, Vector2 position, Vector2 size,
+                        Color, int) override
+    {
+        Grow(position, size);
+    }
+    void AddTileSized(TileInfo const&, Vector2 position, Vector2 size, Color, int) override { Grow(position, size); }
+
+    // The fallback when nothing was drawn.
+    Vexel::Rectangle Bounds(Vexel::Rectangle const& fallback) const
+    {
+        return any ? Vexel::Rectangle(left, top, right - left, bottom - top) : fallback;
+    }
+
+private:
+    void Grow(Vector2 centre, Vector2 size)
+    {
+        const Vector2 half = size * 0.5f;
+        left = any ? std::min(left, centre.x - half.x) : centre.x - half.x;
+        top = any ? std::min(top, centre.y - half.y) : centre.y - half.y;
+        right = any ? std::max(right, centre.x + half.x) : centre.x + half.x;
+        bottom = any ? std::max(bottom, centre.y + half.y) : centre.y + half.y;
+        any = true;
+    }
+
+    bool any = false;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+// The area the element draws when it is a button a finger can press; false
+// for anything else (decorations are disabled texture buttons).
+bool ButtonArea(Element* e, Vexel::Rectangle const& rect, DrawnButton& out)
+{
+    if (!e->IsEnabled() || e->GetTouchMode() != int(Vexel::UI::TouchMode::Take))
+        return false;
+    std::ostringstream name;
+    if (UITextureButton* image = dynamic_cast<UITextureButton*>(e))
+    {
+        if (!image->GetTile())
+            return false;
+        name << "tile " << image->GetTile()->id;
+        out.area = image->GetImageArea(rect);
+    }
+    else if (UITextButton* text = dynamic_cast<UITextButton*>(e))
+    {
+        // Panels cut into slices; a settled page draws them at scale 1.
+        BoundsBatch batch;
+        text->DrawBackground(&batch, rect.Center(), 1.0f, 1.0f, 1);
+        name << "text button";
+        out.area = batch.Bounds(rect);
+    }
+    else if (UICheckButton* check = dynamic_cast<UICheckButton*>(e))
+    {
+        BoundsBatch batch;
+        check->DrawBackground(&batch, rect.Center(), 1.0f, 1.0f, 1);
+        name << "check button";
+        out.area = batch.Bounds(rect);
+    }
+    else if (dynamic_cast<UISlider*>(e))
+    {
+        name << "slider";
+        out.area = rect;
+    }
+    else
+        return false;
+    name << " at " << rect.Center().x << ", " << rect.Center().y;
+    out.name = name.str();
+    return true;
+}
+
+// Walks the tree as Element::DrawTree does: positions add up from the root,
+// alphas multiply, and nothing below a hidden element is drawn.
+void CollectButtons(Element* e, Vector2 parentOrigin, float parentAlpha, std::vector<DrawnButton>& out)
+{
+    const Vector2 topLeft = parentOrigin + e->GetPosition();
+    const float alpha = e->GetLayout().alpha * parentAlpha;
+    if (!e->IsVisible() || !(alpha >= kSettledAlpha))
+        return;
+    DrawnButton button;
+    if (ButtonArea(e, Vexel::Rectangle(topLeft, e->GetSize()), button))
+        out.push_back(button);
+    for (int i = 0; i < e->GetChildCount(); i++)
+        CollectButtons(e->GetChild(i), topLeft, alpha, out);
+}
+
+// Apart by at least the gutter, side by side or one above the other.
+bool KeepApart(Vexel::Rectangle const& a, Vexel::Rectangle const& b, float gutter)
+{
+    const float slack = 1e-3f;
+    return a.Right() + gutter <= b.x + slack || b.Right() + gutter <= a.x + slack ||
+           a.y + a.height + gutter <= b.y + slack || b.y + b.height + gutter <= a.y + slack;
+}
+
+// Level `level` played to its end with the planet alive (mode 3).
+SimTest::SavedGame WonLevel(int level)
+{
+    SimTest::SavedGame game;
+    game.mode = 3;
+    game.waves = {level, 64};
+    game.waveState = 2;
+    game.waveNumber = 2;
+    game.score = 5000;
+    game.kills = 400;
+    game.seconds = 95;
+    return game;
+}
+
+class PageGutterTest : public MainScreenFixture
+{
+protected:
+    void TearDown() override
+    {
+        MainScreenFixture::TearDown();
+        Vexel::Platform::SetScreenMetrics(320, 480, Vector2(0.0f, 0.0f));
+    }
+
+    // Every pair of buttons of the page now shown; returns how many buttons.
+    size_t CheckShownPage(std::string const& what)
+    {
+        std::vector<DrawnButton> buttons;
+        CollectButtons(screen, Vector2(0.0f, 0.0f), 1.0f, buttons);
+        const float gutter = kGutter * screen->GetMetrics().scale;
+        for (size_t i = 0; i < buttons.size(); i++)
+            for (size_t j = i + 1; j < buttons.size(); j++)
+                EXPECT_TRUE(KeepApart(buttons[i].area, buttons[j].area, gutter))
+                    << what << ": " << Describe(buttons[i]) << " and " << Describe(buttons[j])
+                    << " are closer than " << gutter << " px";
+        return buttons.size();
+    }
+};
+
+TEST_F(PageGutterTest, ButtonsOfEveryPageKeepTheirGutterAtBothSizes)
+{
+    FirstRunDone();
+    // Pages whose content depends on a choice also come in their variants:
+    // a level without a kill award (0) and with one (1), the first stage and
+    // the full Gauntlet.
+    struct Shown
+    {
+        int page;
+        int level;
+        int stage;
+    };
+    std::vector<Shown> shown;
+    for (int page = 0; page < 44; page++)
+        shown.push_back(Shown{page, 1, 0});
+    shown.push_back(Shown{20, 0, 0});
+    shown.push_back(Shown{21, 0, 8});
+
+    const int sizes[2][2] = {{320, 480}, {640, 960}};
+    for (auto const& size : sizes)
+    {
+        Vexel::Platform::SetScreenMetrics(size[0], size[1], Vector2(0.0f, 0.0f));
+        Make();
+        size_t total = 0;
+        for (Shown const& s : shown)
+        {
+            screen->SetChosenLevel(s.level);
+            screen->SetChosenStage(s.stage);
+            screen->ShowPage(s.page, true);
+            Settle();
+            std::ostringstream what;
+            what << size[0] << "x" << size[1] << " page " << s.page << " (level " << s.level << ", stage "
+                 << s.stage << ")";
+            total += CheckShownPage(what.str());
+        }
+        // The walk does find the buttons: the grids alone hold dozens.
+        EXPECT_GT(total, 100u) << size[0];
+
+        // The name entry after a level won with all three awards, under its
+        // row of award stars.
+        screen->SetChosenLevel(1);
+        screen->ShowPage(20, true);
+        screen->OnPlayLevel(nullptr, Vector2());
+        LoadGame(WonLevel(1).Bytes());
+        Frame();
+        ASSERT_EQ(3, Page());
+        screen->ShowPage(5, true);
+        Settle();
+        EXPECT_GE(CheckShownPage(std::to_string(size[0]) + " name entry with awards"), 4u);
+        Destroy();
+    }
+}
+
+} // namespace
