@@ -121,7 +121,8 @@ struct EventLoop::Impl
         record.point.previousPosition = position;
         if (RunsNow())
         {
-            Vexel::Log::Verbose("shell", "touch down %d (%g, %g) taps %d", finger, position.x, position.y, record.point.tapCount);
+            Vexel::Log::Verbose("shell", "touch down %d (%g, %g) taps %d", finger, position.x, position.y,
+                                record.point.tapCount);
             input->TouchDown(finger, record.point);
             record.down = true;
             record.lastActivity = now;
@@ -139,7 +140,7 @@ struct EventLoop::Impl
         if (RunsNow())
         {
             Vexel::Log::Verbose("shell", "touch move %d (%g, %g)", int(motion.which), record.point.position.x,
-                  record.point.position.y);
+                                record.point.position.y);
             input->TouchMove(motion.which, record.point);
             record.lastActivity = now;
         }
@@ -157,7 +158,7 @@ struct EventLoop::Impl
         if (RunsNow())
         {
             Vexel::Log::Verbose("shell", "touch up %d (%g, %g)", int(button.which), record.point.position.x,
-                  record.point.position.y);
+                                record.point.position.y);
             input->TouchUp(button.which, record.point);
             record.down = false;
         }

@@ -100,7 +100,7 @@ bool FrameCapture::SaveBackBuffer(std::string const& path, int width, int height
     if (failure != 0)
     {
         Vexel::Log::Error("shell", "could not save the frame to \"%s\": %s", path.c_str(),
-                     lodepng_error_text(failure));
+                          lodepng_error_text(failure));
         return false;
     }
     return true;

@@ -120,7 +120,8 @@ int main(int, char**)
         sdl.Quit();
         return 1;
     }
-    Vexel::Log::Verbose("shell", "window %d x %d, %s", context->GetWidth(), context->GetHeight(), context->GetVersion());
+    Vexel::Log::Verbose("shell", "window %d x %d, %s", context->GetWidth(), context->GetHeight(),
+                        context->GetVersion());
 
     App::ShellSession::SetFixedGLState();
     App::DrawSplash();

@@ -26,8 +26,9 @@ void AudioBackendRecorder::Record(std::string const& call)
 bool AudioBackendRecorder::OpenDevice(int rate, int format, int channels, int chunkFrames, int mixerChannels,
                                       int* openedRate)
 {
-    Record("OpenDevice " + std::to_string(rate) + " " + std::to_string(format) + " " + std::to_string(channels) +
-           " " + std::to_string(chunkFrames) + " " + std::to_string(mixerChannels));
+    Record("OpenDevice " + std::to_string(rate) + " " + std::to_string(format) + " " +
+           std::to_string(channels) + " " + std::to_string(chunkFrames) + " " +
+           std::to_string(mixerChannels));
     return NullAudioBackend::OpenDevice(rate, format, channels, chunkFrames, mixerChannels, openedRate);
 }
 

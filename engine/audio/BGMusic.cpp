@@ -136,9 +136,8 @@ private:
     void Run(Threading::ThreadContext const& context)
     {
         std::unique_lock<std::mutex> lock(queueMutex);
-        const auto stopOrWork = [this, &context] {
-            return shutDown || context.IsStopRequested() || (!queue.empty() && !held);
-        };
+        const auto stopOrWork = [this, &context]
+        { return shutDown || context.IsStopRequested() || (!queue.empty() && !held); };
         while (!shutDown && !context.IsStopRequested())
         {
             const bool wasOnce = playingState == BGMusicPlayingState::Once;

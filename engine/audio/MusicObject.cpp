@@ -108,7 +108,7 @@ std::string LookAt(std::string const& path)
             problem = "ends inside a tag of " + std::to_string(tag) + " bytes";
         else if (!MpegAudioProbe::HasFrames(bytes.data(), size_t(got), tag + size_t(got) == size))
             problem = tag ? "holds a tag of " + std::to_string(tag) + " bytes and then no MPEG audio frame"
-                               : "holds no MPEG audio frame";
+                          : "holds no MPEG audio frame";
     }
     close(fd);
     return problem;

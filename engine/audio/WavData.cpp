@@ -93,8 +93,8 @@ WavData* WavData::Load(std::string const& fileName)
     if (!bytes)
     {
         const std::string problem = read.outcome == IO::File::ReadOutcome::Unreadable ? read.problem
-                                    : size < 0                                          ? "is missing"
-                                                                                        : "is empty";
+                                    : size < 0                                        ? "is missing"
+                                                                                      : "is empty";
         Log::Error("audio", "\"%s\" %s", fileName.c_str(), problem.c_str());
         return nullptr;
     }

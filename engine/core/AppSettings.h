@@ -12,8 +12,8 @@ namespace Vexel
 
 struct AppSettings
 {
-    int orientation = 1;       // initial UI orientation 0..3; 1 is upright portrait
-    bool uiFlag = false;       // kept by the UI manager, otherwise unused
+    int orientation = 1; // initial UI orientation 0..3; 1 is upright portrait
+    bool uiFlag = false; // kept by the UI manager, otherwise unused
     Color clearColor = Color(0, 0, 0, 255);
     bool musicEnabled = true;
     bool soundEnabled = true;

@@ -12,7 +12,8 @@ uint8_t ChannelToByte(float v)
 }
 } // namespace
 
-Color::Color(Color4f const& c) : r(ChannelToByte(c.r)), g(ChannelToByte(c.g)), b(ChannelToByte(c.b)), a(ChannelToByte(c.a))
+Color::Color(Color4f const& c)
+    : r(ChannelToByte(c.r)), g(ChannelToByte(c.g)), b(ChannelToByte(c.b)), a(ChannelToByte(c.a))
 {
 }
 

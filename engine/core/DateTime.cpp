@@ -44,9 +44,15 @@ int64_t ToInt64(double seconds)
     return int64_t(floored);
 }
 
-double FromInt64(int64_t seconds) { return double(seconds); }
+double FromInt64(int64_t seconds)
+{
+    return double(seconds);
+}
 
-double ToReferenceDateSeconds(double seconds) { return seconds - 978307200.0; }
+double ToReferenceDateSeconds(double seconds)
+{
+    return seconds - 978307200.0;
+}
 
 } // namespace DateTime
 } // namespace Vexel

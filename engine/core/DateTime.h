@@ -8,10 +8,10 @@ namespace Vexel
 
 struct DateParts
 {
-    uint16_t year;  // full year, e.g. 2010
-    uint8_t month;  // 1..12
-    uint8_t day;    // 1..31
-    uint8_t hour;   // 0..23
+    uint16_t year; // full year, e.g. 2010
+    uint8_t month; // 1..12
+    uint8_t day;   // 1..31
+    uint8_t hour;  // 0..23
     uint8_t minute;
     uint8_t second;
 };

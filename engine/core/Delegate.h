@@ -180,8 +180,8 @@ private:
 
 template <class TTarget, class TMethod, class R, class A1 = ParamNullType, class A2 = ParamNullType,
           class A3 = ParamNullType>
-using MethodHandler =
-    MethodHandlerFor<TTarget, TMethod, R, typename DelegateDetail::UsedParams<ParamNullType, A1, A2, A3>::Type>;
+using MethodHandler = MethodHandlerFor<TTarget, TMethod, R,
+                                       typename DelegateDetail::UsedParams<ParamNullType, A1, A2, A3>::Type>;
 
 template <class TMethodBase> using FuncBase = ActionDelegateImpl::ActionBase<TMethodBase>;
 } // namespace FuncDelegateImpl

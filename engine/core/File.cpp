@@ -24,14 +24,20 @@ namespace File
 
 namespace
 {
-bool IsAbsolute(std::string const& path) { return !path.empty() && path[0] == '/'; }
+bool IsAbsolute(std::string const& path)
+{
+    return !path.empty() && path[0] == '/';
+}
 
 std::string Join(const char* directory, std::string const& name)
 {
     return std::string(directory) + "/" + name;
 }
 
-bool Exists(std::string const& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(std::string const& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // Targets whose failure has been said, targets already cleared of
 // leftovers, files refused on reading and said, and saved files that could
@@ -62,7 +68,8 @@ void ReportFailure(std::string const& target, std::string const& reason)
         if (!records.failed.insert(target).second)
             return;
     }
-    Vexel::Log::Error("file", "\"%s\" could not be saved (%s); the previous file is kept and the game goes on",
+    Vexel::Log::Error("file",
+                      "\"%s\" could not be saved (%s); the previous file is kept and the game goes on",
                       target.c_str(), reason.c_str());
 }
 
@@ -79,8 +86,8 @@ void RemoveLeftoversOnce(std::string const& target)
     }
     const int removed = Platform_RemoveLeftoverTemporaries(target.c_str());
     if (removed > 0)
-        Vexel::Log::Info("file", "removed %d unfinished temporary file%s of \"%s\"", removed, removed == 1 ? "" : "s",
-                         target.c_str());
+        Vexel::Log::Info("file", "removed %d unfinished temporary file%s of \"%s\"", removed,
+                         removed == 1 ? "" : "s", target.c_str());
 }
 
 // Where a write of the path goes, with the save directory made and the
@@ -345,8 +352,8 @@ void RemoveLeftoversInSaveFolder()
     }
     const int removed = Platform_RemoveLeftoversInFolder(folder);
     if (removed > 0)
-        Vexel::Log::Info("file", "removed %d unfinished temporary file%s in \"%s\"", removed, removed == 1 ? "" : "s",
-                         folder);
+        Vexel::Log::Info("file", "removed %d unfinished temporary file%s in \"%s\"", removed,
+                         removed == 1 ? "" : "s", folder);
 }
 
 uint8_t* ReadStreamToEnd(std::istream* stream, int* size)

@@ -60,8 +60,8 @@ void WriteV(Level::Enum level, const char* tag, const char* format, va_list argu
     {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::fprintf(stderr, "trace: %s: %s @%lld.%06ld\n", tag, message,
-                     static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+        std::fprintf(stderr, "trace: %s: %s @%lld.%06ld\n", tag, message, static_cast<long long>(now.tv_sec),
+                     now.tv_nsec / 1000);
     }
     else
     {
@@ -98,13 +98,13 @@ void Write(Level::Enum level, const char* tag, const char* format, ...)
     va_end(arguments);
 }
 
-#define VEXEL_LOG_LEVEL_FUNCTION(name)                                                             \
-    void name(const char* tag, const char* format, ...)                                            \
-    {                                                                                              \
-        va_list arguments;                                                                         \
-        va_start(arguments, format);                                                               \
-        WriteV(Level::name, tag, format, arguments);                                               \
-        va_end(arguments);                                                                         \
+#define VEXEL_LOG_LEVEL_FUNCTION(name)                                                                       \
+    void name(const char* tag, const char* format, ...)                                                      \
+    {                                                                                                        \
+        va_list arguments;                                                                                   \
+        va_start(arguments, format);                                                                         \
+        WriteV(Level::name, tag, format, arguments);                                                         \
+        va_end(arguments);                                                                                   \
     }
 
 VEXEL_LOG_LEVEL_FUNCTION(Verbose)

@@ -43,8 +43,7 @@ void SetVerbose(bool enabled);
 
 // printf-style; the message carries no trailing newline. Messages longer
 // than 1 KB are cut.
-void Write(Level::Enum level, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void Write(Level::Enum level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Verbose(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Info(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Warning(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -16,9 +16,18 @@ public:
 };
 
 Mutex::Mutex() : impl(new Impl()) {}
-Mutex::~Mutex() { delete impl; }
-void Mutex::Lock() { pthread_mutex_lock(&impl->mutex); }
-void Mutex::Unlock() { pthread_mutex_unlock(&impl->mutex); }
+Mutex::~Mutex()
+{
+    delete impl;
+}
+void Mutex::Lock()
+{
+    pthread_mutex_lock(&impl->mutex);
+}
+void Mutex::Unlock()
+{
+    pthread_mutex_unlock(&impl->mutex);
+}
 
 class RecursiveMutex::Impl
 {
@@ -36,9 +45,18 @@ public:
 };
 
 RecursiveMutex::RecursiveMutex() : impl(new Impl()) {}
-RecursiveMutex::~RecursiveMutex() { delete impl; }
-void RecursiveMutex::Lock() { pthread_mutex_lock(&impl->mutex); }
-void RecursiveMutex::Unlock() { pthread_mutex_unlock(&impl->mutex); }
+RecursiveMutex::~RecursiveMutex()
+{
+    delete impl;
+}
+void RecursiveMutex::Lock()
+{
+    pthread_mutex_lock(&impl->mutex);
+}
+void RecursiveMutex::Unlock()
+{
+    pthread_mutex_unlock(&impl->mutex);
+}
 
 } // namespace Threading
 } // namespace Vexel

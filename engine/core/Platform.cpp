@@ -19,7 +19,10 @@ bool screenTimeoutEnabled = false;
 bool tiltSensorPresent = true;
 VibrateHook vibrateHook = nullptr;
 
-void ReportToLog(const char* message) { Vexel::Log::Error("platform", "%s", message); }
+void ReportToLog(const char* message)
+{
+    Vexel::Log::Error("platform", "%s", message);
+}
 
 // What the platform layer has to say (a damaged device identity, a bad
 // setting) goes to the program's one log, from before main() on.
@@ -29,7 +32,10 @@ struct RouteReportsToLog
 } routeReportsToLog;
 } // namespace
 
-int GetPlatformId() { return 2; }
+int GetPlatformId()
+{
+    return 2;
+}
 
 uint256 GetDeviceId()
 {
@@ -57,11 +63,26 @@ void SetScreenMetrics(int width, int height, Vector2 dpi)
     screenDpi = dpi;
 }
 
-int GetScreenWidth() { return screenWidth; }
-int GetScreenHeight() { return screenHeight; }
-Vector2 GetScreenSize() { return Vector2(float(screenWidth), float(screenHeight)); }
-Vector2 GetRotatedScreenSize() { return GetScreenSize().Transposed(); }
-Vector2 GetScreenDpi() { return screenDpi; }
+int GetScreenWidth()
+{
+    return screenWidth;
+}
+int GetScreenHeight()
+{
+    return screenHeight;
+}
+Vector2 GetScreenSize()
+{
+    return Vector2(float(screenWidth), float(screenHeight));
+}
+Vector2 GetRotatedScreenSize()
+{
+    return GetScreenSize().Transposed();
+}
+Vector2 GetScreenDpi()
+{
+    return screenDpi;
+}
 
 void SetScreenTimeoutEnabled(bool enabled)
 {
@@ -71,7 +92,10 @@ void SetScreenTimeoutEnabled(bool enabled)
     PDL_ScreenTimeoutEnable(enabled ? 1 : 0);
 }
 
-bool IsScreenTimeoutEnabled() { return screenTimeoutEnabled; }
+bool IsScreenTimeoutEnabled()
+{
+    return screenTimeoutEnabled;
+}
 
 void Vibrate()
 {
@@ -86,11 +110,20 @@ VibrateHook SetVibrateHook(VibrateHook hook)
     return previous;
 }
 
-bool IsOtherMusicPlaying() { return false; }
+bool IsOtherMusicPlaying()
+{
+    return false;
+}
 
-void SetTiltSensorPresent(bool present) { tiltSensorPresent = present; }
+void SetTiltSensorPresent(bool present)
+{
+    tiltSensorPresent = present;
+}
 
-bool HasTiltSensor() { return tiltSensorPresent; }
+bool HasTiltSensor()
+{
+    return tiltSensorPresent;
+}
 
 std::string AppendExtension(std::string const& name, std::string const& extension)
 {
@@ -99,6 +132,9 @@ std::string AppendExtension(std::string const& name, std::string const& extensio
 
 } // namespace Platform
 
-void NotifyMusicPlaying(bool playing) { PDL_NotifyMusicPlaying(playing ? 1 : 0); }
+void NotifyMusicPlaying(bool playing)
+{
+    PDL_NotifyMusicPlaying(playing ? 1 : 0);
+}
 
 } // namespace Vexel

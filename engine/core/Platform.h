@@ -31,11 +31,11 @@ Vector2 GetScreenDpi();
 void SetScreenTimeoutEnabled(bool enabled);
 bool IsScreenTimeoutEnabled();
 
-void Vibrate();              // no vibration motor here
+void Vibrate(); // no vibration motor here
 // Test seam: a function Vibrate calls (null for none); returns the previous.
 typedef void (*VibrateHook)();
 VibrateHook SetVibrateHook(VibrateHook hook);
-bool IsOtherMusicPlaying();  // never on this platform
+bool IsOtherMusicPlaying(); // never on this platform
 
 // Whether the device has a tilt sensor: told by the shell from the joystick
 // it could open; true until then (a device as designed).

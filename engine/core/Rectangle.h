@@ -13,7 +13,8 @@ struct Rectangle
 
     Rectangle() : x(0.0f), y(0.0f), width(0.0f), height(0.0f) {}
     Rectangle(float x, float y, float width, float height) : x(x), y(y), width(width), height(height) {}
-    Rectangle(Vector2 const& position, Vector2 const& size) : x(position.x), y(position.y), width(size.x), height(size.y)
+    Rectangle(Vector2 const& position, Vector2 const& size)
+        : x(position.x), y(position.y), width(size.x), height(size.y)
     {
     }
 

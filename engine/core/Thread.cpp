@@ -20,9 +20,18 @@ struct ThreadContext::State
     void* argument = nullptr;
 };
 
-bool ThreadContext::IsStopRequested() const { return state->stopRequested.load(); }
-Thread* ThreadContext::GetOwner() const { return state->owner; }
-void* ThreadContext::GetArgument() const { return state->argument; }
+bool ThreadContext::IsStopRequested() const
+{
+    return state->stopRequested.load();
+}
+Thread* ThreadContext::GetOwner() const
+{
+    return state->owner;
+}
+void* ThreadContext::GetArgument() const
+{
+    return state->argument;
+}
 
 class Thread::Impl
 {

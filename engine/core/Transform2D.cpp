@@ -22,4 +22,7 @@ Transform2D::Transform2D(Vector2 const& translation, float angle, Vector2 const&
     f[5] = translation.y;
 }
 
-bool Transform2D::operator==(Transform2D const& o) const { return std::memcmp(f, o.f, sizeof(f)) == 0; }
+bool Transform2D::operator==(Transform2D const& o) const
+{
+    return std::memcmp(f, o.f, sizeof(f)) == 0;
+}

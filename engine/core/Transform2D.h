@@ -13,7 +13,10 @@ struct Transform2D
     Transform2D(Vector2 const& translation, Vector2 const& scale);
     Transform2D(Vector2 const& translation, float angle, Vector2 const& scale);
 
-    Vector2 Apply(Vector2 const& p) const { return Vector2(f[0] * p.x + f[2] * p.y + f[4], f[1] * p.x + f[3] * p.y + f[5]); }
+    Vector2 Apply(Vector2 const& p) const
+    {
+        return Vector2(f[0] * p.x + f[2] * p.y + f[4], f[1] * p.x + f[3] * p.y + f[5]);
+    }
 
     // Byte-wise: -0.0 differs from +0.0.
     bool operator==(Transform2D const& o) const;

@@ -3,7 +3,10 @@
 
 #include <cmath>
 
-float Vector2::Length() const { return sqrtf(LengthSquared()); }
+float Vector2::Length() const
+{
+    return sqrtf(LengthSquared());
+}
 
 Vector2 Vector2::Rotate(float angle) const
 {
@@ -12,7 +15,10 @@ Vector2 Vector2::Rotate(float angle) const
     return Vector2(x * c - y * s, x * s + y * c);
 }
 
-float Vector2::Angle() const { return atan2f(-x, y); }
+float Vector2::Angle() const
+{
+    return atan2f(-x, y);
+}
 
 Vector2 Vector2::Normalized() const
 {
@@ -22,7 +28,10 @@ Vector2 Vector2::Normalized() const
     return Vector2(x / length, y / length);
 }
 
-float Vector3::Length() const { return sqrtf(x * x + y * y + z * z); }
+float Vector3::Length() const
+{
+    return sqrtf(x * x + y * y + z * z);
+}
 
 Vector3 Vector3::Normalized() const
 {

@@ -34,7 +34,8 @@ struct uint256
     uint32_t words[8];
 
     uint256() : words{0, 0, 0, 0, 0, 0, 0, 0} {}
-    uint256(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5, uint32_t w6, uint32_t w7)
+    uint256(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5, uint32_t w6,
+            uint32_t w7)
         : words{w0, w1, w2, w3, w4, w5, w6, w7}
     {
     }

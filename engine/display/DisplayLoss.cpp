@@ -28,7 +28,8 @@ std::atomic<bool> handling(false);
 
 void GiveUpSaving(int)
 {
-    static const char line[] = "display: the save after the lost display did not finish; the game ends without it\n";
+    static const char line[] =
+        "display: the save after the lost display did not finish; the game ends without it\n";
     const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
     (void)written;
     _exit(kExitStatus);
@@ -43,7 +44,8 @@ int OnLost(Display*)
         for (;;)
             pause();
     }
-    Log::Error("display", "the connection to the X display was lost; the game in progress is saved and the game ends");
+    Log::Error("display",
+               "the connection to the X display was lost; the game in progress is saved and the game ends");
     signal(SIGALRM, &GiveUpSaving);
     alarm(kSaveLimitSeconds);
     if (saveAction)

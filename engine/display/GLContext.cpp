@@ -85,7 +85,10 @@ int PinDriverModule(dl_phdr_info* info, size_t, void*)
 // allocations that only its own globals point to; unloading it when the
 // display is terminated would orphan them, and leak checks at exit would
 // blame us for the driver's bookkeeping.
-void PinDriverModules() { dl_iterate_phdr(&PinDriverModule, nullptr); }
+void PinDriverModules()
+{
+    dl_iterate_phdr(&PinDriverModule, nullptr);
+}
 
 // Makes the seam's table current and brings the state we rely on in line.
 bool FinishSetup(GLContext::Impl& impl, GL::Backend::Enum backend)
@@ -137,8 +140,8 @@ bool InitSdlVideo(bool& owns)
             owns = true;
             return true;
         }
-        Vexel::Log::Error("display", "SDL video initialisation failed (%s), attempt %d of %d",
-                     SDL_GetError(), attempt, kVideoInitAttempts);
+        Vexel::Log::Error("display", "SDL video initialisation failed (%s), attempt %d of %d", SDL_GetError(),
+                          attempt, kVideoInitAttempts);
         SDL_Delay(200 * attempt);
     }
     return false;
@@ -166,7 +169,7 @@ bool CreateWindowEs1(GLContext::Impl& impl)
         eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE || !ChooseEsConfig(impl.display, EGL_WINDOW_BIT, config))
     {
         Vexel::Log::Error("display", "no EGL OpenGL ES 1.1 configuration for the window (0x%X)",
-                     unsigned(eglGetError()));
+                          unsigned(eglGetError()));
         impl.ReleaseEgl();
         return false;
     }
@@ -230,7 +233,7 @@ GLContext* GLContext::CreateHeadless(int width, int height)
         eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE || !ChooseEsConfig(impl->display, EGL_PBUFFER_BIT, config))
     {
         Vexel::Log::Error("display", "no surfaceless EGL display with OpenGL ES 1.1 (0x%X)",
-                     unsigned(eglGetError()));
+                          unsigned(eglGetError()));
         impl->ReleaseEgl();
         delete impl;
         return nullptr;
@@ -255,8 +258,8 @@ GLContext* GLContext::CreateWindowed(int width, int height)
     const char* forcedValue = std::getenv("COBALT_KEEP_GL");
     const GLPathOverride::Enum forced = ParseGLPathOverride(forcedValue);
     if (forced == GLPathOverride::Unset && forcedValue != nullptr && *forcedValue != '\0')
-        Vexel::Log::Warning("display", "COBALT_KEEP_GL=%s is neither es1 nor desktop; choosing by the renderer",
-                            forcedValue);
+        Vexel::Log::Warning(
+            "display", "COBALT_KEEP_GL=%s is neither es1 nor desktop; choosing by the renderer", forcedValue);
     Impl* impl = new Impl();
     impl->width = width;
     impl->height = height;

@@ -122,7 +122,7 @@ public:
             // A generator may only lower its counts; a raised one wrote past
             // what was asked for.
             Vexel::Log::Error("geometry", "generator reported %d vertices and %d indices for %d and %d",
-                         vertexCount, indexCount, vertexLimit, indexLimit);
+                              vertexCount, indexCount, vertexLimit, indexLimit);
             vertexCount = vertexLimit;
             indexCount = indexLimit;
             return GenerationResponse::None;
@@ -194,7 +194,7 @@ public:
             if (!indices || !IndicesValid())
             {
                 Vexel::Log::Error("geometry", "piece with an index past its %d vertices not drawn",
-                             vertexCount);
+                                  vertexCount);
                 return;
             }
             DrawIndexedStrip(vertices, indices, 0, indexCount, V::GetFormat());

@@ -165,8 +165,7 @@ void TextureReference::Upload()
         impl->image.pixels.size() <
             UncompressedByteCount(impl->image.width, impl->image.height, impl->image.bitsPerPixel))
     {
-        Vexel::Log::Error("texture", "%s has fewer pixels than its size; not uploaded",
-                     impl->name.c_str());
+        Vexel::Log::Error("texture", "%s has fewer pixels than its size; not uploaded", impl->name.c_str());
         impl->image.pixels.clear();
         impl->state.store(TextureState::Loading);
         return;
@@ -200,8 +199,8 @@ void TextureReference::Upload()
     {
         // An empty GL texture would draw black: the texture stays undrawable.
         Vexel::Log::Error("texture", "%s refused by GL (error 0x%04X, %u x %u, format 0x%X)",
-                     impl->name.c_str(), unsigned(error), unsigned(impl->image.width),
-                     unsigned(impl->image.height), unsigned(format));
+                          impl->name.c_str(), unsigned(error), unsigned(impl->image.width),
+                          unsigned(impl->image.height), unsigned(format));
         GL::CheckErrors(__FILE__, __LINE__, "a refused texture upload");
         GL::BindTexture(GL_TEXTURE_2D, 0);
         GL::DeleteTextures(1, &name);

@@ -156,7 +156,10 @@ static int IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-static int IsSpace(char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; }
+static int IsSpace(char c)
+{
+    return c == '\n' || c == '\r' || c == ' ' || c == '\t';
+}
 
 /* The identity kept in the file, in lower case; for a damaged file, what is
  * wrong with it in a few words. Text after the 64 digits is not looked at. */
@@ -357,14 +360,15 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
                 char aside[PATH_MAX + 32];
                 if (Platform_KeepAside(path, ".damaged", aside, sizeof(aside)) == 0)
                 {
-                    Report("the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made", path,
-                           problem, aside);
+                    Report("the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made",
+                           path, problem, aside);
                 }
                 else
                 {
-                    Report("the device identity \"%s\" %s and cannot be kept aside (%s); a new identity is used "
-                           "for this run only",
-                           path, problem, strerror(errno));
+                    Report(
+                        "the device identity \"%s\" %s and cannot be kept aside (%s); a new identity is used "
+                        "for this run only",
+                        path, problem, strerror(errno));
                     store = 0;
                 }
             }
@@ -372,10 +376,11 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
                 Report("no save directory: the device identity is kept for this run only");
             else if (store)
             {
-                int error = Platform_EnsureSaveDirectory() == 0 ? StoreId(path, id) : (errno != 0 ? errno : EIO);
+                int error =
+                    Platform_EnsureSaveDirectory() == 0 ? StoreId(path, id) : (errno != 0 ? errno : EIO);
                 if (error != 0)
-                    Report("could not keep the device identity in \"%s\" (%s); it holds for this run only", path,
-                           strerror(error));
+                    Report("could not keep the device identity in \"%s\" (%s); it holds for this run only",
+                           path, strerror(error));
             }
             /* Even unsaved, the identity stays the same for the rest of this run. */
             memcpy(cachedId, id, sizeof(id));
@@ -385,12 +390,24 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
     return PDL_NOERROR;
 }
 
-void Platform_ForgetDeviceId(void) { cachedId[0] = '\0'; }
+void Platform_ForgetDeviceId(void)
+{
+    cachedId[0] = '\0';
+}
 
-void Platform_SetReportFunction(Platform_ReportFunction report) { reportFunction = report; }
+void Platform_SetReportFunction(Platform_ReportFunction report)
+{
+    reportFunction = report;
+}
 
-PDL_bool Platform_IsScreenTimeoutEnabled(void) { return screenTimeoutEnabled; }
-PDL_bool Platform_IsMusicPlayingNotified(void) { return musicPlaying; }
+PDL_bool Platform_IsScreenTimeoutEnabled(void)
+{
+    return screenTimeoutEnabled;
+}
+PDL_bool Platform_IsMusicPlayingNotified(void)
+{
+    return musicPlaying;
+}
 
 int Platform_GetDataDirectory(char* buffer, int bufferLength)
 {

@@ -35,7 +35,8 @@ void Follow()
     if (follower.following)
         return;
     follower.following = true;
-    GamePrefs::SoundSwitched().Subscribe(Vexel::Action<bool, bool>(&follower, &PrefsFollower::OnSoundSwitched));
+    GamePrefs::SoundSwitched().Subscribe(
+        Vexel::Action<bool, bool>(&follower, &PrefsFollower::OnSoundSwitched));
     GamePrefs::MusicVolumeChanged().Subscribe(Vexel::Action<float>(&follower, &PrefsFollower::OnMusicVolume));
     GamePrefs::SoundVolumeChanged().Subscribe(Vexel::Action<float>(&follower, &PrefsFollower::OnSoundVolume));
 }

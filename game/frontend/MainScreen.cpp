@@ -47,15 +47,17 @@ MainScreen::MainScreen()
     // takes, so that on a menu page they never reach the game beneath
     // (whose touch elements would aim, lay or sweep locks in a paused game).
     // Off while the game itself is the page.
-    touchBackdrop = new Element(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vexel::Platform::GetScreenSize(),
-                                              Vexel::Platform::GetRotatedScreenSize()),
-                                Vexel::UI::TouchMode::Swallow);
+    touchBackdrop =
+        new Element(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vexel::Platform::GetScreenSize(),
+                                  Vexel::Platform::GetRotatedScreenSize()),
+                    Vexel::UI::TouchMode::Swallow);
     AddChild(touchBackdrop);
     // Below every page: the outgoing page, disabled so that none of its
     // elements takes a touch while it fades out.
-    outgoingLayer = new Element(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vexel::Platform::GetScreenSize(),
-                                              Vexel::Platform::GetRotatedScreenSize(), 1.0f, false),
-                                Vexel::UI::TouchMode::Ignore);
+    outgoingLayer =
+        new Element(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vexel::Platform::GetScreenSize(),
+                                  Vexel::Platform::GetRotatedScreenSize(), 1.0f, false),
+                    Vexel::UI::TouchMode::Ignore);
     AddChild(outgoingLayer);
 
     // One layer below this screen, which is not attached yet: the play screen
@@ -104,7 +106,8 @@ Element* MainScreen::AddFixedButton(Element* button, PressHandler handler, int b
 void MainScreen::CreateFixedButtons()
 {
     const ElementLayout layout(ElementPosition(Vector2(0.0f, 0.0f)), metrics.buttonCell, 0.0f, false);
-    auto standard = [&](int tile, bool enabled) {
+    auto standard = [&](int tile, bool enabled)
+    {
         return new UITextureButton(layout, MenuTile(tile), metrics.buttonSize, kAlphaBlend, &firstBatch,
                                    &secondBatch, enabled, kWhite, false);
     };
@@ -119,14 +122,18 @@ void MainScreen::CreateFixedButtons()
     lowerBackButton = AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnBack), 2);
     continueButton = AddFixedButton(standard(157, true), PressHandler(this, &MainScreen::OnContinue), 2);
     continueButton->SetVisible(false);
-    UITextButton* controls = new UITextButton(layout, MenuTile(153), metrics.buttonSize, metrics.buttonSize.y * 0.5f,
-                                              kAlphaBlend, &firstBatch, &secondBatch, "Controls", kControlsText);
+    UITextButton* controls =
+        new UITextButton(layout, MenuTile(153), metrics.buttonSize, metrics.buttonSize.y * 0.5f, kAlphaBlend,
+                         &firstBatch, &secondBatch, "Controls", kControlsText);
     // The text button enables itself when it has a tile.
     controls->SetEnabled(false);
     controlsButton = AddFixedButton(controls, PressHandler(this, &MainScreen::OnShowControls), 0);
-    surrenderButton = AddFixedButton(standard(163, false), PressHandler(this, &MainScreen::OnShowSurrender), 1);
-    submitScoreButton = AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnSubmitScore), 0);
-    resultsNextButton = AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnResultsNext), 0);
+    surrenderButton =
+        AddFixedButton(standard(163, false), PressHandler(this, &MainScreen::OnShowSurrender), 1);
+    submitScoreButton =
+        AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnSubmitScore), 0);
+    resultsNextButton =
+        AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnResultsNext), 0);
 }
 
 void MainScreen::FlushFirstBatch()
@@ -174,7 +181,8 @@ void MainScreen::UpdateContinueButton()
     if (show)
     {
         // Only what differs: every setter queues a transition.
-        if (continueButton->IsTransitioning() || continueButton->GetAlpha() != 1.0f || !continueButton->IsEnabled())
+        if (continueButton->IsTransitioning() || continueButton->GetAlpha() != 1.0f ||
+            !continueButton->IsEnabled())
         {
             continueButton->SetAlpha(1.0f);
             continueButton->SetEnabled(true);

@@ -97,7 +97,10 @@ struct MenuMetrics
     // a row (the bottom row's and the action row's), draws this wide: the
     // outer buttons reach past their cells, so a standard width would cover
     // their inner corners.
-    float MiddleButtonWidth() const { return 2.0f * (bottomButtonPosition.x - buttonSize.x / 2.0f) - 2.0f * Gutter(); }
+    float MiddleButtonWidth() const
+    {
+        return 2.0f * (bottomButtonPosition.x - buttonSize.x / 2.0f) - 2.0f * Gutter();
+    }
     // 1.0 < x <= 1.15 gives 1.0; 0.5 < x <= 0.575 gives 0.5.
     static float Snap(float x);
 };
@@ -119,7 +122,7 @@ struct PageBuild
 {
     int page = 0;
     bool animate = true;
-    int previousPage = 0;        // top of the stack before the call, 0 for none
+    int previousPage = 0; // top of the stack before the call, 0 for none
     float playScreenAlpha = 1.0f;
     Vexel::UI::Element* leftButton = nullptr;   // backButton
     Vexel::UI::Element* centreButton = nullptr; // none
@@ -247,10 +250,9 @@ public:
                            HighScores::ITopScore* scores, Award* award);
     Vexel::UI::Element* MakeResultsAwardsBlock();
     void AddAwardThreshold(Vexel::UI::Element* killStar, Award* award, float scale);
-    Vexel::UI::Element* MakeDescriptionBlock(Award* award, LevelDescription const* description,
-                                             TileInfo const* picture,
-                                             Vexel::Action<Vexel::UI::Element*, Vector2 const&> pictureHandler,
-                                             int colourIndex);
+    Vexel::UI::Element*
+    MakeDescriptionBlock(Award* award, LevelDescription const* description, TileInfo const* picture,
+                         Vexel::Action<Vexel::UI::Element*, Vector2 const&> pictureHandler, int colourIndex);
     Vexel::UI::Element* MakeStageDescriptionBlock(int stage, int colourIndex);
     Vexel::UI::Element* MakeLevelDescriptionBlock(int level, int colourIndex);
     Vexel::UI::Element* MakeEndlessBlock(bool quickstart);

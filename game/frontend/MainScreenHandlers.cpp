@@ -37,15 +37,42 @@ void MainScreen::OnBack(Element*, Vector2 const&)
     GoBack(1);
 }
 
-void MainScreen::OnGridChoice0(Element*, Vector2 const&) { ChooseGridItem(0); }
-void MainScreen::OnGridChoice1(Element*, Vector2 const&) { ChooseGridItem(1); }
-void MainScreen::OnGridChoice2(Element*, Vector2 const&) { ChooseGridItem(2); }
-void MainScreen::OnGridChoice3(Element*, Vector2 const&) { ChooseGridItem(3); }
-void MainScreen::OnGridChoice4(Element*, Vector2 const&) { ChooseGridItem(4); }
-void MainScreen::OnGridChoice5(Element*, Vector2 const&) { ChooseGridItem(5); }
-void MainScreen::OnGridChoice6(Element*, Vector2 const&) { ChooseGridItem(6); }
-void MainScreen::OnGridChoice7(Element*, Vector2 const&) { ChooseGridItem(7); }
-void MainScreen::OnGridChoice8(Element*, Vector2 const&) { ChooseGridItem(8); }
+void MainScreen::OnGridChoice0(Element*, Vector2 const&)
+{
+    ChooseGridItem(0);
+}
+void MainScreen::OnGridChoice1(Element*, Vector2 const&)
+{
+    ChooseGridItem(1);
+}
+void MainScreen::OnGridChoice2(Element*, Vector2 const&)
+{
+    ChooseGridItem(2);
+}
+void MainScreen::OnGridChoice3(Element*, Vector2 const&)
+{
+    ChooseGridItem(3);
+}
+void MainScreen::OnGridChoice4(Element*, Vector2 const&)
+{
+    ChooseGridItem(4);
+}
+void MainScreen::OnGridChoice5(Element*, Vector2 const&)
+{
+    ChooseGridItem(5);
+}
+void MainScreen::OnGridChoice6(Element*, Vector2 const&)
+{
+    ChooseGridItem(6);
+}
+void MainScreen::OnGridChoice7(Element*, Vector2 const&)
+{
+    ChooseGridItem(7);
+}
+void MainScreen::OnGridChoice8(Element*, Vector2 const&)
+{
+    ChooseGridItem(8);
+}
 
 PressHandler MainScreen::GridChoiceHandler(MainScreen* screen, int item)
 {
@@ -89,15 +116,42 @@ void MainScreen::OnMoreGames(Element*, Vector2 const&)
     LaunchMoreGamesPage();
 }
 
-void MainScreen::OnShowQuickstart(Element*, Vector2 const&) { ShowPage(Page::Quickstart, true); }
-void MainScreen::OnShowClassic(Element*, Vector2 const&) { ShowPage(Page::Classic, true); }
-void MainScreen::OnShowGauntlet(Element*, Vector2 const&) { ShowPage(Page::Gauntlet, true); }
-void MainScreen::OnShowStages(Element*, Vector2 const&) { ShowPage(Page::StageSelect, true); }
-void MainScreen::OnOptions(Element*, Vector2 const&) { ShowPage(Page::GameOptions, true); }
-void MainScreen::OnShowControls(Element*, Vector2 const&) { ShowPage(Page::ControlOptions, true); }
-void MainScreen::OnShowCalibration(Element*, Vector2 const&) { ShowPage(Page::TiltCalibration, true); }
-void MainScreen::OnShowSurrender(Element*, Vector2 const&) { ShowPage(Page::Surrender, true); }
-void MainScreen::OnLeaderboard(Element*, Vector2 const&) { ShowPage(Page::Leaderboard, true); }
+void MainScreen::OnShowQuickstart(Element*, Vector2 const&)
+{
+    ShowPage(Page::Quickstart, true);
+}
+void MainScreen::OnShowClassic(Element*, Vector2 const&)
+{
+    ShowPage(Page::Classic, true);
+}
+void MainScreen::OnShowGauntlet(Element*, Vector2 const&)
+{
+    ShowPage(Page::Gauntlet, true);
+}
+void MainScreen::OnShowStages(Element*, Vector2 const&)
+{
+    ShowPage(Page::StageSelect, true);
+}
+void MainScreen::OnOptions(Element*, Vector2 const&)
+{
+    ShowPage(Page::GameOptions, true);
+}
+void MainScreen::OnShowControls(Element*, Vector2 const&)
+{
+    ShowPage(Page::ControlOptions, true);
+}
+void MainScreen::OnShowCalibration(Element*, Vector2 const&)
+{
+    ShowPage(Page::TiltCalibration, true);
+}
+void MainScreen::OnShowSurrender(Element*, Vector2 const&)
+{
+    ShowPage(Page::Surrender, true);
+}
+void MainScreen::OnLeaderboard(Element*, Vector2 const&)
+{
+    ShowPage(Page::Leaderboard, true);
+}
 void MainScreen::OnNothing(Element*, Vector2 const&) {}
 
 void MainScreen::OnTutorial(Element*, Vector2 const&)
@@ -196,8 +250,8 @@ void MainScreen::OnEndlessFromLevel(Element*, Vector2 const&)
 
 void MainScreen::OnStrategyTips(Element*, Vector2 const&)
 {
-    if (currentPage == Page::Quickstart || currentPage == Page::Classic || currentPage == Page::SelectedLevel ||
-        currentPage == Page::GauntletStage)
+    if (currentPage == Page::Quickstart || currentPage == Page::Classic ||
+        currentPage == Page::SelectedLevel || currentPage == Page::GauntletStage)
         ShowPage(Page::StrategyTips, true);
 }
 
@@ -265,11 +319,26 @@ void MainScreen::OnVibrationToggled(UICheckButton*, bool on)
         Vexel::Platform::Vibrate();
 }
 
-void MainScreen::OnTiltToggled(UICheckButton*, bool on) { GamePrefs::SetTiltControls(on); }
-void MainScreen::OnLocksToggled(UICheckButton*, bool on) { GamePrefs::SetTargetLocks(on); }
-void MainScreen::OnSweepToggled(UICheckButton*, bool on) { GamePrefs::SetTargetSweep(on); }
-void MainScreen::OnSoundToggled(UICheckButton*, bool on) { GamePrefs::SetSoundEnabled(on); }
-void MainScreen::OnSubmitOnlineToggled(UICheckButton*, bool on) { GamePrefs::SetSubmitOnline(on); }
+void MainScreen::OnTiltToggled(UICheckButton*, bool on)
+{
+    GamePrefs::SetTiltControls(on);
+}
+void MainScreen::OnLocksToggled(UICheckButton*, bool on)
+{
+    GamePrefs::SetTargetLocks(on);
+}
+void MainScreen::OnSweepToggled(UICheckButton*, bool on)
+{
+    GamePrefs::SetTargetSweep(on);
+}
+void MainScreen::OnSoundToggled(UICheckButton*, bool on)
+{
+    GamePrefs::SetSoundEnabled(on);
+}
+void MainScreen::OnSubmitOnlineToggled(UICheckButton*, bool on)
+{
+    GamePrefs::SetSubmitOnline(on);
+}
 
 void MainScreen::OnStartingWave(UISlider*, int value)
 {

@@ -77,7 +77,8 @@ std::string TraceName(Element* element, std::map<Element*, std::string> const& l
 // Where an element's centre lands on a portrait screen once it has arrived.
 Vector2 ArrivedCentre(ElementPosition const& position, Vector2 size, Vector2 screen)
 {
-    return Vexel::UI::AlignedToOffset(position.positionPortrait, position.alignment, size, screen) + size * 0.5f;
+    return Vexel::UI::AlignedToOffset(position.positionPortrait, position.alignment, size, screen) +
+           size * 0.5f;
 }
 } // namespace
 
@@ -101,7 +102,8 @@ void MainScreen::ShowPage(int page, bool animate)
     BuildPageContent(build);
     BuildRows(build);
 
-    gameScreen->QueueTransition(new BasicTransition(build.playScreenAlpha, kPlayScreenFade, EasingMode::Linear));
+    gameScreen->QueueTransition(
+        new BasicTransition(build.playScreenAlpha, kPlayScreenFade, EasingMode::Linear));
     ReplaceTitleBar(build);
     ShowBottomButtons(build);
     RetirePageElements(animate);
@@ -123,19 +125,30 @@ void MainScreen::SetPageFrame(PageBuild& build)
     if (build.page < 0 || build.page >= kPageCount)
         return;
     PageTableEntry const& row = PageTable[build.page];
-    auto button = [&](BottomButton::Enum which) -> Element* {
+    auto button = [&](BottomButton::Enum which) -> Element*
+    {
         switch (which)
         {
-        case BottomButton::Back: return backButton;
-        case BottomButton::LowerBack: return lowerBackButton;
-        case BottomButton::Options: return optionsButton;
-        case BottomButton::Tutorial: return tutorialButton;
-        case BottomButton::MoreGames: return moreGamesButton;
-        case BottomButton::Controls: return controlsButton;
-        case BottomButton::Surrender: return surrenderButton;
-        case BottomButton::SubmitScore: return submitScoreButton;
-        case BottomButton::ResultsNext: return resultsNextButton;
-        case BottomButton::None: break;
+        case BottomButton::Back:
+            return backButton;
+        case BottomButton::LowerBack:
+            return lowerBackButton;
+        case BottomButton::Options:
+            return optionsButton;
+        case BottomButton::Tutorial:
+            return tutorialButton;
+        case BottomButton::MoreGames:
+            return moreGamesButton;
+        case BottomButton::Controls:
+            return controlsButton;
+        case BottomButton::Surrender:
+            return surrenderButton;
+        case BottomButton::SubmitScore:
+            return submitScoreButton;
+        case BottomButton::ResultsNext:
+            return resultsNextButton;
+        case BottomButton::None:
+            break;
         }
         return nullptr;
     };
@@ -159,22 +172,28 @@ void MainScreen::TracePage(PageBuild const& build)
 {
     Vexel::Log::Verbose("frontend", "page %d", build.page);
     const Vector2 screenSize = GetSizeFor(true);
-    auto trace = [&](Element* element, ElementPosition const& position, Vector2 size) {
+    auto trace = [&](Element* element, ElementPosition const& position, Vector2 size)
+    {
         const Vector2 centre = ArrivedCentre(position, size, screenSize);
-        Vexel::Log::Verbose("frontend", "target %s at (%d, %d) size (%d, %d)", TraceName(element, rowLabels).c_str(),
-                            int(centre.x + 0.5f), int(centre.y + 0.5f), int(size.x + 0.5f), int(size.y + 0.5f));
+        Vexel::Log::Verbose("frontend", "target %s at (%d, %d) size (%d, %d)",
+                            TraceName(element, rowLabels).c_str(), int(centre.x + 0.5f), int(centre.y + 0.5f),
+                            int(size.x + 0.5f), int(size.y + 0.5f));
     };
     for (auto const& arrival : arrivals)
         trace(arrival.element, arrival.position, arrival.size);
     Element* left = build.leftButton == build.rightButton ? nullptr : build.leftButton;
     const Vector2 cell = metrics.buttonCell;
     if (left)
-        trace(left, ElementPosition(metrics.bottomButtonPosition * Vector2(-1.0f, 1.0f), Vexel::UI::Alignment::Bottom),
+        trace(left,
+              ElementPosition(metrics.bottomButtonPosition * Vector2(-1.0f, 1.0f),
+                              Vexel::UI::Alignment::Bottom),
               cell);
     if (build.centreButton)
-        trace(build.centreButton, ElementPosition(Vector2(0.0f, -0.5f * cell.y), Vexel::UI::Alignment::Bottom), cell);
+        trace(build.centreButton,
+              ElementPosition(Vector2(0.0f, -0.5f * cell.y), Vexel::UI::Alignment::Bottom), cell);
     if (build.rightButton)
-        trace(build.rightButton, ElementPosition(metrics.bottomButtonPosition, Vexel::UI::Alignment::Bottom), cell);
+        trace(build.rightButton, ElementPosition(metrics.bottomButtonPosition, Vexel::UI::Alignment::Bottom),
+              cell);
     rowLabels.clear();
     arrivals.clear();
     enteringPage = build.page;
@@ -235,9 +254,9 @@ void MainScreen::BuildRows(PageBuild& build)
             const bool wide = build.wideRows.count(i) != 0;
             const Vector2 cell = wide ? metrics.wideRowCell * Vector2(1.35f, 1.25f) : metrics.wideRowCell;
             UITextButton* button =
-                new UITextButton(ElementLayout(ElementPosition(Vector2(0.0f, y), 0), cell, 1.0f, true), row.tile,
-                                 drawnSize(wide), capWidth(wide), kAlphaBlend, &firstBatch, &secondBatch,
-                                 row.label, RowInk(row.colour), labelSize);
+                new UITextButton(ElementLayout(ElementPosition(Vector2(0.0f, y), 0), cell, 1.0f, true),
+                                 row.tile, drawnSize(wide), capWidth(wide), kAlphaBlend, &firstBatch,
+                                 &secondBatch, row.label, RowInk(row.colour), labelSize);
             build.elements.push_back(button);
             if (Vexel::Log::IsVerbose())
                 rowLabels[button] = row.label;
@@ -272,10 +291,9 @@ void MainScreen::ReplaceTitleBar(PageBuild const& build)
         return;
     const std::string text = build.title;
     const Vector2 size = tile->size * (barHeight / tile->size.y);
-    UITextureButton* bar =
-        new UITextureButton(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::Top), size,
-                                          0.0f, true),
-                            tile, size, kAlphaBlend, &firstBatch, &secondBatch, false, kWhite, false);
+    UITextureButton* bar = new UITextureButton(
+        ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::Top), size, 0.0f, true),
+        tile, size, kAlphaBlend, &firstBatch, &secondBatch, false, kWhite, false);
     titleBar = bar;
     AddChild(bar);
     BasicTransition* fade = new BasicTransition(1.0f, kTitleBarFade, EasingMode::Linear);
@@ -286,8 +304,8 @@ void MainScreen::ReplaceTitleBar(PageBuild const& build)
         fade->SetTargetPosition(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::Top));
     }
     bar->QueueTransition(fade);
-    bar->AddChild(new TitleBarText(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), size, 1.0f, true), text,
-                                   TitleBarColors[build.titleKind], this));
+    bar->AddChild(new TitleBarText(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), size, 1.0f, true),
+                                   text, TitleBarColors[build.titleKind], this));
 }
 
 void MainScreen::ShowBottomButtons(PageBuild const& build)
@@ -304,7 +322,8 @@ void MainScreen::ShowBottomButtons(PageBuild const& build)
     }
     // Each takes presses only once it has faded in, so a page cannot be left
     // twice by a double press.
-    auto bringIn = [](Element* button, Vector2 position) {
+    auto bringIn = [](Element* button, Vector2 position)
+    {
         if (!button)
             return;
         button->SetPosition(ElementPosition(position, Vexel::UI::Alignment::Bottom));

@@ -80,8 +80,7 @@ bool MainScreen::RestoreState()
 
     SavedState saved;
     std::string error;
-    const SavedStateRead::Enum read =
-        ReadSavedState(bytes.get(), size > 0 ? size_t(size) : 0, saved, error);
+    const SavedStateRead::Enum read = ReadSavedState(bytes.get(), size > 0 ? size_t(size) : 0, saved, error);
     if (read == SavedStateRead::NotResumable)
         return false;
     if (read == SavedStateRead::Refused)
@@ -93,8 +92,8 @@ bool MainScreen::RestoreState()
     }
 
     // The play screen's game first: checked already, so it loads.
-    std::istringstream game(std::string(reinterpret_cast<const char*>(bytes.get()) + saved.gameOffset,
-                                        saved.gameSize));
+    std::istringstream game(
+        std::string(reinterpret_cast<const char*>(bytes.get()) + saved.gameOffset, saved.gameSize));
     if (!gameScreen->Load(game))
     {
         SaveState(true);

@@ -68,12 +68,14 @@ bool LaunchMoreGamesPage()
     const std::string address(value);
     if (!IsWebAddress(address))
     {
-        Vexel::Log::Warning("frontend", "More Games!: %s is not an http:// or https:// address", kMoreGamesUrlVariable);
+        Vexel::Log::Warning("frontend", "More Games!: %s is not an http:// or https:// address",
+                            kMoreGamesUrlVariable);
         return false;
     }
     if (!IsOnPath(kOpener))
     {
-        Vexel::Log::Info("frontend", "More Games!: %s is not installed; the page is %s", kOpener, address.c_str());
+        Vexel::Log::Info("frontend", "More Games!: %s is not installed; the page is %s", kOpener,
+                         address.c_str());
         return false;
     }
     if (PDL_LaunchBrowser(address.c_str()) != PDL_NOERROR)

@@ -138,7 +138,8 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
     if (!read.Read(depth))
         return Refuse(error, "it is cut short in the page count");
     if (!InRange(depth, 1, MaxDepth))
-        return Refuse(error, "its page count " + std::to_string(depth) + " is not 1.." + std::to_string(MaxDepth));
+        return Refuse(error,
+                      "its page count " + std::to_string(depth) + " is not 1.." + std::to_string(MaxDepth));
     for (int32_t i = 0; i < depth; i++)
     {
         int32_t page = 0;
@@ -172,7 +173,8 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
     if (stats.kills > GameLimits::kMaxKills)
         return Refuse(error, "the last result's kills " + std::to_string(stats.kills) + " are out of range");
     if (stats.seconds > GameLimits::kMaxSeconds)
-        return Refuse(error, "the last result's seconds " + std::to_string(stats.seconds) + " are out of range");
+        return Refuse(error,
+                      "the last result's seconds " + std::to_string(stats.seconds) + " are out of range");
 
     // The game, checked by the Simulation itself on a scratch copy.
     out.gameOffset = read.Position();
@@ -188,8 +190,8 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
             refusal = held.simulation;
         }
         if (!loaded)
-            return Refuse(error, "its game is refused (" + (refusal.empty() ? std::string("unreadable") : refusal) +
-                                     ")");
+            return Refuse(error, "its game is refused (" +
+                                     (refusal.empty() ? std::string("unreadable") : refusal) + ")");
         const std::streamoff used = game.tellg();
         if (used < 0 || size_t(used) > read.Left())
             return Refuse(error, "its game is cut short");

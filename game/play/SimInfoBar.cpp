@@ -460,8 +460,8 @@ void SimInfoBar::DrawBanner(TransientBatch& batch, IFont& large, Vexel::Rectangl
     Transform2D::Pop();
 }
 
-void SimInfoBar::DrawTutorial(TransientBatch& batch, IFont& font, float alpha, float scale, Vexel::Rectangle const& area,
-                              Color textColour, int32_t step)
+void SimInfoBar::DrawTutorial(TransientBatch& batch, IFont& font, float alpha, float scale,
+                              Vexel::Rectangle const& area, Color textColour, int32_t step)
 {
     const std::string top = GetTutorialText(step);
     const std::string bottom = GetTutorialPrompt(step);
@@ -474,7 +474,8 @@ void SimInfoBar::DrawTutorial(TransientBatch& batch, IFont& font, float alpha, f
         const float lineHeight = font.GetLineHeight();
         const float centreX = area.x + area.width * 0.5f;
         // Lays out one block of lines from its top; empty lines are gaps.
-        auto layoutBlock = [&](std::vector<std::string> const& lines, float blockTop) {
+        auto layoutBlock = [&](std::vector<std::string> const& lines, float blockTop)
+        {
             float y = blockTop;
             for (std::string const& line : lines)
             {
@@ -485,7 +486,8 @@ void SimInfoBar::DrawTutorial(TransientBatch& batch, IFont& font, float alpha, f
                 }
                 const float width = font.Measure(line).x;
                 font.Layout(tutorialText, line, Vector2(-width * 0.5f, y + font.GetBase()), lineColour);
-                tutorialCells.push_back(Vexel::Rectangle(centreX - width * 0.5f, area.y + y, width, lineHeight));
+                tutorialCells.push_back(
+                    Vexel::Rectangle(centreX - width * 0.5f, area.y + y, width, lineHeight));
                 y += lineHeight;
             }
         };

@@ -90,8 +90,8 @@ private:
     void DrawBanner(Vexel::Graphics::Sprites::TransientBatch& batch, IFont& large,
                     Vexel::Rectangle const& area, Color colour, Color textColour, int32_t mode, int32_t wave,
                     float progress);
-    void DrawTutorial(Vexel::Graphics::Sprites::TransientBatch& batch, IFont& font, float alpha, float scale, Vexel::Rectangle const& area, Color textColour,
-                      int32_t step);
+    void DrawTutorial(Vexel::Graphics::Sprites::TransientBatch& batch, IFont& font, float alpha, float scale,
+                      Vexel::Rectangle const& area, Color textColour, int32_t step);
 
     float lastAlpha;
     int32_t livesAge;

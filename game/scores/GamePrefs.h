@@ -3,8 +3,8 @@
 // but RecheckOtherMusic first makes sure the file has been read, so the first
 // use anywhere loads the preferences. The music and effects volumes and the
 // sound switch reach the audio through the change events below, which game
-// audio follows (GameAudioPrefs); the preferences know no audio. The setters never save: Save runs at the first start
-// (MarkFirstRunDone), after calibration, after name entry and on Pause.
+// audio follows (GameAudioPrefs); the preferences know no audio. The setters never save: Save runs at the
+// first start (MarkFirstRunDone), after calibration, after name entry and on Pause.
 //
 // Main thread only.
 #pragma once

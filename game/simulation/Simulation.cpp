@@ -216,7 +216,8 @@ bool Simulation::IsGameOver() const
 
 bool Simulation::IsGauntletWon() const
 {
-    return (mode == GameMode::GauntletStage || mode == GameMode::FullGauntlet) && IsGameOver() && population != 0;
+    return (mode == GameMode::GauntletStage || mode == GameMode::FullGauntlet) && IsGameOver() &&
+           population != 0;
 }
 
 HighScores::ITopScore* Simulation::GetHighScores() const

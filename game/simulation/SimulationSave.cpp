@@ -290,8 +290,7 @@ bool Simulation::LoadFields(std::istream& in, std::string& error)
     cannonArmed = 0;
 
     if (!read.Int(cannonCharges, "cannon charges", 0, GameLimits::kMaxCannonCharges) ||
-        !read.Flag(cannonUsed, "cannon used") ||
-        !read.Flag(cannonFired, "cannon fired") ||
+        !read.Flag(cannonUsed, "cannon used") || !read.Flag(cannonFired, "cannon fired") ||
         !read.Float(cannonCooldown, "cannon cooldown", -1.0f, 1.0f))
         return false;
 

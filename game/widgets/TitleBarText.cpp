@@ -19,7 +19,7 @@ using Vexel::Graphics::Type::LinotypeBatch;
 namespace
 {
 
-const float kFontScale = 0.9f;     // of the element's height
+const float kFontScale = 0.9f; // of the element's height
 // Widest title, as a part of the element's width: the room between the
 // bar's innermost chevrons.
 const float kSqueezeWidth = 0.6f;

@@ -18,10 +18,10 @@ TEST(GLPathChoiceTest, OverrideIsReadFromTheVariable)
         GLPathOverride::Enum expected;
     };
     const Row rows[] = {
-        {nullptr, GLPathOverride::Unset},  {"", GLPathOverride::Unset},
+        {nullptr, GLPathOverride::Unset}, {"", GLPathOverride::Unset},
         {"es1", GLPathOverride::Es1},     {"desktop", GLPathOverride::Desktop},
-        {"ES1", GLPathOverride::Unset},    {"es1 ", GLPathOverride::Unset},
-        {"gles", GLPathOverride::Unset},   {"desktopgl", GLPathOverride::Unset},
+        {"ES1", GLPathOverride::Unset},   {"es1 ", GLPathOverride::Unset},
+        {"gles", GLPathOverride::Unset},  {"desktopgl", GLPathOverride::Unset},
     };
     for (Row const& r : rows)
         EXPECT_EQ(r.expected, ParseGLPathOverride(r.value)) << (r.value ? r.value : "(unset)");

@@ -34,8 +34,8 @@ TEST_F(AudioBackendTest, TheDeviceOpensAndClosesThroughTheBackEnd)
     ASSERT_TRUE(AudioDevice::Acquire());
     EXPECT_EQ(AudioDevice::GetOutputRate(), rate);
     AudioDevice::Release();
-    EXPECT_EQ(recorder.GetCalls(), std::vector<std::string>{"OpenDevice " + std::to_string(rate) +
-                                                            " 32784 2 1024 32"})
+    EXPECT_EQ(recorder.GetCalls(),
+              std::vector<std::string>{"OpenDevice " + std::to_string(rate) + " 32784 2 1024 32"})
         << "the second reference opens nothing";
     AudioDevice::Release();
     EXPECT_EQ(recorder.GetCalls().back(), "CloseDevice");
@@ -50,7 +50,8 @@ TEST_F(AudioBackendTest, AVoiceWithoutAChannelDoesNotPlay)
         EXPECT_FALSE(voice.IsPlaying());
         voice.Stop();
     }
-    EXPECT_EQ(recorder.GetCalls(), (std::vector<std::string>{"LoadCarrier 2048", "PlayLooped", "FreeCarrier"}));
+    EXPECT_EQ(recorder.GetCalls(),
+              (std::vector<std::string>{"LoadCarrier 2048", "PlayLooped", "FreeCarrier"}));
 }
 
 TEST(NullAudioBackend, OpensTheDeviceSilentlyWithoutSdl)

@@ -102,9 +102,16 @@ inline std::vector<uint8_t> ReadFile(std::string const& path)
 // cover picture holds, with frame syncs in it.
 inline std::vector<uint8_t> Tagged(size_t body, bool footer, std::vector<uint8_t> const& after)
 {
-    std::vector<uint8_t> bytes = {'I', 'D', '3', 4, 0, uint8_t(footer ? 0x10 : 0),
-                                  uint8_t(body >> 21 & 0x7f), uint8_t(body >> 14 & 0x7f),
-                                  uint8_t(body >> 7 & 0x7f), uint8_t(body & 0x7f)};
+    std::vector<uint8_t> bytes = {'I',
+                                  'D',
+                                  '3',
+                                  4,
+                                  0,
+                                  uint8_t(footer ? 0x10 : 0),
+                                  uint8_t(body >> 21 & 0x7f),
+                                  uint8_t(body >> 14 & 0x7f),
+                                  uint8_t(body >> 7 & 0x7f),
+                                  uint8_t(body & 0x7f)};
     uint32_t state = 99;
     for (size_t i = 0; i < body; ++i)
         bytes.push_back(uint8_t((state = state * 1664525u + 1013904223u) >> 24));

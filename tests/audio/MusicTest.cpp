@@ -466,7 +466,8 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
          "holds a tag of 1034 bytes and then no MPEG audio frame"},
         {"footer-tag-then-noise", AudioTest::Tagged(1024, true, noise),
          "holds a tag of 1044 bytes and then no MPEG audio frame"},
-        {"tag-only", AudioTest::Tagged(1024, false, {}), "holds a tag of 1034 bytes and then no MPEG audio frame"},
+        {"tag-only", AudioTest::Tagged(1024, false, {}),
+         "holds a tag of 1034 bytes and then no MPEG audio frame"},
         {"cut-in-its-tag", cut, "ends inside a tag of 1048586 bytes"},
     };
     TestSupport::LogCapture log;
@@ -503,8 +504,10 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
     AudioTest::WriteFile(directory->File(played[1]) + ".mp3", AudioTest::Tagged(1 << 20, true, track));
     for (const char* name : played)
     {
-        const int id = Music::Play(directory->File(name), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
-        EXPECT_TRUE(WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Playing; }, kWait, true))
+        const int id =
+            Music::Play(directory->File(name), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
+        EXPECT_TRUE(
+            WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Playing; }, kWait, true))
             << name;
         ASSERT_TRUE(BGMusicWaitIdle(kWait));
     }

@@ -24,9 +24,14 @@ TEST(AppSettings, DefaultsAndFileNameMapping)
         const char* in;
         const char* out;
     } cases[] = {
-        {"argb_main1.dat", "argb_main1.png"}, {".dat", ".dat"},     {"x.DAT", "x.DAT"},
-        {"font.type", "font.type"},           {"a.dat", "a.png"},   {"n.abc", "n.longer-ending"},
-        {"", ""},                             {"data.dat.x", "data.dat.x"},
+        {"argb_main1.dat", "argb_main1.png"},
+        {".dat", ".dat"},
+        {"x.DAT", "x.DAT"},
+        {"font.type", "font.type"},
+        {"a.dat", "a.png"},
+        {"n.abc", "n.longer-ending"},
+        {"", ""},
+        {"data.dat.x", "data.dat.x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(local.MapFileName(c.in), c.out) << c.in;

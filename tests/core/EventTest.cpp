@@ -171,8 +171,8 @@ TEST_F(EventTest, ConcurrentEventAllowsNestedRaisesAndManyThreads)
     for (Worker& w : workers)
     {
         w.event = &shared;
-        threads.push_back(new Vexel::Threading::Thread(
-            Action<Vexel::Threading::ThreadContext const&>(&w, &Worker::Run)));
+        threads.push_back(
+            new Vexel::Threading::Thread(Action<Vexel::Threading::ThreadContext const&>(&w, &Worker::Run)));
     }
     for (auto* t : threads)
         t->Start();

@@ -56,8 +56,8 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
         const std::string path = n % 3 == 0 ? data.File(name) : n % 3 == 1 ? SavePath(name) : home.File(name);
         MakeSaveFolder();
         ASSERT_TRUE(TestSupport::MakeFileKind(kind, path)) << TestSupport::FileKindName(kind);
-        cases.push_back({TestSupport::FileKindName(kind), n % 3 == 2 ? path : name, File::ReadOutcome::Unreadable,
-                         TestSupport::FileKindProblem(kind)});
+        cases.push_back({TestSupport::FileKindName(kind), n % 3 == 2 ? path : name,
+                         File::ReadOutcome::Unreadable, TestSupport::FileKindProblem(kind)});
     }
     TestSupport::WithoutReadOverride(
         [&]
@@ -135,8 +135,9 @@ TEST_F(FileReadTest, ASavedFileThatCannotBeReadIsKeptAsideAndNotReplaced)
         EXPECT_EQ(ReadText(SavePath(name + ".unreadable")), "kept before");
         EXPECT_EQ(ReadText(SavePath(name)), "afresh");
         ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_NE(log.Lines()[0].message.find("\"" + SavePath(name) + "\" " + TestSupport::FileKindProblem(kind) +
-                                              "; it is kept as \"" + SavePath(name + ".unreadable.1") + "\""),
+        EXPECT_NE(log.Lines()[0].message.find("\"" + SavePath(name) + "\" " +
+                                              TestSupport::FileKindProblem(kind) + "; it is kept as \"" +
+                                              SavePath(name + ".unreadable.1") + "\""),
                   std::string::npos)
             << log.Lines()[0].message;
     }
@@ -161,10 +162,11 @@ TEST_F(FileReadTest, ASavedFileThatCannotBeMovedIsNeverSavedOver)
     }
     EXPECT_TRUE(TestSupport::IsFileKind(FileKind::Pipe, SavePath("stuck.sav")));
     ASSERT_EQ(log.Lines().size(), 1u) << "said once";
-    EXPECT_NE(log.Lines()[0].message.find("\"" + SavePath("stuck.sav") +
-                                          "\" is a named pipe (FIFO) and cannot be kept aside (File exists); it is "
-                                          "left as it is, not saved over in this run"),
-              std::string::npos)
+    EXPECT_NE(
+        log.Lines()[0].message.find("\"" + SavePath("stuck.sav") +
+                                    "\" is a named pipe (FIFO) and cannot be kept aside (File exists); it is "
+                                    "left as it is, not saved over in this run"),
+        std::string::npos)
         << log.Lines()[0].message;
     // Other files save as ever.
     EXPECT_TRUE(File::WriteAllBytes("other.sav", "fine", 4));

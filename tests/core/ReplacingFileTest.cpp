@@ -265,14 +265,16 @@ TEST_F(ReplacingFileTest, TheStartUpSweepTakesExactlyTheLeftoversOfAnyFile)
         {"state.sav.abcdef.tmp.abcdef.tmp", "state.sav.abcdef.tmp"}, // a leftover's own temporary
         {"prefs.XXXXXX.tmpx", nullptr},
         {"prefs.ab.tmp", nullptr},
-        {".XXXXXX.tmp", nullptr}, // no name before it
+        {".XXXXXX.tmp", nullptr},   // no name before it
         {"..abcdef.tmp", nullptr},  // "." is no file
         {"...abcdef.tmp", nullptr}, // nor ".."
         {"prefs.abcde.tmp", nullptr},
         {"prefs.abcdefg.tmp", nullptr},
         {"prefs.ab-def.tmp", nullptr},
         {"prefs.ab def.tmp", nullptr},
-        {"prefs.ab\xc3\xa9""ef.tmp", nullptr},
+        {"prefs.ab\xc3\xa9"
+         "ef.tmp",
+         nullptr},
         {"prefs.abcdef.TMP", nullptr},
         {"prefs.abcdef.tmp.bak", nullptr},
         {"prefs.abcdef.tmp~", nullptr},
@@ -308,8 +310,8 @@ TEST_F(ReplacingFileTest, TheStartUpSweepTakesExactlyTheLeftoversOfAnyFile)
     const int live = open(SavePath("device.id.live01.tmp").c_str(), O_RDONLY);
     ASSERT_GE(live, 0);
     ASSERT_EQ(flock(live, LOCK_EX), 0);
-    for (const char* name : {"awards.awd.linked.tmp", "state.sav.dangle.tmp", "state.sav.folder.tmp",
-                             "device.id.live01.tmp"})
+    for (const char* name :
+         {"awards.awd.linked.tmp", "state.sav.dangle.tmp", "state.sav.folder.tmp", "device.id.live01.tmp"})
     {
         EXPECT_NE(Platform_IsLeftoverName(name, nullptr), 0) << name;
         kept.push_back(name);

@@ -39,8 +39,9 @@ TEST(StringUtil, ParseNumbersAndWidenNarrow)
         const char* text;
         int asInt;
         unsigned asUInt;
-    } cases[] = {{"  42abc", 42, 42}, {"7", 7, 7}, {"-12", -12, 0}, {"", 0, 0},
-                 {"x1", 0, 0},        {"4294967295", 0, 4294967295u}, {"\t9 ", 9, 9}};
+    } cases[] = {{"  42abc", 42, 42}, {"7", 7, 7},  {"-12", -12, 0},
+                 {"", 0, 0},          {"x1", 0, 0}, {"4294967295", 0, 4294967295u},
+                 {"\t9 ", 9, 9}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(Vexel::StringUtil::ParseInt(c.text), c.asInt) << c.text;

@@ -111,7 +111,10 @@ template <class Queue> std::set<std::thread::id> RunAllAtOnce(Queue queue, int c
     return threads;
 }
 
-void QueueOnGlobalPool(Action<> const& work) { ThreadPool::QueueWorkItem(work); }
+void QueueOnGlobalPool(Action<> const& work)
+{
+    ThreadPool::QueueWorkItem(work);
+}
 } // namespace
 
 TEST(ThreadPool, GlobalPoolRunsThreeItemsAtOnceOnItsOwnThreads)

@@ -65,7 +65,8 @@ TEST(Thread, StartRunsTheBodyOnceAndStopEndsIt)
         TestSupport::LogCapture log;
         thread.Start(nullptr);
         thread.Start(nullptr);
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Thread already running.", "Thread already running."}));
+        EXPECT_EQ(log.Messages(),
+                  (std::vector<std::string>{"Thread already running.", "Thread already running."}));
     }
 
     thread.Stop();
@@ -136,10 +137,12 @@ TEST(Thread, DestructorWaitsForABodyThatIgnoresTheStopRequest)
     // delete returned: a destructor that does not wait returns while the
     // body still runs.
     std::atomic<bool> finishedWhenDeleted{false};
-    std::thread destroyer([&] {
-        delete thread;
-        finishedWhenDeleted = body.finished.load();
-    });
+    std::thread destroyer(
+        [&]
+        {
+            delete thread;
+            finishedWhenDeleted = body.finished.load();
+        });
     // The destructor has asked the body to stop, so delete is under way;
     // give a destructor that does not wait the time to return before the
     // body is let go.
@@ -158,13 +161,15 @@ TEST(Thread, MutexesExcludeAndRecursiveMutexReenters)
     long counter = 0;
     std::thread helpers[2];
     for (auto& helper : helpers)
-        helper = std::thread([&] {
-            for (int i = 0; i < 20000; i++)
+        helper = std::thread(
+            [&]
             {
-                ScopedLock<Mutex> lock(mutex);
-                counter++;
-            }
-        });
+                for (int i = 0; i < 20000; i++)
+                {
+                    ScopedLock<Mutex> lock(mutex);
+                    counter++;
+                }
+            });
     for (auto& helper : helpers)
         helper.join();
     EXPECT_EQ(counter, 40000);

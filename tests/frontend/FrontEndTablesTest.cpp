@@ -84,7 +84,8 @@ TEST(FrontEndTables, PageTitlesAndTitleKinds)
 TEST(FrontEndTables, TitleBarStylesStagesAndPictures)
 {
     const int barTiles[3] = {185, 184, 183};
-    const Color colours[3] = {Color(255, 127, 127, 255), Color(127, 255, 212, 255), Color(127, 212, 255, 255)};
+    const Color colours[3] = {Color(255, 127, 127, 255), Color(127, 255, 212, 255),
+                              Color(127, 212, 255, 255)};
     for (int kind = 0; kind < 3; kind++)
     {
         ASSERT_NE(nullptr, TitleBarTile(kind));
@@ -106,8 +107,8 @@ TEST(FrontEndTables, TitleBarStylesStagesAndPictures)
         int id;
     };
     const Picture pictures[] = {
-        {LevelTile(0), 89}, {LevelTile(63), 152}, {GauntletTile(0), 169}, {GauntletTile(7), 176},
-        {GauntletTile(8), 168},
+        {LevelTile(0), 89},     {LevelTile(63), 152},   {GauntletTile(0), 169},
+        {GauntletTile(7), 176}, {GauntletTile(8), 168},
     };
     for (Picture const& picture : pictures)
     {
@@ -123,10 +124,11 @@ TEST(FrontEndTables, TitleBarStylesStagesAndPictures)
 
 TEST(FrontEndTables, Palette)
 {
-    const uint8_t rgb[20][3] = {{255, 255, 255}, {0, 0, 0},       {170, 225, 255}, {127, 212, 255}, {100, 180, 255},
-                                {70, 90, 255},   {255, 30, 30},   {255, 180, 180}, {255, 127, 127}, {255, 100, 110},
-                                {255, 70, 90},   {170, 255, 225}, {127, 255, 212}, {100, 255, 180}, {70, 255, 90},
-                                {255, 255, 110}, {230, 230, 90},  {245, 180, 140}, {240, 155, 120}, {180, 210, 220}};
+    const uint8_t rgb[20][3] = {{255, 255, 255}, {0, 0, 0},       {170, 225, 255}, {127, 212, 255},
+                                {100, 180, 255}, {70, 90, 255},   {255, 30, 30},   {255, 180, 180},
+                                {255, 127, 127}, {255, 100, 110}, {255, 70, 90},   {170, 255, 225},
+                                {127, 255, 212}, {100, 255, 180}, {70, 255, 90},   {255, 255, 110},
+                                {230, 230, 90},  {245, 180, 140}, {240, 155, 120}, {180, 210, 220}};
     for (int i = 0; i < 20; i++)
         EXPECT_EQ(Color(rgb[i][0], rgb[i][1], rgb[i][2], 255), UIPalette[i]) << i;
 }
@@ -166,7 +168,7 @@ TEST(MenuMetrics, ScreenSizes)
     {
         float in, out;
     };
-    const Snap snaps[] = {{1.0f, 1.0f}, {1.1f, 1.0f}, {1.15f, 1.0f}, {1.2f, 1.2f},
+    const Snap snaps[] = {{1.0f, 1.0f}, {1.1f, 1.0f},  {1.15f, 1.0f},  {1.2f, 1.2f},
                           {0.5f, 0.5f}, {0.55f, 0.5f}, {0.575f, 0.5f}, {0.6f, 0.6f}};
     for (Snap const& snap : snaps)
         EXPECT_FLOAT_EQ(snap.out, MenuMetrics::Snap(snap.in)) << snap.in;

@@ -43,12 +43,13 @@ public:
     {
         ++others;
     }
-    void AddRegionSizedRotated(Vexel::Graphics::Texture const&, float, Vexel::Rectangle const&, Vector2, Vector2,
-                               Color, int) override
+    void AddRegionSizedRotated(Vexel::Graphics::Texture const&, float, Vexel::Rectangle const&, Vector2,
+                               Vector2, Color, int) override
     {
         ++others;
     }
-    void AddTileSized(TileInfo const& tile, Vector2 position, Vector2 size, Color colour, int blendMode) override
+    void AddTileSized(TileInfo const& tile, Vector2 position, Vector2 size, Color colour,
+                      int blendMode) override
     {
         Add(tile, 0.0f, position, size, colour, blendMode);
     }
@@ -56,12 +57,13 @@ public:
     {
         Add(tile, 0.0f, position, tile.size, colour, blendMode);
     }
-    void AddTileSizedRotated(TileInfo const& tile, float rotation, Vector2 position, Vector2 size, Color colour,
-                             int blendMode) override
+    void AddTileSizedRotated(TileInfo const& tile, float rotation, Vector2 position, Vector2 size,
+                             Color colour, int blendMode) override
     {
         Add(tile, rotation, position, size, colour, blendMode);
     }
-    void AddTileRotated(TileInfo const& tile, float rotation, Vector2 position, Color colour, int blendMode) override
+    void AddTileRotated(TileInfo const& tile, float rotation, Vector2 position, Color colour,
+                        int blendMode) override
     {
         Add(tile, rotation, position, tile.size, colour, blendMode);
     }
@@ -76,7 +78,8 @@ public:
     int others = 0;
 
 private:
-    void Add(TileInfo const& tile, float rotation, Vector2 position, Vector2 size, Color colour, int blendMode)
+    void Add(TileInfo const& tile, float rotation, Vector2 position, Vector2 size, Color colour,
+             int blendMode)
     {
         Quad q;
         q.tile = &tile;

@@ -75,7 +75,8 @@ void StartTheGame(std::string const& home)
     InitializeGame();
     MainScreen* screen = GetMainScreen();
     int failures = 0;
-    auto expect = [&](bool ok, const char* what) {
+    auto expect = [&](bool ok, const char* what)
+    {
         if (!ok)
         {
             std::fprintf(stderr, "failed: %s\n", what);
@@ -115,12 +116,17 @@ TEST(GameStartupDeathTest, InitializeGameAttachesTheMainScreenOverThePlayScreen)
 // Leftovers of a killed writer of every kind of saved file, and names
 // shaped like them that are not ours to remove.
 const char* const kLeftovers[] = {
-    "quellar_prefs.prf.a1B2c3.tmp", "awards.awd.ZZZZZZ.tmp",        "awards.awd.000000.tmp",
-    "highscore_level_1005.score.qwErty.tmp", "highscore_arcade_2.score.Ab12Cd.tmp", "state.sav.x9X9x9.tmp",
+    "quellar_prefs.prf.a1B2c3.tmp",
+    "awards.awd.ZZZZZZ.tmp",
+    "awards.awd.000000.tmp",
+    "highscore_level_1005.score.qwErty.tmp",
+    "highscore_arcade_2.score.Ab12Cd.tmp",
+    "state.sav.x9X9x9.tmp",
     "device.id.dEvIcE.tmp",
 };
-const char* const kKeptFiles[] = {"quellar_prefs.prf.XXXXXX.tmpx", "quellar_prefs.prf.ab.tmp", ".XXXXXX.tmp",
-                                  "awards.awd.abcde.tmp", "state.sav.ab-def.tmp", "device.id.live01.tmp"};
+const char* const kKeptFiles[] = {
+    "quellar_prefs.prf.XXXXXX.tmpx", "quellar_prefs.prf.ab.tmp", ".XXXXXX.tmp",
+    "awards.awd.abcde.tmp",          "state.sav.ab-def.tmp",     "device.id.live01.tmp"};
 
 std::set<std::string> NamesIn(std::string const& folder)
 {
@@ -147,9 +153,10 @@ void StartOverLeftovers(std::string const& home)
     // The temporary of a writer at work, a link and a folder named like
     // leftovers.
     const int live = open((folder + "/device.id.live01.tmp").c_str(), O_RDONLY);
-    const bool planted = live >= 0 && flock(live, LOCK_EX) == 0 &&
-                         symlink((folder + "/.XXXXXX.tmp").c_str(), (folder + "/awards.awd.linked.tmp").c_str()) == 0 &&
-                         mkdir((folder + "/state.sav.folder.tmp").c_str(), 0700) == 0;
+    const bool planted =
+        live >= 0 && flock(live, LOCK_EX) == 0 &&
+        symlink((folder + "/.XXXXXX.tmp").c_str(), (folder + "/awards.awd.linked.tmp").c_str()) == 0 &&
+        mkdir((folder + "/state.sav.folder.tmp").c_str(), 0700) == 0;
     if (!planted)
         std::_Exit(2);
 

@@ -40,7 +40,10 @@ protected:
             screen->ShowPage(page, true);
     }
     // Through the delegate the pages bind, as a press would.
-    void Call(Press press) { Vexel::Action<Element*, Vector2 const&>(screen, press).Invoke(nullptr, Vector2()); }
+    void Call(Press press)
+    {
+        Vexel::Action<Element*, Vector2 const&>(screen, press).Invoke(nullptr, Vector2());
+    }
 };
 
 TEST_F(HandlersTest, PageHandlersLeadWhereTheyShould)
@@ -301,8 +304,8 @@ TEST_F(HandlersTest, MoreGamesOpensTheConfiguredAddressOnce)
     const std::string opened = bin.File("opened.txt");
     {
         std::ofstream script(bin.File("xdg-open"));
-        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << opened << ".part' && mv '" << opened << ".part' '"
-               << opened << "'\n";
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << opened << ".part' && mv '" << opened
+               << ".part' '" << opened << "'\n";
     }
     chmod(bin.File("xdg-open").c_str(), 0755);
 

@@ -129,8 +129,8 @@ TEST_F(MainScreenStateTest, WhichStacksAreResumable)
         bool resumable;
     };
     const Case cases[] = {
-        {{18}, true},      {{28, 29}, true}, {{22}, false}, {{23}, false},
-        {{3, 23}, true},   {{5}, true},      {{43}, false}, {{11, 12}, false},
+        {{18}, true},    {{28, 29}, true}, {{22}, false}, {{23}, false},
+        {{3, 23}, true}, {{5}, true},      {{43}, false}, {{11, 12}, false},
     };
     for (Case const& c : cases)
     {
@@ -257,7 +257,8 @@ TEST_F(MainScreenStateTest, DamagedFilesAreReportedOnceAndRewritten)
             std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
             ASSERT_EQ(1u, lines.size());
             EXPECT_EQ(Vexel::Log::Level::Error, lines[0].level);
-            EXPECT_NE(std::string::npos, lines[0].message.find("\"state.sav\" is not restored")) << lines[0].message;
+            EXPECT_NE(std::string::npos, lines[0].message.find("\"state.sav\" is not restored"))
+                << lines[0].message;
         }
         EXPECT_FALSE(screen->WasRestored());
         EXPECT_EQ(1, Page());
@@ -297,7 +298,8 @@ TEST_F(MainScreenStateTest, AStateFileThatCannotBeReadIsKeptAsideNeverSavedOver)
         {
             if (!movable && kind != TestSupport::FileKind::Pipe)
                 continue;
-            SCOPED_TRACE(std::string(TestSupport::FileKindName(kind)) + (movable ? "" : ", every aside name taken"));
+            SCOPED_TRACE(std::string(TestSupport::FileKindName(kind)) +
+                         (movable ? "" : ", every aside name taken"));
             TestSupport::RemoveAll(home.Path() + "/cobalt-keep");
             mkdir((home.Path() + "/cobalt-keep").c_str(), 0755);
             ASSERT_TRUE(TestSupport::MakeFileKind(kind, path));

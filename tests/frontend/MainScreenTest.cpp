@@ -47,16 +47,11 @@ protected:
     std::vector<std::string> ShownButtons() const
     {
         const std::pair<const char*, Element*> named[] = {
-            {"back", screen->GetBackButton()},
-            {"options", screen->GetOptionsButton()},
-            {"tutorial", screen->GetTutorialButton()},
-            {"more", screen->GetMoreGamesButton()},
-            {"lowerBack", screen->GetLowerBackButton()},
-            {"continue", screen->GetContinueButton()},
-            {"controls", screen->GetControlsButton()},
-            {"surrender", screen->GetSurrenderButton()},
-            {"submit", screen->GetSubmitScoreButton()},
-            {"next", screen->GetResultsNextButton()},
+            {"back", screen->GetBackButton()},           {"options", screen->GetOptionsButton()},
+            {"tutorial", screen->GetTutorialButton()},   {"more", screen->GetMoreGamesButton()},
+            {"lowerBack", screen->GetLowerBackButton()}, {"continue", screen->GetContinueButton()},
+            {"controls", screen->GetControlsButton()},   {"surrender", screen->GetSurrenderButton()},
+            {"submit", screen->GetSubmitScoreButton()},  {"next", screen->GetResultsNextButton()},
         };
         std::vector<std::string> shown;
         for (auto const& entry : named)
@@ -121,7 +116,8 @@ TEST_F(MainScreenTest, LaterStartsShowTheTitlePage)
     Vexel::UI::ElementPosition const left = screen->GetTutorialButton()->GetLayout().position;
     EXPECT_EQ(uint32_t(Vexel::UI::Alignment::Bottom), left.alignment);
     EXPECT_EQ(m.bottomButtonPosition * Vector2(-1.0f, 1.0f), left.positionPortrait);
-    EXPECT_EQ(Vector2(0.0f, -0.5f * m.buttonCell.y), screen->GetMoreGamesButton()->GetLayout().position.positionPortrait);
+    EXPECT_EQ(Vector2(0.0f, -0.5f * m.buttonCell.y),
+              screen->GetMoreGamesButton()->GetLayout().position.positionPortrait);
     EXPECT_EQ(m.bottomButtonPosition, screen->GetOptionsButton()->GetLayout().position.positionPortrait);
     // The title bar spans the tile's proportions at the bar's height.
     Element* bar = screen->GetTitleBar();
@@ -457,7 +453,8 @@ TEST_F(MainScreenTest, TouchesOnTheMenuPagesDoNotReachTheGame)
     ASSERT_EQ(1u, game->GetLocks().size());
 
     // A drag over the lock, from below it to above it.
-    auto drag = [&] {
+    auto drag = [&]
+    {
         Vector2 at(lock.x, size.y * 0.6f);
         UIManager::InjectTouchDown(1, at, 1);
         Frame();

@@ -48,12 +48,15 @@ std::string Describe(DrawnButton const& b)
 class BoundsBatch : public FrontEndTest::RecordingBatch
 {
 public:
-    void AddRegionSized(Vexel::Graphics::Texture const&, Vexel::Rectangle const&, Vector2 position, Vector2 size,
-                        Color, int) override
+    void AddRegionSized(Vexel::Graphics::Texture const&, Vexel::Rectangle const&, Vector2 position,
+                        Vector2 size, Color, int) override
     {
         Grow(position, size);
     }
-    void AddTileSized(TileInfo const&, Vector2 position, Vector2 size, Color, int) override { Grow(position, size); }
+    void AddTileSized(TileInfo const&, Vector2 position, Vector2 size, Color, int) override
+    {
+        Grow(position, size);
+    }
 
     // The fallback when nothing was drawn.
     Vexel::Rectangle Bounds(Vexel::Rectangle const& fallback) const

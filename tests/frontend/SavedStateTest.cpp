@@ -141,8 +141,10 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         std::function<std::string(Layout const&)> make;
         const char* reason; // part of the error
     };
-    auto edit = [](std::function<void(std::string&, Layout const&)> change) {
-        return [change](Layout const& l) {
+    auto edit = [](std::function<void(std::string&, Layout const&)> change)
+    {
+        return [change](Layout const& l)
+        {
             std::string b = l.bytes;
             change(b, l);
             return b;
@@ -167,8 +169,10 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         {"cut in pages", [](Layout const& l) { return l.bytes.substr(0, l.pagesAt + 6); }, "pages"},
         {"current page 44", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.currentAt, 44); }),
          "current page 44"},
-        {"level 64", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.levelAt, 64); }), "level 64"},
-        {"level -1", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.levelAt, -1); }), "level -1"},
+        {"level 64", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.levelAt, 64); }),
+         "level 64"},
+        {"level -1", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.levelAt, -1); }),
+         "level -1"},
         {"stage 9", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.stageAt, 9); }), "stage 9"},
         {"award flag 2", edit([](std::string& b, Layout const& l) { b[l.flagsAt + 1] = 2; }), "award flag"},
         {"negative score", edit([](std::string& b, Layout const& l) { Set<int64_t>(b, l.statsAt, -5); }),
@@ -176,10 +180,13 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         {"cut in result", [](Layout const& l) { return l.bytes.substr(0, l.statsAt + 10); }, "last result"},
         {"game version", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.gameAt, 9); }),
          "its game is refused (saved game rejected near byte"},
-        {"game garbage", edit([](std::string& b, Layout const& l) {
-             for (size_t i = l.gameAt + 4; i < l.gameAt + 40; i++)
-                 b[i] = char(0xff);
-         }),
+        {"game garbage",
+         edit(
+             [](std::string& b, Layout const& l)
+             {
+                 for (size_t i = l.gameAt + 4; i < l.gameAt + 40; i++)
+                     b[i] = char(0xff);
+             }),
          "its game is refused"},
         // Counters that no game reaches, which play would wrap.
         {"game kills at their maximum",
@@ -188,11 +195,14 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         {"game multiplier at its maximum",
          edit([](std::string& b, Layout const& l) { Set<int64_t>(b, l.gameAt + 62, INT64_MAX); }),
          "multiplier 9223372036854775807 is out of range"},
-        {"game wave number at its maximum", edit([](std::string& b, Layout const& l) {
-             int32_t waves = 0;
-             std::memcpy(&waves, &b[l.gameAt + 74], 4);
-             Set<int32_t>(b, l.gameAt + 78 + 4 * size_t(waves) + 8, INT32_MAX);
-         }),
+        {"game wave number at its maximum",
+         edit(
+             [](std::string& b, Layout const& l)
+             {
+                 int32_t waves = 0;
+                 std::memcpy(&waves, &b[l.gameAt + 74], 4);
+                 Set<int32_t>(b, l.gameAt + 78 + 4 * size_t(waves) + 8, INT32_MAX);
+             }),
          "wave number 2147483647 is out of range"},
         {"last result's kills",
          edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.statsAt + 8, INT32_MAX); }),
@@ -200,7 +210,8 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         {"last result's seconds",
          edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.statsAt + 20, INT32_MAX); }),
          "seconds 2147483647 are out of range"},
-        {"game cut", [](Layout const& l) { return l.bytes.substr(0, l.gameAt + 100); }, "its game is refused"},
+        {"game cut", [](Layout const& l) { return l.bytes.substr(0, l.gameAt + 100); },
+         "its game is refused"},
         {"music cut", [](Layout const& l) { return l.bytes.substr(0, l.musicAt + 10); }, "music state"},
         {"music track 4", [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, 4); },
          "music state is damaged"},

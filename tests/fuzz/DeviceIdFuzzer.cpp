@@ -19,7 +19,10 @@ namespace
 {
 int reports = 0;
 
-void CountReport(const char*) { ++reports; }
+void CountReport(const char*)
+{
+    ++reports;
+}
 
 // A folder of its own, on a memory file system where there is one: every
 // input replaces a file, and a synced disk would make each run slow.
@@ -69,7 +72,8 @@ void RemoveSaveFolder()
 void WriteFile(std::string const& path, const uint8_t* data, size_t size)
 {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0 || (size > 0 && write(descriptor, data, size) != ssize_t(size)) || close(descriptor) != 0)
+    if (descriptor < 0 || (size > 0 && write(descriptor, data, size) != ssize_t(size)) ||
+        close(descriptor) != 0)
         abort();
 }
 
@@ -87,7 +91,10 @@ std::string ReadFile(std::string const& path)
     return bytes;
 }
 
-bool IsHex(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(uint8_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 std::string QueryId()
 {
@@ -127,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         return 0;
     }
-    if (reports != 1 || ReadFile(folder + "/device.id.damaged") != std::string(reinterpret_cast<const char*>(data), size))
+    if (reports != 1 ||
+        ReadFile(folder + "/device.id.damaged") != std::string(reinterpret_cast<const char*>(data), size))
         abort();
     if (ReadFile(path) != id + "\n")
         abort();

@@ -50,9 +50,15 @@ std::string const& Folder()
     return folder;
 }
 
-void RemoveFolder() { rmdir(Folder().c_str()); }
+void RemoveFolder()
+{
+    rmdir(Folder().c_str());
+}
 
-bool Exists(std::string const& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(std::string const& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 void Plant(std::string const& path)
 {
@@ -66,7 +72,8 @@ void Plant(std::string const& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A C string ends at its first zero byte.
-    const std::string name(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string name(reinterpret_cast<const char*>(data),
+                           strnlen(reinterpret_cast<const char*>(data), size));
     size_t baseLength = size_t(-1);
     const bool taken = Platform_IsLeftoverName(name.c_str(), &baseLength) != 0;
     if (taken != HasTheShape(name))
@@ -82,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
 
     // Only a name a folder can hold becomes a file.
-    if (name.empty() || name.size() > 255 || name.find('/') != std::string::npos || name == "." || name == "..")
+    if (name.empty() || name.size() > 255 || name.find('/') != std::string::npos || name == "." ||
+        name == "..")
         return 0;
     std::string const& folder = Folder();
     const std::string path = folder + "/" + name;

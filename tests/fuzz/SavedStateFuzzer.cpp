@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (state.gameOffset + state.gameSize != state.musicOffset ||
         state.musicOffset + SavedStateFormat::MusicSize != size)
         abort();
-    std::istringstream game(std::string(reinterpret_cast<const char*>(data) + state.gameOffset, state.gameSize));
+    std::istringstream game(
+        std::string(reinterpret_cast<const char*>(data) + state.gameOffset, state.gameSize));
     Simulation simulation(1);
     if (!simulation.Load(game))
         abort();

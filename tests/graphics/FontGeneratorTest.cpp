@@ -29,7 +29,6 @@ using namespace Vexel::Graphics::Type;
 namespace
 {
 
-
 std::vector<uint8_t> ReadBytes(std::string const& path)
 {
     std::ifstream file(path, std::ios::binary);

@@ -352,8 +352,8 @@ TEST(AtlasImages, AlphaTilesHaveNoDarkFringes)
 // icon (the first run of ink columns from the left rim).
 struct CaptionInk
 {
-    int left = -1, right = -1;     // columns, within the tile
-    std::vector<int> rows;         // rows holding caption ink, ascending
+    int left = -1, right = -1; // columns, within the tile
+    std::vector<int> rows;     // rows holding caption ink, ascending
 };
 
 CaptionInk CaptionInkOf(Rgba8 const& img, PixelRect r)
@@ -414,9 +414,9 @@ TEST(AtlasImages, MenuButtonCaptionsReadOnOneLineAtOneSize)
         bool descender;
     };
     const Caption captions[] = {
-        {156, "Back", false},       {157, "Continue", false},    {158, "Leaderboard", false},
-        {159, "More Games!", false}, {160, "Options", true},      {161, "Play", true},
-        {162, "Practice", false},    {163, "Surrender", false},   {164, "Endless from here", false},
+        {156, "Back", false},         {157, "Continue", false},  {158, "Leaderboard", false},
+        {159, "More Games!", false},  {160, "Options", true},    {161, "Play", true},
+        {162, "Practice", false},     {163, "Surrender", false}, {164, "Endless from here", false},
         {165, "Strategy Tips", true}, {166, "Tutorial", false},
     };
     int capHeight = -1;

@@ -234,7 +234,8 @@ TEST_P(PlayScreenScene, TutorialTextsClearThePlanetAndTheContinueButton)
             // The distance from the planet's centre to the nearest point of the cell.
             const float dx = std::max(std::max(cell.Left() - centre.x, centre.x - cell.Right()), 0.0f);
             const float dy = std::max(std::max(cell.Top() - centre.y, centre.y - cell.Bottom()), 0.0f);
-            EXPECT_GT(std::sqrt(dx * dx + dy * dy), planetRadius) << "step " << step << " line at y " << cell.Top();
+            EXPECT_GT(std::sqrt(dx * dx + dy * dy), planetRadius)
+                << "step " << step << " line at y " << cell.Top();
             if (Sim().IsWaitingForTap())
             {
                 EXPECT_LE(cell.Bottom(), buttonTop) << "step " << step << " line at y " << cell.Top();

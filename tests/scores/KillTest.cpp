@@ -195,12 +195,13 @@ TEST_F(KillTest, TheNextStartLeavesNoTemporaryBehind)
 
     PrefsRecord prefs;
     const std::string prefsBytes = ReadSaved("quellar_prefs.prf");
-    EXPECT_EQ(ReadPrefsFile(reinterpret_cast<const uint8_t*>(prefsBytes.data()), int(prefsBytes.size()), prefs),
-              PrefsReadResult::Complete);
+    EXPECT_EQ(
+        ReadPrefsFile(reinterpret_cast<const uint8_t*>(prefsBytes.data()), int(prefsBytes.size()), prefs),
+        PrefsReadResult::Complete);
     ScoreFileRecord scores;
     const std::string scoreBytes = ReadSaved("highscore_level_1007.score");
-    EXPECT_EQ(ReadScoreFile(reinterpret_cast<const uint8_t*>(scoreBytes.data()), int(scoreBytes.size()), "kill",
-                            scores),
+    EXPECT_EQ(ReadScoreFile(reinterpret_cast<const uint8_t*>(scoreBytes.data()), int(scoreBytes.size()),
+                            "kill", scores),
               ScoreReadResult::Complete);
     EXPECT_EQ(ReadSaved("awards.awd").size(), 220u);
     EXPECT_EQ(ReadSaved("device.id").size(), 65u);

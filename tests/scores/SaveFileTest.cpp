@@ -151,8 +151,8 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
          [](std::string const& bytes)
          {
              PrefsRecord record;
-             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), record) ==
-                        PrefsReadResult::Complete &&
+             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
+                                  record) == PrefsReadResult::Complete &&
                     record.startingWave == 33;
          }},
         {"awards.awd", [] { AllAwards::GetAward(5); }, [] { AllAwards::GetAward(5)->SetFlag(2); },
@@ -166,8 +166,8 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
                  owned.emplace_back(new Award(0));
                  awards[i] = owned.back().get();
              }
-             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), awards) ==
-                        AwardsReadResult::Complete &&
+             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
+                                   awards) == AwardsReadResult::Complete &&
                     awards[5]->flags[2] == 1;
          }},
         {"highscore_level_1005.score", [&] { table.reset(new ModeHighScores("level", 1005, &host)); },
@@ -237,7 +237,10 @@ TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
     std::unique_ptr<ModeHighScores> table;
     const Loader loaders[] = {
         {"quellar_prefs.prf",
-         [] { return GamePrefs::GetStartingWave() == PrefsRecord().startingWave && !GamePrefs::IsFirstRunDone(); },
+         [] {
+             return GamePrefs::GetStartingWave() == PrefsRecord().startingWave &&
+                    !GamePrefs::IsFirstRunDone();
+         },
          []
          {
              GamePrefs::SetStartingWave(33);
@@ -246,8 +249,8 @@ TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
          [](std::string const& bytes)
          {
              PrefsRecord record;
-             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), record) ==
-                        PrefsReadResult::Complete &&
+             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
+                                  record) == PrefsReadResult::Complete &&
                     record.startingWave == 33;
          }},
         {"awards.awd", [] { return !AllAwards::GetAward(5)->GetFlag2(); },
@@ -261,8 +264,8 @@ TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
                  owned.emplace_back(new Award(0));
                  awards[i] = owned.back().get();
              }
-             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), awards) ==
-                        AwardsReadResult::Complete &&
+             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
+                                   awards) == AwardsReadResult::Complete &&
                     awards[5]->flags[2] == 1;
          }},
         {"highscore_level_1005.score",
@@ -317,7 +320,8 @@ TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
                     });
                 ASSERT_EQ(log.Lines().size(), 1u) << "said once";
                 const std::string said = log.Lines()[0].message;
-                EXPECT_NE(said.find("\"" + path + "\" " + TestSupport::FileKindProblem(kind)), std::string::npos)
+                EXPECT_NE(said.find("\"" + path + "\" " + TestSupport::FileKindProblem(kind)),
+                          std::string::npos)
                     << said;
                 if (movable)
                 {

@@ -26,10 +26,10 @@ struct FileKind
 {
     enum Enum
     {
-        Folder,       // with a file in it
-        Pipe,         // a FIFO nobody writes to: a blocking open waits forever
-        Socket,       // cannot be opened at all
-        NotPermitted  // a regular file at mode 000
+        Folder,      // with a file in it
+        Pipe,        // a FIFO nobody writes to: a blocking open waits forever
+        Socket,      // cannot be opened at all
+        NotPermitted // a regular file at mode 000
     };
 };
 
@@ -37,10 +37,14 @@ inline const char* FileKindName(FileKind::Enum kind)
 {
     switch (kind)
     {
-    case FileKind::Folder: return "a folder";
-    case FileKind::Pipe: return "a named pipe";
-    case FileKind::Socket: return "a socket";
-    case FileKind::NotPermitted: return "a file at mode 000";
+    case FileKind::Folder:
+        return "a folder";
+    case FileKind::Pipe:
+        return "a named pipe";
+    case FileKind::Socket:
+        return "a socket";
+    case FileKind::NotPermitted:
+        return "a file at mode 000";
     }
     return "?";
 }
@@ -50,15 +54,20 @@ inline const char* FileKindProblem(FileKind::Enum kind)
 {
     switch (kind)
     {
-    case FileKind::Folder: return "is a folder";
-    case FileKind::Pipe: return "is a named pipe (FIFO)";
-    case FileKind::Socket: return "is a socket";
-    case FileKind::NotPermitted: return "cannot be opened (Permission denied)";
+    case FileKind::Folder:
+        return "is a folder";
+    case FileKind::Pipe:
+        return "is a named pipe (FIFO)";
+    case FileKind::Socket:
+        return "is a socket";
+    case FileKind::NotPermitted:
+        return "cannot be opened (Permission denied)";
     }
     return "?";
 }
 
-const FileKind::Enum AllFileKinds[] = {FileKind::Folder, FileKind::Pipe, FileKind::Socket, FileKind::NotPermitted};
+const FileKind::Enum AllFileKinds[] = {FileKind::Folder, FileKind::Pipe, FileKind::Socket,
+                                       FileKind::NotPermitted};
 
 const char* const KeptContent = "the player's own bytes";
 
@@ -80,7 +89,8 @@ inline bool MakeFileKind(FileKind::Enum kind, std::string const& path)
         std::ofstream(path + "/inside") << KeptContent;
         return true;
     }
-    case FileKind::Pipe: return mkfifo(path.c_str(), 0644) == 0;
+    case FileKind::Pipe:
+        return mkfifo(path.c_str(), 0644) == 0;
     case FileKind::Socket:
     {
         sockaddr_un address = {};
@@ -111,9 +121,12 @@ inline bool IsFileKind(FileKind::Enum kind, std::string const& path)
         return false;
     switch (kind)
     {
-    case FileKind::Folder: return S_ISDIR(info.st_mode) && ReadWhole(path + "/inside") == KeptContent;
-    case FileKind::Pipe: return S_ISFIFO(info.st_mode);
-    case FileKind::Socket: return S_ISSOCK(info.st_mode);
+    case FileKind::Folder:
+        return S_ISDIR(info.st_mode) && ReadWhole(path + "/inside") == KeptContent;
+    case FileKind::Pipe:
+        return S_ISFIFO(info.st_mode);
+    case FileKind::Socket:
+        return S_ISSOCK(info.st_mode);
     case FileKind::NotPermitted:
     {
         if (!S_ISREG(info.st_mode) || (info.st_mode & 07777) != 0 || chmod(path.c_str(), 0600) != 0)
@@ -129,8 +142,9 @@ inline bool IsFileKind(FileKind::Enum kind, std::string const& path)
 // Removes the path and everything under it.
 inline void RemoveAll(std::string const& path)
 {
-    nftw(path.c_str(), [](const char* entry, const struct stat*, int, struct FTW*) { return remove(entry); }, 16,
-         FTW_DEPTH | FTW_PHYS);
+    nftw(
+        path.c_str(), [](const char* entry, const struct stat*, int, struct FTW*) { return remove(entry); },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 // Runs the function on a thread of its own that lacks the capabilities

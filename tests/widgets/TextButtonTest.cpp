@@ -95,8 +95,8 @@ TEST_F(TextButtonTest, LabelsStandOnOneLineScaledDownToTheRoom)
     const float room = 214.0f - 2.0f * kCap - 0.2f * 70.0f;
     const Case cases[] = {
         {"Play", kFont},
-        {"Go on", kFont},                                       // 113.75 fits 140
-        {"Go on now", kFont * room / (9 * kAdvance)},           // 204.75 at full size
+        {"Go on", kFont},                                      // 113.75 fits 140
+        {"Go on now", kFont * room / (9 * kAdvance)},          // 204.75 at full size
         {"Endless from here", kFont * room / (17 * kAdvance)}, // 386.75 at full size
         {"", kFont},
     };

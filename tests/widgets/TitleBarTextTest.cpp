@@ -132,7 +132,8 @@ TEST_F(TitleBarTextTest, DrawPlacesTheFacesAboutTheCentreWithSqueezeAndPulse)
             const float th = title.GetTextSize().y;
             ExpectMapped(
                 drawn[size_t(1 + pass)],
-                [&](Vector2 p) {
+                [&](Vector2 p)
+                {
                     return Vector2(centre.x + sx * k * (p.x - 0.5f * w),
                                    centre.y + 0.13f * h - 0.5f * th + k * (p.y + 0.5f * th));
                 },

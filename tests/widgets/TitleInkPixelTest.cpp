@@ -58,9 +58,10 @@ TEST(TitleInkPixelTest, TitleInkLiesInsideItsBarAtBothScreenSizes)
             const float barWidth = barHeight * 500.0f / kBarRows;
             Vexel::UI::Element root(
                 ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vector2(float(width), float(height))), 0);
-            root.AddChild(new TitleBarText(
-                ElementLayout(ElementPosition(Vector2((width - barWidth) / 2.0f, top)), Vector2(barWidth, barHeight)),
-                text, kTitleColour, &flush));
+            root.AddChild(
+                new TitleBarText(ElementLayout(ElementPosition(Vector2((width - barWidth) / 2.0f, top)),
+                                               Vector2(barWidth, barHeight)),
+                                 text, kTitleColour, &flush));
             root.DrawTree(Vector2(0.0f, 0.0f), 1.0f);
             GL::Finish();
             const GLTest::Frame frame = GLTest::ReadFrame(width, height);

@@ -5,13 +5,12 @@
 // Layout convention of the files: a layout position is the baseline point;
 // glyph y is measured down from the ascent line, and the vertical offset is
 // the ascent less kFontBaselineDrop, so text laid out from its baseline sits
-// that much lower while text laid out from its line top does not move. Every glyph cell carries kPad pixels of room around the ink for
-// the outline ring. The file format has no negative quad offsets, so the ink
-// of every glyph sits kMargin pixels right of its pen position, which keeps
-// the cells of glyphs that start at or left of the pen whole. Advances are
-// the true ones and the character spacing is 0: a laid-out width is exactly
-// the pen advance, so text laid out in pieces (a colour change, the score
-// after its label) joins as if laid out in one go.
+// that much lower while text laid out from its line top does not move. Every glyph cell carries kPad pixels
+// of room around the ink for the outline ring. The file format has no negative quad offsets, so the ink of
+// every glyph sits kMargin pixels right of its pen position, which keeps the cells of glyphs that start at or
+// left of the pen whole. Advances are the true ones and the character spacing is 0: a laid-out width is
+// exactly the pen advance, so text laid out in pieces (a colour change, the score after its label) joins as
+// if laid out in one go.
 #include "tools/assetgen/FontGenerator.h"
 
 #include "engine/core/BitWriter.h"
@@ -35,8 +34,8 @@
 namespace
 {
 
-const int kPad = 3;                 // room around the ink, holds the ring
-const int kMargin = 2;              // ink offset right of the pen position
+const int kPad = 3;    // room around the ink, holds the ring
+const int kMargin = 2; // ink offset right of the pen position
 // The outline face is drawn additively over the plain one on every label:
 // a thin, faint rim outside the ink keeps the letters crisp (a strong ring
 // the ink's own colour thickens them into a smudge).

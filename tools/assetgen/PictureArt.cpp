@@ -343,8 +343,8 @@ void LevelPicture(Painter const& p, TileSpec const& s, ArtContext& ctx)
     // Landers sit on the surface, on the side that faces the sky.
     for (size_t i = 0; i < landers.size(); ++i)
     {
-        float a = std::atan2(away.y, away.x) + (float(i) - 0.5f * float(landers.size() - 1)) * 0.55f /
-                                                   std::max(1.0f, scene.radius);
+        float a = std::atan2(away.y, away.x) +
+                  (float(i) - 0.5f * float(landers.size() - 1)) * 0.55f / std::max(1.0f, scene.radius);
         V2 n(std::cos(a), std::sin(a));
         V2 at = scene.planet + n * (scene.radius + 0.12f);
         DrawKind(p, *landers[i], at, std::min(PixelsFor(*landers[i], unit), 44.0f), scene.planet);
@@ -422,7 +422,8 @@ void LevelPicture(Painter const& p, TileSpec const& s, ArtContext& ctx)
         }
     }
     CardFrame(p, greenTitle ? FactionTint(true) : FactionTint(false));
-    CornerNumber(p, ctx, std::to_string(level + 1), greenTitle ? Rgba(0.4f, 1.0f, 0.8f) : Rgba(1.0f, 0.45f, 0.4f));
+    CornerNumber(p, ctx, std::to_string(level + 1),
+                 greenTitle ? Rgba(0.4f, 1.0f, 0.8f) : Rgba(1.0f, 0.45f, 0.4f));
 }
 
 // The card's name in a dark band along its foot, clear of the picture.
@@ -431,7 +432,8 @@ void CaptionBand(Painter const& p, ArtContext& ctx, std::string const& text, Rgb
     float hx = p.HalfX(), hy = p.HalfY(), px = p.PixelSize();
     const float bandPixels = 40.0f;
     float top = hy - bandPixels * px;
-    p.Fill(RoundedBox(V2(0, (top + hy) * 0.5f), V2(hx, (hy - top) * 0.5f), 0.0f), Rgba(0, 0, 0, 1), Blend::Over);
+    p.Fill(RoundedBox(V2(0, (top + hy) * 0.5f), V2(hx, (hy - top) * 0.5f), 0.0f), Rgba(0, 0, 0, 1),
+           Blend::Over);
     p.Fill(Capsule(V2(-hx + 0.12f, top), V2(hx - 0.12f, top), px * 0.6f), colour * 0.45f, Blend::Add);
     float cx = float(ctx.clip.x) + float(ctx.clip.w) / 2.0f;
     float cy = float(ctx.clip.y) + float(ctx.clip.h) - bandPixels * 0.5f;
@@ -628,7 +630,8 @@ void LabelHalo(Painter const& p, float cx, float cy, float halfW, float halfH)
 {
     V2 c = p.ToLocal(cx, cy);
     float px = p.PixelSize();
-    p.Glow(RoundedBox(c, V2(halfW * px, halfH * px), halfH * px), Rgba(0, 0, 0, 1), halfH * px * 0.8f, Blend::Over);
+    p.Glow(RoundedBox(c, V2(halfW * px, halfH * px), halfH * px), Rgba(0, 0, 0, 1), halfH * px * 0.8f,
+           Blend::Over);
     p.Fill(RoundedBox(c, V2(halfW * px, halfH * px), halfH * px), Rgba(0, 0, 0, 1), Blend::Over);
 }
 

@@ -190,8 +190,8 @@ float MenuCaptionSize(ArtContext& ctx)
         if (t.recipe == "menu_button")
         {
             const CaptionBox box = MenuCaptionBox(t.w);
-            size = std::min(size, ctx.text.FitSize(Spaced(t.Arg(2)), 25.0f,
-                                                   (box.right - box.left) / kMenuCaptionWidth));
+            size = std::min(
+                size, ctx.text.FitSize(Spaced(t.Arg(2)), 25.0f, (box.right - box.left) / kMenuCaptionWidth));
         }
     return size;
 }
@@ -348,10 +348,12 @@ void MenuAward(Painter const& p, std::string const& kind, float r)
                Rgba c = Rgba::Lerp(Rgba(1.0f, 0.93f, 0.55f), Rgba(0.96f, 0.58f, 0.1f), k);
                return Rgba::Straight(c.r, c.g, c.b, 1.0f);
            });
-    p.Fill(Outline(Star(V2(0, 2), r - 1.5f, (r - 1.5f) * 0.48f, 5, 0.0f), 1.5f), solid(Rgba(0.55f, 0.3f, 0.04f)));
+    p.Fill(Outline(Star(V2(0, 2), r - 1.5f, (r - 1.5f) * 0.48f, 5, 0.0f), 1.5f),
+           solid(Rgba(0.55f, 0.3f, 0.04f)));
     if (kind == "kills")
     {
-        p.Fill(RoundedBox(V2(0, 5), V2(r * 0.5f, r * 0.26f), r * 0.12f), Rgba::Straight(0.1f, 0.05f, 0.02f, 0.9f));
+        p.Fill(RoundedBox(V2(0, 5), V2(r * 0.5f, r * 0.26f), r * 0.12f),
+               Rgba::Straight(0.1f, 0.05f, 0.02f, 0.9f));
     }
     else if (kind == "no_cannon")
     {

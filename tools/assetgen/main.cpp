@@ -54,7 +54,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             return false;
     }
     bool art = !o.manifest.empty() && !o.data.empty() && !o.table.empty() && !o.font.empty();
-    bool audioOnly = !o.audio.empty() && o.manifest.empty() && o.data.empty() && o.table.empty() && o.font.empty();
+    bool audioOnly =
+        !o.audio.empty() && o.manifest.empty() && o.data.empty() && o.table.empty() && o.font.empty();
     return (argc % 2) == 1 && (art || audioOnly);
 }
 
@@ -65,12 +66,14 @@ int main(int argc, char** argv)
     Options opt;
     if (!ParseOptions(argc, argv, opt))
     {
-        Vexel::Log::Error("usage", "assetgen --manifest FILE --data DIR --table FILE.cpp --font FILE.ttf [--testdata DIR]");
+        Vexel::Log::Error(
+            "usage", "assetgen --manifest FILE --data DIR --table FILE.cpp --font FILE.ttf [--testdata DIR]");
         Vexel::Log::Error("usage", "assetgen --audio DIR");
         return 2;
     }
     if (!opt.audio.empty())
-        return GenerateAudio(opt.audio, std::max(1u, std::min(8u, std::thread::hardware_concurrency()))) ? 0 : 1;
+        return GenerateAudio(opt.audio, std::max(1u, std::min(8u, std::thread::hardware_concurrency()))) ? 0
+                                                                                                         : 1;
     Manifest manifest;
     std::string error;
     if (!LoadManifest(opt.manifest, manifest, error) || !ValidateManifest(manifest, error))

@@ -29,7 +29,7 @@ struct SimRunOptions
 {
     unsigned seed = 1;
     int mode = GameMode::Classic; // its number, as given to --mode
-    int level = -1; // none: the modes that start at a level need one
+    int level = -1;               // none: the modes that start at a level need one
     int wave = 1;
     int ticks = 3000;
     int every = 1;

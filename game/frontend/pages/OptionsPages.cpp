@@ -49,7 +49,8 @@ const char* const kSweepLine = "\"sweep up\" existing locks\nby dragging over th
 void BuildDeviceTooFlatPage(MainScreen& screen, PageBuild& build)
 {
     const float cs = screen.GetMetrics().contentScale;
-    AddTextHolder(screen, build, OneLine(kFlatText, kFlatTextWidth * cs, Red), Vector2(0.0f, 0.0f), kFlatTextFont * cs, true);
+    AddTextHolder(screen, build, OneLine(kFlatText, kFlatTextWidth * cs, Red), Vector2(0.0f, 0.0f),
+                  kFlatTextFont * cs, true);
 }
 
 void BuildSurrenderPage(MainScreen& screen, PageBuild& build)

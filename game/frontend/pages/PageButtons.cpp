@@ -177,7 +177,8 @@ float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
         play = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft),
                           m.tallButtonCell, 1.0f, true),
-            MenuTile(167), Vector2(middle, m.wideButtonSize.y), 1, &firstBatch, &secondBatch, true, kWhite, false);
+            MenuTile(167), Vector2(middle, m.wideButtonSize.y), 1, &firstBatch, &secondBatch, true, kWhite,
+            false);
         BindButtonByTile(play);
         y3 -= bh / 2.0f;
         break;

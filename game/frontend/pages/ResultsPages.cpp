@@ -30,9 +30,9 @@ void BuildResultsPage(MainScreen& screen, PageBuild& build)
     // picture), so that they read over the planet behind the menu.
     const Vector2 plateAt(0.12f * m.descriptionSize.x, -250.0f * cs);
     const Vector2 plateSize = m.descriptionSize * Vector2(0.8f, 0.62f);
-    build.elements.push_back(new UITextureButton(ElementLayout(ElementPosition(plateAt, 0), plateSize, 1.0f, true),
-                                                 MenuTile(68), plateSize, 1, screen.GetFirstBatch(),
-                                                 screen.GetSecondBatch(), false, Color(0, 0, 0, 200), false));
+    build.elements.push_back(new UITextureButton(
+        ElementLayout(ElementPosition(plateAt, 0), plateSize, 1.0f, true), MenuTile(68), plateSize, 1,
+        screen.GetFirstBatch(), screen.GetSecondBatch(), false, Color(0, 0, 0, 200), false));
     build.elements.push_back(new UITextureButton(
         ElementLayout(ElementPosition(Vector2(0.0f, -250.0f * cs), 0), m.descriptionSize, 1.0f, true),
         MenuTile(lost ? 74 : 75), m.descriptionSize, 2, screen.GetFirstBatch(), screen.GetSecondBatch(),

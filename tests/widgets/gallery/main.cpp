@@ -64,7 +64,8 @@ int main(int, char**)
         sdl.Quit();
         return 1;
     }
-    Vexel::Log::Verbose("gallery", "window %d x %d, %s", context->GetWidth(), context->GetHeight(), context->GetVersion());
+    Vexel::Log::Verbose("gallery", "window %d x %d, %s", context->GetWidth(), context->GetHeight(),
+                        context->GetVersion());
     App::ShellSession::SetFixedGLState();
 
     AppEvents::Startup().Raise();
