@@ -12,8 +12,8 @@ Xvfb (measured by hand, never by the tests):
       for each GL path (default: "default,desktop,es1", i.e. COBALT_KEEP_GL
       unset, desktop, es1), the game idling on its title page: its CPU and
       the X server's CPU over SECONDS (default 20) and the frames drawn a
-      second; then the same frames a second beside `stress-ng --cpu 6`
-      pinned with `taskset -c 2-7`.
+      second; then the same frames a second beside `stress-ng --cpu N` with
+      as many workers as the machine has cores, unpinned.
 
 The game runs with the preferences of a player who has seen the tutorial,
 so that it starts on the title page."""
@@ -113,7 +113,7 @@ def idle_run(game, save, size, seconds, path, stress):
             env.pop("COBALT_KEEP_GL", None)
         stressor = None
         if stress:
-            stressor = subprocess.Popen(["taskset", "-c", "2-7", "stress-ng", "--cpu", "6", "--quiet"],
+            stressor = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count()), "--quiet"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             running = e2e.launch([game], env)
