@@ -21,8 +21,9 @@ public:
 namespace
 {
 
-const char* const kTrackNames[] = {"Menu", "InGame", "Tutorial", "Win"};
-const int kTrackCount = 4;
+// Indexed by MusicTrack.
+const char* const kTrackNames[MusicTrack::Count] = {"Menu", "InGame", "Tutorial", "Win"};
+const int kTrackCount = MusicTrack::Count;
 
 class ModulePlayer : public GameMusic::IMusicPlayer
 {
@@ -40,11 +41,11 @@ struct State
     // Its value is the fade level.
     Vexel::Audio::ParamFactor volumeFactor{1.0f};
     float fadeRate = 0.0f;
-    int32_t currentTrack = -1;
+    int32_t currentTrack = MusicTrack::None;
     bool currentRepeat = false;
     int32_t musicId = -1;
     float pendingFadeIn = 0.33f;
-    int32_t pendingTrack = -1;
+    int32_t pendingTrack = MusicTrack::None;
     bool pendingRepeat = false;
     bool started = false;
     GameMusic::GameMusicHelper helper;
@@ -134,7 +135,7 @@ void GameMusic::Play(int track, bool repeat, float fadeOutSeconds, float fadeInS
     State& s = S();
     if (track == s.currentTrack)
     {
-        s.pendingTrack = -1;
+        s.pendingTrack = MusicTrack::None;
         s.currentRepeat = repeat;
         s.fadeRate = FadeRate(fadeInSeconds);
     }
@@ -167,15 +168,15 @@ void GameMusic::Update(float dt)
     if (Player().GetTrackState(s.musicId) == Vexel::Audio::MusicTrackState::Playing)
         AddToLevel(s.fadeRate * dt * 0.5f);
     float level = s.volumeFactor.GetValue();
-    if (s.currentTrack == -1 || (level <= 0.0f && s.fadeRate < 0.0f) ||
+    if (s.currentTrack == MusicTrack::None || (level <= 0.0f && s.fadeRate < 0.0f) ||
         Player().GetTrackState(s.musicId) == Vexel::Audio::MusicTrackState::Absent)
     {
-        s.currentTrack = -1;
+        s.currentTrack = MusicTrack::None;
         s.volumeFactor.SetValue(0.0f);
         if (s.pendingTrack >= 0 && s.pendingTrack < kTrackCount)
         {
             s.currentTrack = s.pendingTrack;
-            s.pendingTrack = -1;
+            s.pendingTrack = MusicTrack::None;
             s.currentRepeat = s.pendingRepeat;
             s.pendingRepeat = false;
             s.fadeRate = FadeRate(s.pendingFadeIn);
@@ -221,7 +222,7 @@ void GameMusic::Load(std::istream& stream)
     // Damaged numbers must not poison the music volume.
     s.volumeFactor.SetValue(std::isfinite(level) ? Clamp01(level) : 0.0f);
     s.fadeRate = std::isfinite(rate) ? rate : 0.0f;
-    s.currentTrack = current >= -1 && current < kTrackCount ? current : -1;
+    s.currentTrack = current >= MusicTrack::None && current < kTrackCount ? current : MusicTrack::None;
     s.currentRepeat = currentRepeat != 0;
     s.pendingFadeIn = fadeIn;
     s.pendingTrack = pending;
@@ -263,10 +264,10 @@ void GameMusic::Reset()
     State& s = S();
     s.volumeFactor.SetValue(s.started ? 0.0f : 1.0f);
     s.fadeRate = 0.0f;
-    s.currentTrack = -1;
+    s.currentTrack = MusicTrack::None;
     s.currentRepeat = false;
     s.musicId = -1;
     s.pendingFadeIn = 0.33f;
-    s.pendingTrack = -1;
+    s.pendingTrack = MusicTrack::None;
     s.pendingRepeat = false;
 }

@@ -1,7 +1,7 @@
-// The game's music: which of the four tracks plays (0 "Menu", 1 "InGame",
-// 2 "Tutorial", 3 "Win") and the cross-fade between them. A change of track
-// fades the current one out; the pending track starts when the fade level
-// reaches 0 (or the current track has ended) and fades in. The fade level
+// The game's music: which of the four tracks plays (MusicTrack) and the
+// cross-fade between them. A change of track fades the current one out; the
+// pending track starts when the fade level reaches 0 (or the current track
+// has ended) and fades in. The fade level
 // multiplies the music volume as a factor of the music module's volume set.
 // The state is saved inside the saved game (22 bytes) so that a restored
 // game resumes the same music.
@@ -12,6 +12,20 @@
 
 #include <iosfwd>
 #include <string>
+
+// The four tracks by name, for the int tracks of GameMusic below (-1: none).
+struct MusicTrack
+{
+    enum Enum
+    {
+        None = -1,
+        Menu = 0,
+        InGame = 1,
+        Tutorial = 2,
+        Win = 3,
+        Count = 4
+    };
+};
 
 class GameMusic
 {

@@ -3,6 +3,8 @@
 // vary. Kept apart so that tests can check the table and the jitter.
 #pragma once
 
+#include "game/audio/GameSounds.h"
+
 #include <cstdint>
 
 namespace Vexel
@@ -32,7 +34,7 @@ struct GameSoundEntry
 namespace GameSoundTable
 {
 
-const int kCount = 9;
+const int kCount = GameSound::Count;
 
 // The row of an id, or null outside 0..kCount-1.
 GameSoundEntry const* Entry(int id);

@@ -7,16 +7,17 @@
 namespace
 {
 
+// Indexed by GameSound.
 const GameSoundEntry kSounds[GameSoundTable::kCount] = {
-    {4, 1.21f, 0.45f, 0.45f, 0.2f, 50, 0, 0, "explosion_rcq1"},
-    {4, 0.68f, 0.38f, 0.7f, 0.2f, 60, 0, 0, "explosion_rcq2"},
-    {3, 0.8f, 0.4f, 0.9f, 0.1f, 70, 0, 0, "explosion_rcq5"},
-    {3, 0.8f, 0.4f, 0.68f, 0.18f, 80, 0, 0, "explosion_rcq4"},
-    {3, 0.52f, 0.38f, 0.52f, 0.24f, 10, 0, 0, "explosion_rcq0"},
-    {2, 1.0f, 0.0f, 1.0f, 0.0f, 110, 1, 0, "beam_charge"},
-    {1, 0.9f, 0.15f, 0.95f, 0.0f, 120, 0, 0, "beam_fire__81103__Pellwick__Blast_Revisited"},
-    {1, 1.0f, 0.0f, 1.0f, 0.0f, 130, 1, 0, "laserfire"},
-    {2, 1.0f, 0.0f, 1.0f, 0.0f, 100, 0, 0, "sfx_menubeep"},
+    /* SmallExplosion */ {4, 1.21f, 0.45f, 0.45f, 0.2f, 50, 0, 0, "explosion_rcq1"},
+    /* HeavyExplosion */ {4, 0.68f, 0.38f, 0.7f, 0.2f, 60, 0, 0, "explosion_rcq2"},
+    /* BossExplosion */ {3, 0.8f, 0.4f, 0.9f, 0.1f, 70, 0, 0, "explosion_rcq5"},
+    /* MediumExplosion */ {3, 0.8f, 0.4f, 0.68f, 0.18f, 80, 0, 0, "explosion_rcq4"},
+    /* BulletHit */ {3, 0.52f, 0.38f, 0.52f, 0.24f, 10, 0, 0, "explosion_rcq0"},
+    /* CannonCharge */ {2, 1.0f, 0.0f, 1.0f, 0.0f, 110, 1, 0, "beam_charge"},
+    /* CannonShot */ {1, 0.9f, 0.15f, 0.95f, 0.0f, 120, 0, 0, "beam_fire__81103__Pellwick__Blast_Revisited"},
+    /* AutoFire */ {1, 1.0f, 0.0f, 1.0f, 0.0f, 130, 1, 0, "laserfire"},
+    /* MenuBeep */ {2, 1.0f, 0.0f, 1.0f, 0.0f, 100, 0, 0, "sfx_menubeep"},
 };
 
 // Created at their first play and kept until exit.
@@ -97,7 +98,7 @@ void SetVolumeAndPitch(int handle, float volume, float pitch)
 void PlayMenuBeep(int variant)
 {
     float pitch = variant == 0 ? 1.2f : (variant == 1 ? 0.8f : 1.0f);
-    Play(8, 1.2f, pitch);
+    Play(GameSound::MenuBeep, 1.2f, pitch);
 }
 
 IObserver* SetObserver(IObserver* newObserver)
