@@ -33,6 +33,10 @@ typedef Vexel::Action<Element*, Vector2 const&> PressHandler;
 const Color kWhite(255, 255, 255, 255);
 const Color kControlsText(127, 212, 255, 255);
 const int kAlphaBlend = 1;
+// "Controls" shares the foot of page 7 with the bottom buttons, whose
+// captions are painted into their tiles (bold, 17 px in 70): its label is
+// drawn with capitals as tall as theirs, so the group reads at one size.
+const float kBottomCaptionSize = 20.0f / 70.0f; // of the button's height
 } // namespace
 
 MainScreen::MainScreen()
@@ -122,9 +126,9 @@ void MainScreen::CreateFixedButtons()
     lowerBackButton = AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnBack), 2);
     continueButton = AddFixedButton(standard(157, true), PressHandler(this, &MainScreen::OnContinue), 2);
     continueButton->SetVisible(false);
-    UITextButton* controls =
-        new UITextButton(layout, MenuTile(153), metrics.buttonSize, metrics.buttonSize.y * 0.5f, kAlphaBlend,
-                         &firstBatch, &secondBatch, "Controls", kControlsText);
+    UITextButton* controls = new UITextButton(
+        layout, MenuTile(153), metrics.buttonSize, metrics.buttonSize.y * 0.5f, kAlphaBlend, &firstBatch,
+        &secondBatch, "Controls", kControlsText, kBottomCaptionSize * metrics.buttonSize.y);
     // The text button enables itself when it has a tile.
     controls->SetEnabled(false);
     controlsButton = AddFixedButton(controls, PressHandler(this, &MainScreen::OnShowControls), 0);
