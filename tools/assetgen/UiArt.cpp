@@ -289,9 +289,9 @@ void Badge(ArtContext& ctx, std::string const& kind)
     p.Fill(star, Rgba::Straight(t.deep.r, t.deep.g, t.deep.b, 0.85f));
     p.Fill(Outline(Star(V2(0, 2), r - 2.0f, (r - 2.0f) * 0.48f, 5, 0.0f), 1.6f),
            Rgba::Straight(t.border.r, t.border.g, t.border.b, 1.0f));
-    p.Glow(Circle(V2(0, 2), r * 0.6f), Rgba::Straight(0, 0, 0, 0.6f), r * 0.12f, Blend::Over);
-    p.Fill(Circle(V2(0, 2), r * 0.6f), Rgba::Straight(0.02f, 0.03f, 0.05f, 0.97f));
-    p.Fill(Ring(V2(0, 2), r * 0.6f - 0.8f, 0.8f), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.8f));
+    p.Glow(Circle(V2(0, 2), r * 0.72f), Rgba::Straight(0, 0, 0, 0.6f), r * 0.12f, Blend::Over);
+    p.Fill(Circle(V2(0, 2), r * 0.72f), Rgba::Straight(0.02f, 0.03f, 0.05f, 0.97f));
+    p.Fill(Ring(V2(0, 2), r * 0.72f - 0.8f, 0.8f), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.8f));
 }
 
 void Award(Painter const& p, std::string const& kind, float r, bool additive)
