@@ -17,7 +17,7 @@ const int kHiveBehaviour = 12;
 
 Enemy::Enemy()
     : angle(0.0f), distance(0.0f), rotation(0.0f), health(0), ticks(0), leader(SpawnRequest::kNoLeader),
-      kind(0), speed(0), stepFraction(0)
+      kind(EnemyKind::Peon), speed(0), stepFraction(0)
 {
     std::memset(movement, 0, sizeof(movement));
 }
@@ -61,7 +61,7 @@ void Enemy::Init(SpawnRequest const& request, Vexel::Random& random)
 
     EnemyType const& type = EnemyType::Get(request.kind);
     health = type.hitPoints;
-    kind = request.kind < EnemyType::kCount ? request.kind : 0;
+    kind = request.kind < EnemyType::kCount ? request.kind : uint8_t(EnemyKind::Peon);
     leader = request.leader;
     speed = request.speed;
     ticks = 0;

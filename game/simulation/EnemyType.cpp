@@ -85,7 +85,7 @@ EnemyType const& EnemyType::Get(int kind)
 {
     Table const& table = GetTable();
     if (kind < 0 || kind >= kCount)
-        kind = 0;
+        kind = EnemyKind::Peon;
     return table.rows[kind];
 }
 

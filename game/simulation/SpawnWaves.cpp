@@ -2,15 +2,12 @@
 
 #include "engine/core/Random.h"
 #include "game/simulation/DesignedLevels.h"
+#include "game/simulation/EnemyKind.h"
 
 #include <algorithm>
 
 namespace
 {
-
-const uint8_t kBasicTarget = 52;
-const uint8_t kCannonLargeTarget = 53;
-const uint8_t kCannonFodder = 54;
 
 // Delays the first new record until the old groups end, then gives every new
 // record the wave's speed and rotation.
@@ -29,13 +26,13 @@ void FinishWave(SpawnList& list, size_t first, uint16_t offset, uint8_t speed, u
     }
 }
 
-SpawnRecord Single(int delay, uint8_t kind, float angle, float radius)
+SpawnRecord Single(int delay, EnemyKind::Enum kind, float angle, float radius)
 {
     return SpawnRecord(static_cast<uint16_t>(delay), angle, radius, kind);
 }
 
-SpawnRecord Group(int delay, int count, uint8_t kind, int interval, float angle, float half, float rMin,
-                  float rMax)
+SpawnRecord Group(int delay, int count, EnemyKind::Enum kind, int interval, float angle, float half,
+                  float rMin, float rMax)
 {
     return SpawnRecord(static_cast<uint16_t>(delay), angle, half * 2.0f, rMin, rMax, kind,
                        static_cast<uint8_t>(count), static_cast<uint8_t>(interval));
@@ -47,11 +44,11 @@ float AppendTutorialGroups(SpawnList& list, int step)
 {
     if (step == 10)
     {
-        list.push_back(Single(0, kBasicTarget, 0, 150));
-        list.push_back(Single(10, kBasicTarget, 70, 150));
-        list.push_back(Single(25, kBasicTarget, -70, 150));
-        list.push_back(Single(20, kBasicTarget, 35, 150));
-        list.push_back(Single(20, kBasicTarget, -35, 150));
+        list.push_back(Single(0, EnemyKind::BasicTarget, 0, 150));
+        list.push_back(Single(10, EnemyKind::BasicTarget, 70, 150));
+        list.push_back(Single(25, EnemyKind::BasicTarget, -70, 150));
+        list.push_back(Single(20, EnemyKind::BasicTarget, 35, 150));
+        list.push_back(Single(20, EnemyKind::BasicTarget, -35, 150));
         return 0.55f;
     }
     if (step == 20)
@@ -59,10 +56,10 @@ float AppendTutorialGroups(SpawnList& list, int step)
         const float columns[] = {-50, 0, 50};
         for (float c : columns)
         {
-            list.push_back(Group(5, 28, kCannonFodder, 1, c, 17.5f, 90, 200));
-            list.push_back(Group(3, 14, kCannonLargeTarget, 2, c, 14, 165, 220));
+            list.push_back(Group(5, 28, EnemyKind::CannonFodder, 1, c, 17.5f, 90, 200));
+            list.push_back(Group(3, 14, EnemyKind::CannonLargeTarget, 2, c, 14, 165, 220));
         }
-        list.push_back(Group(10, 82, kCannonFodder, 1, 0, 180, 70, 90));
+        list.push_back(Group(10, 82, EnemyKind::CannonFodder, 1, 0, 180, 70, 90));
         return 1.0f;
     }
     return -1.0f;
