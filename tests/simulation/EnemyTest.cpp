@@ -1,8 +1,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/VectorMath.h"
 #include "game/simulation/Enemy.h"
-#include "game/simulation/ParticleSystem.h"
 #include "game/simulation/EnemyKind.h"
+#include "game/simulation/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 

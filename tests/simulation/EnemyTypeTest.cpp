@@ -1,5 +1,6 @@
-#include "game/simulation/EnemyType.h"
+#include "game/audio/GameSounds.h"
 #include "game/simulation/EnemyKind.h"
+#include "game/simulation/EnemyType.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,10 @@ TEST(EnemyTypeTest, TableColumns)
             << kind;
         EXPECT_EQ(kind == EnemyKind::Blocker ? 1 : 0, type.blocker) << kind;
         EXPECT_EQ(kind == EnemyKind::LockdownRing ? 1 : 0, type.sparkStyle) << kind;
-        EXPECT_LE(type.deathSound, 3u);
+        EXPECT_TRUE(
+            type.deathSound == GameSound::SmallExplosion || type.deathSound == GameSound::HeavyExplosion ||
+            type.deathSound == GameSound::BossExplosion || type.deathSound == GameSound::MediumExplosion)
+            << kind;
         if (type.hitPoints > 749)
             ++extraMargin;
     }

@@ -1,10 +1,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/VectorMath.h"
 #include "game/simulation/Enemy.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/MovementBehaviours.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/ParticleSystem.h"
-#include "game/simulation/EnemyKind.h"
 
 #include <gtest/gtest.h>
 

@@ -39,10 +39,10 @@ TEST(SimulationScoring, AKillScoresWithTheOldMultiplierThenRaisesIt)
     EXPECT_EQ(7u * 5u, view.Score());        // Hulk: 5 points
     EXPECT_EQ(7 + 3 * 3, view.Multiplier()); // wave 3 x step 3
     EXPECT_EQ(0, view.BulletCount());
-    EXPECT_EQ(1, sounds.CountPlays(4)); // the hit, once per tick
-    ASSERT_EQ(1, sounds.CountPlays(1)); // the Hulk's death sound
+    EXPECT_EQ(1, sounds.CountPlays(GameSound::BulletHit));      // once per tick
+    ASSERT_EQ(1, sounds.CountPlays(GameSound::HeavyExplosion)); // the Hulk's death
     for (SoundRecorder::Call const& call : sounds.calls)
-        if (call.what == 'p' && call.id == 1)
+        if (call.what == 'p' && call.id == GameSound::HeavyExplosion)
         {
             EXPECT_EQ(1.0f, call.volume);
         }
@@ -78,7 +78,7 @@ TEST(SimulationScoring, DeathsAfterALostGameOrBehindTheMenusScoreNothingAndSound
         }
         bool heard = false;
         for (SoundRecorder::Call const& call : sounds.calls)
-            if (call.what == 'p' && call.id == 1)
+            if (call.what == 'p' && call.id == GameSound::HeavyExplosion)
             {
                 heard = true;
                 EXPECT_EQ(0.52f, call.volume);
@@ -220,7 +220,7 @@ TEST(SimulationBullets, TheFiringLoopFadesAfterTheLastShot)
     sim->UpdateFiringSound(kTick);
     ASSERT_FALSE(sounds.calls.empty());
     EXPECT_EQ('p', sounds.calls[0].what);
-    EXPECT_EQ(7, sounds.calls[0].id);
+    EXPECT_EQ(GameSound::AutoFire, sounds.calls[0].id);
     EXPECT_FLOAT_EQ(0.65f, sounds.calls[0].volume);
     EXPECT_FLOAT_EQ(0.9f, sounds.calls[0].pitch);
     // 0.65 at 1.75 a second: gone after about 0.37 s.

@@ -193,13 +193,13 @@ TEST(SimulationFireworks, AWonGauntletGetsFireworks)
     {
         Ticks(*sim, 1);
         most = std::max(most, sim->View().FireworksCount());
-        if (firstBurst == 0 && sounds.CountPlays(0) > 0)
+        if (firstBurst == 0 && sounds.CountPlays(GameSound::SmallExplosion) > 0)
             firstBurst = tick;
     }
     // A piece rises for 67 ticks and bursts.
     EXPECT_EQ(67, firstBurst);
     for (SoundRecorder::Call const& call : sounds.calls)
-        if (call.what == 'p' && call.id == 0)
+        if (call.what == 'p' && call.id == GameSound::SmallExplosion)
         {
             EXPECT_FLOAT_EQ(0.9f, call.volume);
             EXPECT_FLOAT_EQ(0.8f, call.pitch);

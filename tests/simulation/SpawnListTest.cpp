@@ -1,7 +1,7 @@
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/RawFields.h"
 #include "game/simulation/SpawnList.h"
-#include "game/simulation/EnemyKind.h"
 
 #include <gtest/gtest.h>
 

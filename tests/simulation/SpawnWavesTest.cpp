@@ -1,7 +1,7 @@
 #include "engine/core/Random.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/SpawnWaves.h"
-#include "game/simulation/EnemyKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/core/Random.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/SpawnWaves.h"
 #include "game/simulation/WaveList.h"
-#include "game/simulation/EnemyKind.h"
 
 #include <gtest/gtest.h>
 
