@@ -68,6 +68,8 @@ struct EnemyKind
         BasicTarget = 52,
         CannonLargeTarget = 53,
         CannonFodder = 54,
-        Count = 55
+        Count = 55,
+        // In a behaviour's launched kinds: launches nothing.
+        None = 255
     };
 };

@@ -2,6 +2,7 @@
 #include "engine/core/VectorMath.h"
 #include "game/simulation/Enemy.h"
 #include "game/simulation/EnemyKind.h"
+#include "game/simulation/MovementBehaviours.h"
 #include "game/simulation/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(EnemyTest, InitTakesTheRequestAndTheKind)
     EXPECT_EQ(9, enemy.leader);
     EXPECT_EQ(0, enemy.ticks);
     EXPECT_EQ(0, enemy.stepFraction);
-    EXPECT_EQ(0, enemy.GetBehaviour());
+    EXPECT_EQ(MovementBehaviour::Drift, enemy.GetBehaviour());
     EXPECT_EQ(255, enemy.GetTicksSinceHit());
     ASSERT_NE(nullptr, enemy.GetTrail()); // a Drifter trails six points
     EXPECT_EQ(6, enemy.GetTrail()->GetCapacity());

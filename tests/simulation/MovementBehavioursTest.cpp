@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -73,9 +74,44 @@ void ExpectSameHeading(float expected, float actual, const char* what)
 
 TEST(MovementBehavioursTest, EveryKindHasItsBehaviour)
 {
-    const int expected[EnemyType::kCount] = {
-        0, 0, 0, 2, 0, 3, 3, 3, 5, 6, 0,  7, 8, 8,  10, 0,  12, 16, 16, 16, 16, 17, 17, 17, 17, 1, 1, 1,
-        1, 2, 4, 4, 4, 5, 4, 4, 4, 6, 13, 9, 9, 11, 14, 15, 17, 17, 18, 18, 17, 17, 16, 16, 12, 0, 0};
+    using B = MovementBehaviour;
+    using K = EnemyKind;
+    const std::vector<std::pair<B::Enum, std::vector<K::Enum>>> users = {
+        {B::Drift,
+         {K::Peon, K::Drifter, K::Hulk, K::Speeder, K::Blocker, K::DrillerBomb, K::CannonLargeTarget,
+          K::CannonFodder}},
+        {B::TwoPhaseDrift, {K::Expendable, K::Wanderer, K::Wanderer2, K::Proven}},
+        {B::Homing, {K::Streamer, K::Missile}},
+        {B::SnakeHead, {K::SnakeMirrored, K::Snake, K::SnakeRandomSide}},
+        {B::CyclingDrift,
+         {K::PredatorMirrored, K::Predator, K::PredatorRandomSide, K::GunshipMirrored, K::Gunship,
+          K::GunshipRandomSide}},
+        {B::Segment, {K::SnakeBody, K::PredatorBody}},
+        {B::Carrier, {K::RedCarrier, K::GreenCarrier}},
+        {B::Builder, {K::Builder}},
+        {B::Splicer, {K::Splicer, K::HalfSplicer}},
+        {B::Lockdown, {K::Lockdown, K::LockdownRing}},
+        {B::Driller, {K::Driller}},
+        {B::Converter, {K::Converter}},
+        {B::Hive, {K::Hive, K::BasicTarget}},
+        {B::Starburst, {K::Starburst}},
+        {B::Beacon, {K::Beacon}},
+        {B::Pillar, {K::Pillar}},
+        {B::BossPatternOne,
+         {K::ChevronBoss, K::ChevronBoss2, K::MissileBoss, K::MissileBoss2, K::ExpendableBoss,
+          K::ExpendableBoss2}},
+        {B::BossPatternTwo,
+         {K::RedCarrierBoss, K::RedCarrierBoss2, K::SnakeBoss, K::SnakeBoss2, K::GreenCarrierBoss,
+          K::GreenCarrierBoss2, K::PredatorBoss, K::PredatorBoss2}},
+        {B::BossPatternThree, {K::StarburstBoss, K::StarburstBoss2}},
+    };
+    std::vector<int> expected(EnemyType::kCount, -1);
+    for (auto const& user : users)
+        for (K::Enum kind : user.second)
+        {
+            EXPECT_EQ(-1, expected[kind]) << kind << " listed twice";
+            expected[kind] = user.first;
+        }
     for (int kind = 0; kind < EnemyType::kCount; ++kind)
     {
         EXPECT_EQ(expected[kind], GetKindBehaviour(kind)) << kind;
@@ -83,6 +119,7 @@ TEST(MovementBehavioursTest, EveryKindHasItsBehaviour)
         EXPECT_EQ(expected[kind], bench.enemy.GetBehaviour()) << kind;
         EXPECT_TRUE(IsMovementValid(bench.enemy.movement)) << kind;
     }
+    EXPECT_EQ(B::Drift, GetKindBehaviour(EnemyKind::Count));
 }
 
 // Only the kinds with a random side or mirroring draw, and each draws once:
