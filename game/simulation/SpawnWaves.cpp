@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "game/simulation/DesignedLevels.h"
-#include "game/simulation/EnemyKind.h"
 
 #include <algorithm>
 
@@ -24,45 +23,6 @@ void FinishWave(SpawnList& list, size_t first, uint16_t offset, uint8_t speed, u
         list[i].speed = speed;
         list[i].angleStart = static_cast<uint8_t>(list[i].angleStart + rotation);
     }
-}
-
-SpawnRecord Single(int delay, EnemyKind::Enum kind, float angle, float radius)
-{
-    return SpawnRecord(static_cast<uint16_t>(delay), angle, radius, kind);
-}
-
-SpawnRecord Group(int delay, int count, EnemyKind::Enum kind, int interval, float angle, float half,
-                  float rMin, float rMax)
-{
-    return SpawnRecord(static_cast<uint16_t>(delay), angle, half * 2.0f, rMin, rMax, kind,
-                       static_cast<uint8_t>(count), static_cast<uint8_t>(interval));
-}
-
-// The two scripted waves of the tutorial; returns the speed scale, or a
-// negative value for a step without a wave.
-float AppendTutorialGroups(SpawnList& list, int step)
-{
-    if (step == 10)
-    {
-        list.push_back(Single(0, EnemyKind::BasicTarget, 0, 150));
-        list.push_back(Single(10, EnemyKind::BasicTarget, 70, 150));
-        list.push_back(Single(25, EnemyKind::BasicTarget, -70, 150));
-        list.push_back(Single(20, EnemyKind::BasicTarget, 35, 150));
-        list.push_back(Single(20, EnemyKind::BasicTarget, -35, 150));
-        return 0.55f;
-    }
-    if (step == 20)
-    {
-        const float columns[] = {-50, 0, 50};
-        for (float c : columns)
-        {
-            list.push_back(Group(5, 28, EnemyKind::CannonFodder, 1, c, 17.5f, 90, 200));
-            list.push_back(Group(3, 14, EnemyKind::CannonLargeTarget, 2, c, 14, 165, 220));
-        }
-        list.push_back(Group(10, 82, EnemyKind::CannonFodder, 1, 0, 180, 70, 90));
-        return 1.0f;
-    }
-    return -1.0f;
 }
 
 } // namespace
@@ -115,10 +75,12 @@ void AppendWave(SpawnList& list, int level, Vexel::Random* random, bool rotate, 
 
 void AppendTutorialWave(SpawnList& list, int step)
 {
-    if (step != 10 && step != 20)
+    SpawnList wave;
+    DesignedLevelStyle style = {1.0f, 0};
+    if (!AppendTutorialGroups(wave, step, style))
         return;
     uint16_t offset = ExpandSpawnList(list);
     size_t first = list.size();
-    float scale = AppendTutorialGroups(list, step);
-    FinishWave(list, first, offset, WaveSpeedByte(scale, 1.0f), 0);
+    list.insert(list.end(), wave.begin(), wave.end());
+    FinishWave(list, first, offset, WaveSpeedByte(style.speedScale, 1.0f), 0);
 }
