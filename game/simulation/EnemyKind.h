@@ -1,9 +1,9 @@
 // The 55 enemy kinds by name, for the kind numbers of EnemyType's table and
 // of every enemy, request and spawn record. Red kinds first, then Green, then
-// the tutorial's targets. Kinds that share a drawn name differ in their
-// movement: the Red and Green Carriers and Carrier Bosses by faction; the
-// Snakes, Predators and Gunships by the side they turn or drift to, mirrored,
-// not, or drawn at random when one appears.
+// the tutorial's targets. Kinds that share a name in the table are told apart
+// here: the Red and Green Carriers and Carrier Bosses by faction; the Snakes,
+// Predators and Gunships by the side they turn or drift to: mirrored, not, or
+// drawn at random as each appears.
 #pragma once
 
 struct EnemyKind
