@@ -12,10 +12,10 @@
 // result and awards it keeps for the results and name-entry pages.
 //
 // Page switching (ShowPage, GoBack, the back key) and every handler live in
-// MainScreenNavigation.cpp and MainScreenHandlers.cpp; each page's frame and
-// content builder in its row of the page table (pages/PageTable.h), the
-// builders and the blocks they share in pages/; "state.sav" in
-// MainScreenState.cpp.
+// MainScreenNavigation.cpp and MainScreenHandlers.cpp; each page's frame,
+// content builder and forwarder in its row of the page table
+// (pages/PageTable.h), the builders and the blocks they share in pages/;
+// "state.sav" in MainScreenState.cpp.
 //
 // Made once by InitializeGame and kept until exit. Main thread only.
 #pragma once
