@@ -85,7 +85,7 @@ MainScreen::MainScreen()
         }
         else
         {
-            GameMusic::Play(0, true, 0.0f, 0.0f);
+            GameMusic::Play(MusicTrack::Menu, true, 0.0f, 0.0f);
             ShowPage(Page::Title, true);
         }
     }
@@ -206,7 +206,7 @@ void MainScreen::ProcessGameEnd()
     {
         // The tutorial and practice keep no score: back to where the game
         // was started from.
-        GameMusic::Play(0, true, 12.0f, 2.0f);
+        GameMusic::Play(MusicTrack::Menu, true, 12.0f, 2.0f);
         OnBack(nullptr, Vector2());
         return;
     }
