@@ -61,6 +61,12 @@ def lit(shot, area):
     return count(shot, area, lambda p: max(p) > 60)
 
 
+def icon_lit(shot, area):
+    """Lit pixels of a cannon charge's blue and white, not of the orange,
+    red or green ships that may fly across its place."""
+    return count(shot, area, lambda p: p[2] > 60 and p[2] + 10 >= max(p[0], p[1]))
+
+
 def difference(a, b, area):
     x0, y0, w, h = area
     return sum(sum(abs(p - q) for p, q in zip(e2e.pixel(a, x, y), e2e.pixel(b, x, y)))
@@ -114,7 +120,7 @@ def played(server, game, out):
     _, start = shoot(server, out, "1_start")
     e2e.planet_centre(start)
     check(lit(start, (0, 6, 120, 16)) > 60, "no \"Lives:\" line at the top left")
-    check(lit(start, THIRD_ICON) > 40, "no column of three cannon charges at the right edge")
+    check(icon_lit(start, THIRD_ICON) > 40, "no column of three cannon charges at the right edge")
 
     # A double click on the field places a lock, shown by amber brackets
     # (wherever the camera has moved them since: the lock is a point of the
@@ -168,9 +174,9 @@ def played(server, game, out):
     shoot(server, out, "4_cannon")
     game.wait_frames(45)
     _, after = shoot(server, out, "5_after_cannon")
-    check(lit(fired, THIRD_ICON) > 40 and lit(after, THIRD_ICON) < lit(fired, THIRD_ICON) // 3,
+    check(icon_lit(fired, THIRD_ICON) > 40 and icon_lit(after, THIRD_ICON) < icon_lit(fired, THIRD_ICON) // 3,
           "the third cannon charge is still shown (%d lit pixels, before %d)"
-          % (lit(after, THIRD_ICON), lit(fired, THIRD_ICON)))
+          % (icon_lit(after, THIRD_ICON), icon_lit(fired, THIRD_ICON)))
 
     game.process.send_signal(signal.SIGTERM)
 
