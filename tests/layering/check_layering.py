@@ -53,6 +53,14 @@ def is_folder_or_file(pattern):
     return not any(c in pattern for c in "*?[")
 
 
+# Lines "KIND KEY: NAME...": what the key is, and the Rules field they fill.
+LIST_LINES = {
+    "allow": ("MODULE", "allowed"),
+    "implements": ("MODULE", "implements"),
+    "program": ("PATH", "programs"),
+}
+
+
 class RulesError(Exception):
     """allowed_layers.txt is malformed."""
 
@@ -117,28 +125,16 @@ class Rules:
                 if len(words) < 3:
                     raise RulesError("%s: \"symbols\" needs a header group and at least one pattern" % where)
                 rules.symbols.append((words[1], words[2:]))
-            elif kind == "implements":
-                head, _, tail = line[len("implements"):].partition(":")
-                name = head.strip()
-                if not _ or not name or not tail.split():
-                    raise RulesError("%s: write \"implements MODULE: MODULE...\"" % where)
-                rules.implements.setdefault(name, set()).update(tail.split())
-            elif kind == "program":
-                head, _, tail = line[len("program"):].partition(":")
-                path = head.strip()
-                if not _ or not path:
-                    raise RulesError("%s: write \"program PATH: NAME...\"" % where)
-                if path in rules.programs:
-                    raise RulesError("%s: \"%s\" has two program lines" % (where, path))
-                rules.programs[path] = set(tail.split())
-            elif kind == "allow":
-                head, _, tail = line[len("allow"):].partition(":")
-                name = head.strip()
-                if not _ or not name:
-                    raise RulesError("%s: write \"allow MODULE: NAME...\"" % where)
-                if name in rules.allowed:
-                    raise RulesError("%s: \"%s\" has two allow lines" % (where, name))
-                rules.allowed[name] = set(tail.split())
+            elif kind in LIST_LINES:
+                head, colon, tail = line[len(kind):].partition(":")
+                key = head.strip()
+                what, field = LIST_LINES[kind]
+                if not colon or not key:
+                    raise RulesError("%s: write \"%s %s: NAME...\"" % (where, kind, what))
+                table = getattr(rules, field)
+                if key in table:
+                    raise RulesError("%s: \"%s\" has two %s lines" % (where, key, kind))
+                table[key] = set(tail.split())
             else:
                 raise RulesError("%s: unknown line kind \"%s\"" % (where, kind))
         module_names = {name for name, _ in rules.modules}

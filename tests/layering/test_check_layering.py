@@ -160,6 +160,11 @@ class LayeringCheckerTest(unittest.TestCase):
             ("permit a: b\n", "unknown line kind"),
             ("module a x/*Draw*.cpp\n", "no file-name glob"),
             ("module a x/**/y.h\n", "no file-name glob"),
+            ("module a x/**\nallow a:\nallow a:\n", "\"a\" has two allow lines"),
+            ("module a x/**\nimplements a b\n", "write \"implements MODULE: NAME...\""),
+            ("module a x/**\nimplements a: b\n", "implements line names no module: b"),
+            ("module a x/**\nprogram p: nowhere\n", "program \"p\" may contain unknown names: nowhere"),
+            ("symbols sdl SDL_*\n", "symbols of \"sdl\", which is no header group"),
         ]
         for text, message in cases:
             with self.subTest(text):
@@ -274,18 +279,26 @@ SIMRUN_LIBRARIES = ["engine/core", "engine/graphics", "game/simulation"]
 
 class SymbolCheckTest(unittest.TestCase):
     @classmethod
+    def setUpClass(cls):
+        # The clean build is planted once and copied for each test.
+        cls.template = tempfile.mkdtemp(prefix="layering-build-")
+        planted = PlantedBuild(cls.template)
+        for folder, (target, files) in CLEAN_BUILD.items():
+            planted.library(folder, target, files)
+        planted.program("tools/simrun/simrun", SIMRUN, SIMRUN_LIBRARIES)
+
+    @classmethod
     def tearDownClass(cls):
+        shutil.rmtree(cls.template)
         if PlantedBuild.cache:
             shutil.rmtree(PlantedBuild.cache)
 
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="layering-symbols-")
         self.build = os.path.join(self.root, "build")
+        shutil.copytree(self.template, self.build)
         self.planted = PlantedBuild(self.build)
         self.rules = check_layering.Rules.read(RULES)
-        for folder, (target, files) in CLEAN_BUILD.items():
-            self.planted.library(folder, target, files)
-        self.planted.program("tools/simrun/simrun", SIMRUN, SIMRUN_LIBRARIES)
 
     def tearDown(self):
         shutil.rmtree(self.root)
