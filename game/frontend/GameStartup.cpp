@@ -70,8 +70,8 @@ public:
             }
             if (frame < 1 || page < 0 || page >= MainScreen::kPageCount)
             {
-                Vexel::Log::Error("frontend", "COBALT_KEEP_SHOW_PAGES: \"%s\" is not frame:page (page 0..43)",
-                                  item.c_str());
+                Vexel::Log::Error("frontend", "COBALT_KEEP_SHOW_PAGES: \"%s\" is not frame:page (page 0..%d)",
+                                  item.c_str(), MainScreen::kPageCount - 1);
                 pages.clear();
                 return false;
             }
@@ -122,6 +122,8 @@ void InitializeGame()
     GamePrefs::Load();
     Vexel::UI::UIManager::SetClearColor(Color(0, 0, 0, 255));
     InitUIHelper();
+    // For the end-to-end tests, which visit every page.
+    Vexel::Log::Verbose("frontend", "%d menu pages", MainScreen::kPageCount);
     mainScreen = new MainScreen();
     Vexel::UI::UIManager::AttachElement(mainScreen, 0);
     const char* schedule = std::getenv("COBALT_KEEP_SHOW_PAGES");

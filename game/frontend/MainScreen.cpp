@@ -36,6 +36,10 @@ typedef Vexel::Action<Element*, Vector2 const&> PressHandler;
 
 const Color kWhite(255, 255, 255, 255);
 const Color kControlsText(127, 212, 255, 255);
+// "Controls" shares the foot of page 7 with the bottom buttons, whose
+// captions are painted into their tiles (bold, 17 px in 70): its label is
+// drawn with capitals as tall as theirs, so the group reads at one size.
+const float kBottomCaptionSize = 20.0f / 70.0f; // of the button's height
 } // namespace
 
 MainScreen::MainScreen()
@@ -84,7 +88,7 @@ MainScreen::MainScreen()
         }
         else
         {
-            GameMusic::Play(0, true, 0.0f, 0.0f);
+            GameMusic::Play(MusicTrack::Menu, true, 0.0f, 0.0f);
             ShowPage(Page::Title, true);
         }
     }
@@ -131,9 +135,9 @@ void MainScreen::CreateFixedButtons()
     continueButton = AddFixedButton(standard(TileId::ButtonContinue, true),
                                     PressHandler(this, &MainScreen::OnContinue), 2);
     continueButton->SetVisible(false);
-    UITextButton* controls =
-        new UITextButton(layout, MenuTile(TileId::PillBlue), metrics.buttonSize, metrics.buttonSize.y * 0.5f,
-                         BlendMode::Alpha, &firstBatch, &secondBatch, "Controls", kControlsText);
+    UITextButton* controls = new UITextButton(
+        layout, MenuTile(TileId::PillBlue), metrics.buttonSize, metrics.buttonSize.y * 0.5f, BlendMode::Alpha,
+        &firstBatch, &secondBatch, "Controls", kControlsText, kBottomCaptionSize * metrics.buttonSize.y);
     // The text button enables itself when it has a tile.
     controls->SetEnabled(false);
     controlsButton = AddFixedButton(controls, PressHandler(this, &MainScreen::OnShowControls), 0);
@@ -211,7 +215,7 @@ void MainScreen::ProcessGameEnd()
     {
         // The tutorial and practice keep no score: back to where the game
         // was started from.
-        GameMusic::Play(0, true, 12.0f, 2.0f);
+        GameMusic::Play(MusicTrack::Menu, true, 12.0f, 2.0f);
         OnBack(nullptr, Vector2());
         return;
     }

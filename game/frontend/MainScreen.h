@@ -12,10 +12,10 @@
 // result and awards it keeps for the results and name-entry pages.
 //
 // Page switching (ShowPage, GoBack, the back key) and every handler live in
-// MainScreenNavigation.cpp and MainScreenHandlers.cpp; each page's frame and
-// content builder in its row of the page table (pages/PageTable.h), the
-// builders and the blocks they share in pages/; "state.sav" in
-// MainScreenState.cpp.
+// MainScreenNavigation.cpp and MainScreenHandlers.cpp; each page's frame,
+// content builder and forwarder in its row of the page table
+// (pages/PageTable.h), the builders and the blocks they share in pages/;
+// "state.sav" in MainScreenState.cpp.
 //
 // Made once by InitializeGame and kept until exit. Main thread only.
 #pragma once
@@ -179,15 +179,11 @@ public:
     // --- Handlers (MainScreenHandlers.cpp) ---
     // Press handlers take the pressed element and the position.
     void OnBack(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice0(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice1(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice2(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice3(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice4(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice5(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice6(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice7(Vexel::UI::Element*, Vector2 const&);
-    void OnGridChoice8(Vexel::UI::Element*, Vector2 const&);
+    // The grid buttons' handlers, one per item 0..8: ChooseGridItem (item).
+    // A delegate binds an object and a member function, hence one member per
+    // item.
+    template <int item> void OnGridChoice(Vexel::UI::Element*, Vector2 const&) { ChooseGridItem(item); }
+    static constexpr int kGridItems = 9;
     // The grid handler of item 0..8 (null outside).
     static Vexel::Action<Vexel::UI::Element*, Vector2 const&> GridChoiceHandler(MainScreen* screen, int item);
     void ChooseGridItem(int item);
@@ -215,9 +211,9 @@ public:
     // Bound where a button must do nothing (the pictures of the blocks).
     void OnNothing(Vexel::UI::Element*, Vector2 const&);
     // Page forwarders: ShowPage (page, true), for the pages that a row or a
-    // button opens without more to do (25 and 27..42; see ShowPageHandler).
+    // button opens without more to do (their page table rows carry them).
     template <int page> void OnShowPage(Vexel::UI::Element*, Vector2 const&) { ShowPage(page, true); }
-    // The forwarder of page 25 or 27..42 (empty for any other page).
+    // The forwarder of the page's row (empty where the row has none).
     static Vexel::Action<Vexel::UI::Element*, Vector2 const&> ShowPageHandler(MainScreen* screen, int page);
     // Toggle handlers take the check button and its new state.
     void OnVibrationToggled(UICheckButton*, bool on);

@@ -11,25 +11,29 @@
 #include "game/audio/GameSounds.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/MoreGames.h"
+#include "game/frontend/pages/PageTable.h"
 #include "game/play/GameScreen.h"
 #include "game/play/TiltHelpers.h"
 #include "game/simulation/GameMode.h"
 #include "game/scores/GamePrefs.h"
 
 #include <algorithm>
+#include <utility>
 
 using Vexel::UI::Element;
 
 namespace
 {
 typedef Vexel::Action<Element*, Vector2 const&> PressHandler;
+typedef void (MainScreen::*Press)(Element*, Vector2 const&);
 
-// Music tracks.
-const int kMenuMusic = 0;
-const int kInGameMusic = 1;
-const int kTutorialMusic = 2;
-// A sample of the new effects level when the slider is let go.
-const int kSampleSound = 2;
+// The grid handler of an item, from the handlers of every item made once.
+template <size_t... items>
+PressHandler GridChoice(MainScreen* screen, int item, std::index_sequence<items...>)
+{
+    static const Press handlers[] = {&MainScreen::OnGridChoice<int(items)>...};
+    return PressHandler(screen, handlers[item]);
+}
 } // namespace
 
 void MainScreen::OnBack(Element*, Vector2 const&)
@@ -37,53 +41,11 @@ void MainScreen::OnBack(Element*, Vector2 const&)
     GoBack(1);
 }
 
-void MainScreen::OnGridChoice0(Element*, Vector2 const&)
-{
-    ChooseGridItem(0);
-}
-void MainScreen::OnGridChoice1(Element*, Vector2 const&)
-{
-    ChooseGridItem(1);
-}
-void MainScreen::OnGridChoice2(Element*, Vector2 const&)
-{
-    ChooseGridItem(2);
-}
-void MainScreen::OnGridChoice3(Element*, Vector2 const&)
-{
-    ChooseGridItem(3);
-}
-void MainScreen::OnGridChoice4(Element*, Vector2 const&)
-{
-    ChooseGridItem(4);
-}
-void MainScreen::OnGridChoice5(Element*, Vector2 const&)
-{
-    ChooseGridItem(5);
-}
-void MainScreen::OnGridChoice6(Element*, Vector2 const&)
-{
-    ChooseGridItem(6);
-}
-void MainScreen::OnGridChoice7(Element*, Vector2 const&)
-{
-    ChooseGridItem(7);
-}
-void MainScreen::OnGridChoice8(Element*, Vector2 const&)
-{
-    ChooseGridItem(8);
-}
-
 PressHandler MainScreen::GridChoiceHandler(MainScreen* screen, int item)
 {
-    static void (MainScreen::*const handlers[9])(Element*, Vector2 const&) = {
-        &MainScreen::OnGridChoice0, &MainScreen::OnGridChoice1, &MainScreen::OnGridChoice2,
-        &MainScreen::OnGridChoice3, &MainScreen::OnGridChoice4, &MainScreen::OnGridChoice5,
-        &MainScreen::OnGridChoice6, &MainScreen::OnGridChoice7, &MainScreen::OnGridChoice8,
-    };
-    if (item < 0 || item > 8)
+    if (item < 0 || item >= kGridItems)
         return PressHandler();
-    return PressHandler(screen, handlers[item]);
+    return GridChoice(screen, item, std::make_index_sequence<kGridItems>());
 }
 
 void MainScreen::ChooseGridItem(int item)
@@ -157,7 +119,7 @@ void MainScreen::OnNothing(Element*, Vector2 const&) {}
 void MainScreen::OnTutorial(Element*, Vector2 const&)
 {
     gameScreen->GetSimulation().StartTutorial(0);
-    GameMusic::Play(kTutorialMusic, true, 0.7f, 0.0f);
+    GameMusic::Play(MusicTrack::Tutorial, true, 0.7f, 0.0f);
     ShowPage(Page::Game, true);
 }
 
@@ -186,7 +148,7 @@ void MainScreen::OnContinue(Element*, Vector2 const&)
         return;
     }
     simulation.StartGame(GameMode::Classic, 1);
-    GameMusic::Play(kInGameMusic, true, 0.7f, 0.0f);
+    GameMusic::Play(MusicTrack::InGame, true, 0.7f, 0.0f);
     // After that game and its name entry the player lands on the leaderboard.
     PopPage();
     pageStack.push_back(Page::Leaderboard);
@@ -200,18 +162,18 @@ void MainScreen::OnPlay(Element*, Vector2 const&)
     {
     case Page::Classic:
         simulation.StartGame(GameMode::Classic, 1);
-        GameMusic::Play(kInGameMusic, true, 0.7f, 0.0f);
+        GameMusic::Play(MusicTrack::InGame, true, 0.7f, 0.0f);
         break;
     case Page::GauntletStage:
         if (chosenStage >= 0 && chosenStage <= 7)
             simulation.StartGameAtLevel(StageStart[chosenStage], GameMode::GauntletStage, 1);
         else
             simulation.StartGameAtLevel(0, GameMode::FullGauntlet, 1);
-        GameMusic::Play(kInGameMusic, true, 0.6f, 0.0f);
+        GameMusic::Play(MusicTrack::InGame, true, 0.6f, 0.0f);
         break;
     case Page::Quickstart:
         simulation.StartGame(GameMode::Quickstart, GamePrefs::GetStartingWave() + 1);
-        GameMusic::Play(kInGameMusic, true, 0.7f, 0.0f);
+        GameMusic::Play(MusicTrack::InGame, true, 0.7f, 0.0f);
         break;
     default:
         return;
@@ -224,7 +186,7 @@ void MainScreen::OnPlayLevel(Element*, Vector2 const&)
     if (currentPage != Page::SelectedLevel)
         return;
     gameScreen->GetSimulation().StartGameAtLevel(chosenLevel, GameMode::Level, 1);
-    GameMusic::Play(kInGameMusic, true, 0.3f, 0.0f);
+    GameMusic::Play(MusicTrack::InGame, true, 0.3f, 0.0f);
     ShowPage(Page::Game, true);
 }
 
@@ -233,7 +195,7 @@ void MainScreen::OnPracticeLevel(Element*, Vector2 const&)
     if (currentPage != Page::SelectedLevel)
         return;
     gameScreen->GetSimulation().StartGameAtLevel(chosenLevel, GameMode::Practice, 1);
-    GameMusic::Play(kInGameMusic, true, 0.3f, 0.0f);
+    GameMusic::Play(MusicTrack::InGame, true, 0.3f, 0.0f);
     ShowPage(Page::Game, true);
 }
 
@@ -244,7 +206,7 @@ void MainScreen::OnEndlessFromLevel(Element*, Vector2 const&)
     // After the game the player returns to "Classic Mode".
     pageStack.push_back(Page::Classic);
     gameScreen->GetSimulation().StartGameAtLevel(chosenLevel, GameMode::Classic, 1);
-    GameMusic::Play(kInGameMusic, true, 0.7f, 0.0f);
+    GameMusic::Play(MusicTrack::InGame, true, 0.7f, 0.0f);
     ShowPage(Page::Game, true);
 }
 
@@ -263,7 +225,7 @@ void MainScreen::OnSubmitScore(Element*, Vector2 const&)
     if (HighScores::ITopScore* table = gameScreen->GetSimulation().GetHighScores())
         table->AddScore(lastGameStats, GamePrefs::GetPlayerName());
     GamePrefs::Save();
-    GameMusic::Play(kMenuMusic, true, 8.0f, 2.0f);
+    GameMusic::Play(MusicTrack::Menu, true, 8.0f, 2.0f);
     GoBack(1);
 }
 
@@ -282,34 +244,9 @@ void MainScreen::OnResultsNext(Element*, Vector2 const&)
 
 PressHandler MainScreen::ShowPageHandler(MainScreen* screen, int page)
 {
-    struct Forwarder
-    {
-        Page::Enum page;
-        void (MainScreen::*handler)(Element*, Vector2 const&);
-    };
-    static const Forwarder forwarders[] = {
-        {Page::AudioOptions, &MainScreen::OnShowPage<Page::AudioOptions>},
-        {Page::ControlOptions, &MainScreen::OnShowPage<Page::ControlOptions>},
-        {Page::Information, &MainScreen::OnShowPage<Page::Information>},
-        {Page::KnowYourEnemy, &MainScreen::OnShowPage<Page::KnowYourEnemy>},
-        {Page::ScoreKeeping, &MainScreen::OnShowPage<Page::ScoreKeeping>},
-        {Page::Achievements, &MainScreen::OnShowPage<Page::Achievements>},
-        {Page::Shooting, &MainScreen::OnShowPage<Page::Shooting>},
-        {Page::LockTactics, &MainScreen::OnShowPage<Page::LockTactics>},
-        {Page::PlanetCannon, &MainScreen::OnShowPage<Page::PlanetCannon>},
-        {Page::GeneralStrategy, &MainScreen::OnShowPage<Page::GeneralStrategy>},
-        {Page::HowMany, &MainScreen::OnShowPage<Page::HowMany>},
-        {Page::BasicEnemies, &MainScreen::OnShowPage<Page::BasicEnemies>},
-        {Page::Spawners, &MainScreen::OnShowPage<Page::Spawners>},
-        {Page::Landers, &MainScreen::OnShowPage<Page::Landers>},
-        {Page::Builders, &MainScreen::OnShowPage<Page::Builders>},
-        {Page::Bosses, &MainScreen::OnShowPage<Page::Bosses>},
-        {Page::SpawnerBosses, &MainScreen::OnShowPage<Page::SpawnerBosses>},
-    };
-    for (Forwarder const& forwarder : forwarders)
-        if (forwarder.page == page)
-            return PressHandler(screen, forwarder.handler);
-    return PressHandler();
+    if (page < 0 || page >= kPageCount || !PageTable[page].open)
+        return PressHandler();
+    return PressHandler(screen, PageTable[page].open);
 }
 
 void MainScreen::OnVibrationToggled(UICheckButton*, bool on)
@@ -360,7 +297,8 @@ void MainScreen::OnEffectsVolume(UISlider*, int value)
     GamePrefs::SetSoundVolume(SliderVolume(value));
 }
 
+// A sample of the new effects level when the slider is let go.
 void MainScreen::OnEffectsSliderReleased(Element*, Vector2 const&, int)
 {
-    GameSounds::Play(kSampleSound, 1.4f, 1.0f);
+    GameSounds::Play(GameSound::BossExplosion, 1.4f, 1.0f);
 }

@@ -1,5 +1,7 @@
-// The 44 menu pages by name. The numbers are those of the page stack in
-// "state.sav" and of the COBALT_KEEP_SHOW_PAGES seam: they never change.
+// The menu pages by name. The numbers are those of the page stack in
+// "state.sav" and of the COBALT_KEEP_SHOW_PAGES seam: they never change, so a
+// new page takes the next number, before Count. Each page has its row in the
+// page table (pages/PageTable.h); the build fails while one is missing.
 #pragma once
 
 struct Page
@@ -50,7 +52,7 @@ struct Page
         Bosses = 41,
         SpawnerBosses = 42,
         StrategyTips = 43,
-        Count = 44,
+        Count, // one past the last page
 
         FirstStageLevels = StageChaos,
         LastStageLevels = StageGanked

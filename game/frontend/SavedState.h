@@ -1,9 +1,9 @@
 // The reader of "state.sav": the page stack, the menu choices, the last
 // game's result and awards, the play screen's game and the music state.
 // The whole file is checked before anything of it is used: the stack depth
-// (1..64), every page (0..43), the chosen level (0..63) and stage (0..8),
-// the award flags, the result, the embedded game (by the Simulation's own
-// checks) and the music fields, and nothing may follow them.
+// (1..64), every page (0 to Page::Count - 1), the chosen level (0..63) and
+// stage (0..8), the award flags, the result, the embedded game (by the
+// Simulation's own checks) and the music fields, and nothing may follow them.
 #pragma once
 
 #include "game/frontend/MainScreen.h"

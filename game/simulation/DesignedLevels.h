@@ -1,5 +1,6 @@
-// The scripts of the 64 designed levels: the spawn groups of each, with the
-// level's speed scale and rotation kind. AppendWave finishes the wave.
+// The wave scripts: the spawn groups of the 64 designed levels and of the
+// tutorial's two waves, each with its speed scale and rotation kind.
+// AppendWave and AppendTutorialWave finish the waves.
 #pragma once
 
 #include "game/simulation/SpawnList.h"
@@ -15,3 +16,6 @@ struct DesignedLevelStyle
 // Appends the groups of level 0..63 in script order and sets `style`; any
 // other index appends nothing, leaves `style` as given and returns false.
 bool AppendDesignedLevelGroups(SpawnList& list, int level, DesignedLevelStyle& style);
+
+// The same for the tutorial's waves, steps 10 and 20 (never rotated).
+bool AppendTutorialGroups(SpawnList& list, int step, DesignedLevelStyle& style);

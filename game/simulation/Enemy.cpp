@@ -7,17 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
-
-const int kStarburstBehaviour = 13;
-const int kHiveBehaviour = 12;
-
-} // namespace
-
 Enemy::Enemy()
     : angle(0.0f), distance(0.0f), rotation(0.0f), health(0), ticks(0), leader(SpawnRequest::kNoLeader),
-      kind(0), speed(0), stepFraction(0)
+      kind(EnemyKind::Peon), speed(0), stepFraction(0)
 {
     std::memset(movement, 0, sizeof(movement));
 }
@@ -61,7 +53,7 @@ void Enemy::Init(SpawnRequest const& request, Vexel::Random& random)
 
     EnemyType const& type = EnemyType::Get(request.kind);
     health = type.hitPoints;
-    kind = request.kind < EnemyType::kCount ? request.kind : 0;
+    kind = request.kind < EnemyType::kCount ? request.kind : uint8_t(EnemyKind::Peon);
     leader = request.leader;
     speed = request.speed;
     ticks = 0;
@@ -89,7 +81,7 @@ void Enemy::Update(std::vector<SpawnRequest>& requests, Enemy const* leaders, in
                             wholeStep};
     UpdateMovement(*this, context);
 
-    if (movement[kBehaviourByte] == kStarburstBehaviour && movement[kBurstFlagByte] != 0)
+    if (movement[kBehaviourByte] == MovementBehaviour::Starburst && movement[kBurstFlagByte] != 0)
     {
         movement[kBurstFlagByte] = 0;
         particles.AddFadingMark(position, rotation, GetType().size);
@@ -108,8 +100,7 @@ void Enemy::Update(std::vector<SpawnRequest>& requests, Enemy const* leaders, in
 
 void Enemy::Kill(ParticleSystem& particles, std::vector<SpawnRequest>& requests, Vexel::Random& random)
 {
-    if (movement[kBehaviourByte] == kHiveBehaviour)
-        RunDeathAction(*this, requests, random);
+    RunDeathAction(*this, requests, random);
     EnemyType const& type = GetType();
     particles.AddExplosion(position, rotation, type.halfExtent, type.faction, type.debris != 0,
                            type.sparkStyle != 0);

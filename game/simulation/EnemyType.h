@@ -1,7 +1,8 @@
 // The 55 enemy kinds: every fixed property of an enemy (size, hit points,
 // score, the population it destroys on landing, trail, faction, death
-// sound) lives here; an enemy record keeps only its kind number. Kinds 0-24
-// are Red (faction 0), 25-51 Green (faction 1), 52-54 the targets.
+// sound) lives here; an enemy record keeps only its kind number (EnemyKind
+// names them). Peon to SnakeBoss2 are Red (faction 0), Expendable to
+// ExpendableBoss2 Green (faction 1), and the three targets Red again.
 //
 // The derived fields are computed once from the given ones and never
 // change. The table is built on first use, so static initialisers elsewhere
@@ -9,16 +10,17 @@
 #pragma once
 
 #include "engine/core/Vector2.h"
+#include "game/simulation/EnemyKind.h"
 
 #include <cstdint>
 
 class EnemyType
 {
 public:
-    static constexpr int kCount = 55;
+    static constexpr int kCount = EnemyKind::Count;
 
-    // The record of a kind. Callers pass 0..54; anything else reads kind 0
-    // rather than past the table.
+    // The record of a kind. Callers pass an EnemyKind; anything else reads
+    // the Peon's rather than past the table.
     static EnemyType const& Get(int kind);
 
     EnemyType(const char* name, uint32_t populationLoss, uint16_t points, uint16_t multiplierStep,
@@ -47,5 +49,5 @@ public:
     float trailWidth;
     const char* name;
     uint32_t faction;    // 0 Red, 1 Green; indexes the casualty counters
-    uint32_t deathSound; // GameSounds id: 0 small, 1 heavy, 2 boss, 3 medium
+    uint32_t deathSound; // a GameSound: one of the four explosions
 };

@@ -28,7 +28,7 @@ void FireworksPiece::Update(ParticleSystem& particles)
     {
         progress = 1.0f;
         particles.AddBurst(position);
-        GameSounds::Play(0, 0.9f, 0.8f);
+        GameSounds::Play(GameSound::SmallExplosion, 0.9f, 0.8f);
     }
     // Drifts outward, fast at first.
     position *= (cosf(progress * kHalfPi) + 0.1f) * 0.015f + 1.0f;

@@ -17,6 +17,34 @@ namespace Vexel
 class Random;
 }
 
+// The behaviours by name, as movement byte 0 holds them.
+struct MovementBehaviour
+{
+    enum Enum
+    {
+        Drift = 0,
+        TwoPhaseDrift = 1,
+        Homing = 2,
+        SnakeHead = 3,
+        CyclingDrift = 4,
+        Segment = 5,
+        Carrier = 6,
+        Builder = 7,
+        Splicer = 8,
+        Lockdown = 9,
+        Driller = 10,
+        Converter = 11,
+        Hive = 12,
+        Starburst = 13,
+        Beacon = 14,
+        Pillar = 15,
+        BossPatternOne = 16,
+        BossPatternTwo = 17,
+        BossPatternThree = 18,
+        Count = 19
+    };
+};
+
 struct MovementContext
 {
     std::vector<SpawnRequest>& requests;
@@ -28,7 +56,7 @@ struct MovementContext
     bool wholeStep;
 };
 
-// The behaviour number of a kind (0..18).
+// The behaviour of a kind (Drift for a number outside the kinds).
 int GetKindBehaviour(int kind);
 
 // Fills the movement bytes of a freshly placed enemy of request.kind; some
@@ -38,7 +66,8 @@ void InitMovement(Enemy& enemy, SpawnRequest const& request, Vexel::Random& rand
 // One tick of the enemy's behaviour.
 void UpdateMovement(Enemy& enemy, MovementContext& context);
 
-// A hive's brood on death: one request per unit of its spawn counter.
+// The behaviour's death action: a hive's brood, one request per unit of its
+// spawn counter; nothing for the others.
 void RunDeathAction(Enemy& enemy, std::vector<SpawnRequest>& requests, Vexel::Random& random);
 
 // True when the bytes could have come from InitMovement and updates: a

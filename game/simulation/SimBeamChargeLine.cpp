@@ -8,8 +8,6 @@
 namespace
 {
 
-const int kChargeSound = 5;
-const int kBeamSound = 6;
 using Vexel::kTwoPi;
 
 } // namespace
@@ -33,7 +31,7 @@ void SimBeamChargeLine::Discharge(bool sound)
     discharging = true;
     withSound = sound;
     if (withSound)
-        GameSounds::Play(kBeamSound, 1.0f, 1.0f);
+        GameSounds::Play(GameSound::CannonShot, 1.0f, 1.0f);
 }
 
 void SimBeamChargeLine::Update(float dt)
@@ -64,7 +62,7 @@ void SimBeamChargeLine::Update(float dt)
         }
     }
     else if (soundHandle == -1)
-        soundHandle = GameSounds::Play(kChargeSound, volume, pitch);
+        soundHandle = GameSounds::Play(GameSound::CannonCharge, volume, pitch);
 
     if (soundHandle != -1)
         GameSounds::SetVolumeAndPitch(soundHandle, volume, pitch);

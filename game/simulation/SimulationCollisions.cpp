@@ -23,7 +23,6 @@ const float kBulletStartSpread = 4.6933333f;
 const float kBeamHalfWidth = 45.0f;
 const float kBlastRadius = 102.0f;
 const float kFiringLevel = 0.65f;
-const int kFiringSoundId = 7;
 } // namespace
 
 // Ages the bullets and compacts the array first, then moves every survivor
@@ -243,7 +242,7 @@ void Simulation::UpdateFiringSound(float dt)
     if (firingLevel > 0.01f)
     {
         if (firingSound == -1)
-            firingSound = GameSounds::Play(kFiringSoundId, firingLevel, 0.9f);
+            firingSound = GameSounds::Play(GameSound::AutoFire, firingLevel, 0.9f);
         if (firingSound != -1)
             GameSounds::SetVolumeAndPitch(firingSound, firingLevel, 0.9f);
         firingLevel -= dt * 1.75f;

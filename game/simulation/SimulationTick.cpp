@@ -102,7 +102,7 @@ void Simulation::Tick(SimulationInput const& input)
 
     if (!usedBullets.empty())
     {
-        GameSounds::Play(4, 1.0f, 1.0f);
+        GameSounds::Play(GameSound::BulletHit, 1.0f, 1.0f);
         RemoveUsedBullets();
     }
     CarryOutSpawnRequests(requests, presentFrom, deadLeaders, moved);

@@ -1,5 +1,6 @@
 #include "game/simulation/SpawnList.h"
 
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/RawFields.h"
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 
 namespace
 {
-
-// Rows of the enemy kinds table; a spawned kind indexes it.
-const int kEnemyKinds = 55;
 
 bool Fail(SpawnList& list, std::string* error, const std::string& why)
 {
@@ -77,7 +75,7 @@ bool LoadSpawnList(SpawnList& list, std::istream& in, std::string* error)
         if (!in)
             return Fail(list, error, "spawn record " + std::to_string(i) + " is cut off");
         SpawnRecord record = SpawnRecord::FromBytes(bytes);
-        if (record.kind >= kEnemyKinds)
+        if (record.kind >= EnemyKind::Count)
             return Fail(list, error,
                         "spawn record " + std::to_string(i) + " has kind " + std::to_string(record.kind));
         list.push_back(record);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Vector2.h"
+#include "game/simulation/EnemyKind.h"
 
 #include <cstdint>
 
@@ -21,7 +22,7 @@ struct SpawnRequest
     // generation from the low byte of the second.
     uint32_t param[2];
 
-    SpawnRequest() : angle(0.0f), speed(0), kind(0), leader(kNoLeader), param{0, 0} {}
+    SpawnRequest() : angle(0.0f), speed(0), kind(EnemyKind::Peon), leader(kNoLeader), param{0, 0} {}
     SpawnRequest(Vector2 position, float angle, uint8_t kind, uint8_t speed, uint8_t leader,
                  uint32_t param0 = 0, uint32_t param1 = 0)
         : position(position), angle(angle), speed(speed), kind(kind), leader(leader), param{param0, param1}

@@ -8,10 +8,6 @@
 namespace
 {
 
-const uint8_t kBasicTarget = 52;
-const uint8_t kCannonLargeTarget = 53;
-const uint8_t kCannonFodder = 54;
-
 // Delays the first new record until the old groups end, then gives every new
 // record the wave's speed and rotation.
 void FinishWave(SpawnList& list, size_t first, uint16_t offset, uint8_t speed, uint8_t rotation)
@@ -27,45 +23,6 @@ void FinishWave(SpawnList& list, size_t first, uint16_t offset, uint8_t speed, u
         list[i].speed = speed;
         list[i].angleStart = static_cast<uint8_t>(list[i].angleStart + rotation);
     }
-}
-
-SpawnRecord Single(int delay, uint8_t kind, float angle, float radius)
-{
-    return SpawnRecord(static_cast<uint16_t>(delay), angle, radius, kind);
-}
-
-SpawnRecord Group(int delay, int count, uint8_t kind, int interval, float angle, float half, float rMin,
-                  float rMax)
-{
-    return SpawnRecord(static_cast<uint16_t>(delay), angle, half * 2.0f, rMin, rMax, kind,
-                       static_cast<uint8_t>(count), static_cast<uint8_t>(interval));
-}
-
-// The two scripted waves of the tutorial; returns the speed scale, or a
-// negative value for a step without a wave.
-float AppendTutorialGroups(SpawnList& list, int step)
-{
-    if (step == 10)
-    {
-        list.push_back(Single(0, kBasicTarget, 0, 150));
-        list.push_back(Single(10, kBasicTarget, 70, 150));
-        list.push_back(Single(25, kBasicTarget, -70, 150));
-        list.push_back(Single(20, kBasicTarget, 35, 150));
-        list.push_back(Single(20, kBasicTarget, -35, 150));
-        return 0.55f;
-    }
-    if (step == 20)
-    {
-        const float columns[] = {-50, 0, 50};
-        for (float c : columns)
-        {
-            list.push_back(Group(5, 28, kCannonFodder, 1, c, 17.5f, 90, 200));
-            list.push_back(Group(3, 14, kCannonLargeTarget, 2, c, 14, 165, 220));
-        }
-        list.push_back(Group(10, 82, kCannonFodder, 1, 0, 180, 70, 90));
-        return 1.0f;
-    }
-    return -1.0f;
 }
 
 } // namespace
@@ -118,10 +75,12 @@ void AppendWave(SpawnList& list, int level, Vexel::Random* random, bool rotate, 
 
 void AppendTutorialWave(SpawnList& list, int step)
 {
-    if (step != 10 && step != 20)
+    SpawnList wave;
+    DesignedLevelStyle style = {1.0f, 0};
+    if (!AppendTutorialGroups(wave, step, style))
         return;
     uint16_t offset = ExpandSpawnList(list);
     size_t first = list.size();
-    float scale = AppendTutorialGroups(list, step);
-    FinishWave(list, first, offset, WaveSpeedByte(scale, 1.0f), 0);
+    list.insert(list.end(), wave.begin(), wave.end());
+    FinishWave(list, first, offset, WaveSpeedByte(style.speedScale, 1.0f), 0);
 }

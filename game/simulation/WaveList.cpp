@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "game/simulation/DesignedLevels.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/GameMode.h"
 #include "game/simulation/SpawnWaves.h"
 
@@ -9,9 +10,6 @@
 
 namespace
 {
-
-const uint8_t kPeon = 0;
-const uint8_t kExpendable = 25;
 
 // How many of the latest levels a random pick avoids.
 const size_t kRecentLevels = 8;
@@ -32,7 +30,7 @@ void AppendMenuWave(SpawnList& spawnList, Vexel::Random& random)
     int delay = random.Next(70, 150);
     float angle = random.NextFloat(0.0f, 360.0f);
     float distance = random.NextFloat(34.0f, 40.0f);
-    uint8_t kind = random.Next(0, 100) <= 49 ? kPeon : kExpendable;
+    const EnemyKind::Enum kind = random.Next(0, 100) <= 49 ? EnemyKind::Peon : EnemyKind::Expendable;
     spawnList.push_back(SpawnRecord(static_cast<uint16_t>(delay), angle, distance, kind));
 }
 

@@ -6,7 +6,7 @@ player would with the mouse (xdotool) and Escape, screenshots taken with
     menu_e2e.py GAME OUTPUT_DIR CASE
 
     tutorial           a fresh save folder starts the tutorial on page 2
-    tour-320x480       every one of the 44 pages, at that screen size
+    tour-320x480       every page, at that screen size
     tour-640x960
     classic            a Classic game played until the planet is lost, the
                        results, the name drum, the submission to a local
@@ -42,6 +42,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 SCORE_SERVER = os.path.join(ROOT, "tools", "scoreserver", "scoreserver.py")
 TARGET = re.compile(r"^target (.+) at \((-?\d+), (-?\d+)\) size \((\d+), (\d+)\)$")
 PAGE = re.compile(r"^page (\d+)$")
+PAGE_COUNT = re.compile(r"^(\d+) menu pages$")
 PREFS = "quellar_prefs.prf"
 # Every default, the first run done: version 19, sound on, both volumes 1.0,
 # vibration, tilt, locks and sweep on, "AAA", starting wave 10, music set 0,
@@ -289,6 +290,15 @@ def case_tutorial(game_path, out, size):
           prefs.hex())
 
 
+def page_count(game):
+    """How many menu pages the game has, as it says at start-up."""
+    for what in game.trace_names():
+        match = PAGE_COUNT.match(what)
+        if match:
+            return int(match.group(1))
+    raise Failure("the game did not say how many menu pages it has")
+
+
 def tour_script(path):
     """A device held flat from the first frame (a hair off level: a real
     sensor), so the game shows "Device Too Flat"; upright from frame 150 on."""
@@ -309,6 +319,7 @@ def case_tour(game_path, out, size):
                                           "COBALT_KEEP_EVENT_SCRIPT": script, "COBALT_KEEP_TILT_SENSOR": "1"})
         game = e2e.launch([game_path], env, log=os.path.join(out, "tour.log"))
         player = Player(game, server.display, out, size)
+        page_total = page_count(game)
 
         def visit(page, name=None):
             seen.add(page)
@@ -439,7 +450,7 @@ def case_tour(game_path, out, size):
             seen.add(page)
             player.shots["page%02d" % page] = os.path.join(out, "page%02d.png" % page)
 
-    missing = sorted(set(range(44)) - seen)
+    missing = sorted(set(range(page_total)) - seen)
     check(not missing, "pages never shown: %s" % missing)
     for name, path in sorted(player.shots.items()):
         page = int(re.match(r"page(\d+)", name).group(1)) if name.startswith("page") else 2

@@ -16,6 +16,26 @@
 namespace
 {
 
+// Each page has its row, in page order, with a consistent frame (the
+// handler tests open every row's forwarder).
+TEST(FrontEndTables, EveryPageHasItsOwnRow)
+{
+    for (int page = 0; page < Page::Count; page++)
+    {
+        SCOPED_TRACE(page);
+        PageTableEntry const& row = PageTable[page];
+        EXPECT_EQ(page, row.page);
+        // A title bar exactly when there is a title.
+        EXPECT_TRUE(row.titleKind == 0 || row.titleKind == 1 || row.titleKind == 2 || row.titleKind == 4);
+        EXPECT_EQ(row.titleKind != 4, row.title != nullptr);
+        EXPECT_GE(row.playScreenAlpha, 0.0f);
+        EXPECT_LE(row.playScreenAlpha, 1.0f);
+        // Only the hidden game and the game itself hold nothing of their own.
+        EXPECT_EQ(page == Page::None || page == Page::Game, row.build == nullptr);
+    }
+}
+
+// Each page's title and title-bar style, written out once.
 TEST(FrontEndTables, PageTitlesAndTitleKinds)
 {
     struct Row
@@ -24,7 +44,7 @@ TEST(FrontEndTables, PageTitlesAndTitleKinds)
         int kind;
         const char* title;
     };
-    const Row rows[44] = {
+    const Row rows[] = {
         {0, 4, nullptr},
         {1, 2, "Cobalt Keep"},
         {2, 4, nullptr},

@@ -4,6 +4,7 @@
 #include "engine/core/Platform.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/MoreGames.h"
+#include "game/frontend/pages/PageTable.h"
 #include "game/simulation/SimulationView.h"
 #include "tests/frontend/MainScreenTestSupport.h"
 #include "tests/simulation/SimulationTestSupport.h"
@@ -76,11 +77,11 @@ TEST_F(HandlersTest, PageHandlersLeadWhereTheyShould)
         {"play level elsewhere", {21}, &MainScreen::OnPlayLevel, {1, 21}},
         {"practice elsewhere", {9}, &MainScreen::OnPracticeLevel, {1, 9}},
         {"endless elsewhere", {21}, &MainScreen::OnEndlessFromLevel, {1, 21}},
-        {"grid choice on the title page", {}, &MainScreen::OnGridChoice3, {1}},
-        {"grid choice on page 11", {11}, &MainScreen::OnGridChoice3, {1, 11, 15}},
-        {"grid choice 8 on page 11", {11}, &MainScreen::OnGridChoice8, {1, 11}},
-        {"grid choice on page 10", {10}, &MainScreen::OnGridChoice5, {1, 10, 21}},
-        {"grid choice on a level page", {11, 14}, &MainScreen::OnGridChoice4, {1, 11, 14, 20}},
+        {"grid choice on the title page", {}, &MainScreen::OnGridChoice<3>, {1}},
+        {"grid choice on page 11", {11}, &MainScreen::OnGridChoice<3>, {1, 11, 15}},
+        {"grid choice 8 on page 11", {11}, &MainScreen::OnGridChoice<8>, {1, 11}},
+        {"grid choice on page 10", {10}, &MainScreen::OnGridChoice<5>, {1, 10, 21}},
+        {"grid choice on a level page", {11, 14}, &MainScreen::OnGridChoice<4>, {1, 11, 14, 20}},
         {"nothing", {9}, &MainScreen::OnNothing, {1, 9}},
         {"page 25", {23}, &MainScreen::OnShowPage<25>, {1, 23, 25}},
         {"page 27", {23}, &MainScreen::OnShowPage<27>, {1, 23, 27}},
@@ -110,18 +111,24 @@ TEST_F(HandlersTest, PageHandlersLeadWhereTheyShould)
         EXPECT_EQ(c.stack, Stack());
         EXPECT_EQ(c.stack.back(), Page());
     }
-    // The forwarders by page number, as the pages bind them.
+    // The forwarders by page number, as the pages bind them: the rows'
+    // forwarders, each opening its own page; none outside the pages.
     Destroy();
     Make();
-    for (int page = 0; page < 44; page++)
+    int forwarded = 0;
+    for (int page = -1; page <= Page::Count; page++)
     {
         Vexel::Action<Element*, Vector2 const&> forward = MainScreen::ShowPageHandler(screen, page);
-        EXPECT_EQ(page == 25 || (page >= 27 && page <= 42), forward.IsBound()) << page;
+        const bool inTable = page >= 0 && page < Page::Count;
+        EXPECT_EQ(inTable && PageTable[page].open != nullptr, forward.IsBound()) << page;
         if (!forward.IsBound())
             continue;
+        forwarded++;
         forward.Invoke(nullptr, Vector2());
         EXPECT_EQ(page, Page());
     }
+    // Options' rows, the information menus and the help pages.
+    EXPECT_GE(forwarded, Page::SpawnerBosses - Page::ControlOptions + 2);
     for (int item = -1; item <= 9; item++)
         EXPECT_EQ(item >= 0 && item <= 8, MainScreen::GridChoiceHandler(screen, item).IsBound()) << item;
 }
@@ -153,18 +160,19 @@ TEST_F(HandlersTest, GamesStartWithTheirModeWaveAndMusic)
         int mode;
         int firstWave; // the wave list's first entry (a level), -1: not checked
         int waveNumber;
-        int music;
+        MusicTrack::Enum music;
         std::vector<int> stack;
     };
+    const MusicTrack::Enum InGame = MusicTrack::InGame;
     const Case cases[] = {
-        {"classic", {9}, 0, 0, &MainScreen::OnPlay, 1, -1, 1, 1, {1, 9, 2}},
-        {"quickstart", {8}, 0, 0, &MainScreen::OnPlay, 2, -1, 8, 1, {1, 8, 2}},
-        {"stage", {10, 21}, 0, 4, &MainScreen::OnPlay, 5, 32, 1, 1, {1, 10, 21, 2}},
-        {"full gauntlet", {10, 21}, 0, 8, &MainScreen::OnPlay, 6, 0, 1, 1, {1, 10, 21, 2}},
-        {"level", {20}, 45, 0, &MainScreen::OnPlayLevel, 3, 45, 1, 1, {1, 20, 2}},
-        {"practice", {20}, 45, 0, &MainScreen::OnPracticeLevel, 4, 45, 1, 1, {1, 20, 2}},
-        {"endless from a level", {20}, 45, 0, &MainScreen::OnEndlessFromLevel, 1, 45, 1, 1, {1, 20, 9, 2}},
-        {"tutorial", {}, 0, 0, &MainScreen::OnTutorial, 7, -1, -1, 2, {1, 2}},
+        {"classic", {9}, 0, 0, &MainScreen::OnPlay, 1, -1, 1, InGame, {1, 9, 2}},
+        {"quickstart", {8}, 0, 0, &MainScreen::OnPlay, 2, -1, 8, InGame, {1, 8, 2}},
+        {"stage", {10, 21}, 0, 4, &MainScreen::OnPlay, 5, 32, 1, InGame, {1, 10, 21, 2}},
+        {"full gauntlet", {10, 21}, 0, 8, &MainScreen::OnPlay, 6, 0, 1, InGame, {1, 10, 21, 2}},
+        {"level", {20}, 45, 0, &MainScreen::OnPlayLevel, 3, 45, 1, InGame, {1, 20, 2}},
+        {"practice", {20}, 45, 0, &MainScreen::OnPracticeLevel, 4, 45, 1, InGame, {1, 20, 2}},
+        {"endless", {20}, 45, 0, &MainScreen::OnEndlessFromLevel, 1, 45, 1, InGame, {1, 20, 9, 2}},
+        {"tutorial", {}, 0, 0, &MainScreen::OnTutorial, 7, -1, -1, MusicTrack::Tutorial, {1, 2}},
     };
     GamePrefs::SetStartingWave(7);
     for (Case const& c : cases)
@@ -286,7 +294,7 @@ TEST_F(HandlersTest, TogglesAndSlidersChangeThePreferences)
     sounds.played.clear();
     screen->OnEffectsSliderReleased(nullptr, Vector2(), 1);
     ASSERT_EQ(1u, sounds.played.size());
-    EXPECT_EQ(2, sounds.played[0].id);
+    EXPECT_EQ(GameSound::BossExplosion, sounds.played[0].id);
     EXPECT_FLOAT_EQ(1.4f, sounds.played[0].volume);
     EXPECT_FLOAT_EQ(1.0f, sounds.played[0].pitch);
 

@@ -175,7 +175,7 @@ TEST_F(MainScreenStateTest, ARestartResumesTheSameGameOnce)
     EXPECT_EQ(33, screen->GetChosenLevel());
     EXPECT_EQ(6, screen->GetChosenStage());
     EXPECT_EQ(wave, Sim().View().WaveNumber());
-    EXPECT_EQ(1, track);
+    EXPECT_EQ(MusicTrack::InGame, track);
     EXPECT_EQ(track, GameMusic::GetCurrentTrack());
     EXPECT_TRUE(game->IsPaused());
     // Restored once: the file is finished now.
@@ -240,7 +240,7 @@ TEST_F(MainScreenStateTest, DamagedFilesAreReportedOnceAndRewritten)
         {"empty", std::string()},
         {"version 2", std::string("\x02\x00\x00\x00\x00", 5)},
         {"depth 65", StateFile(std::vector<int32_t>(65, 2), game)},
-        {"page 44", StateFile({1, 44, 2}, game)},
+        {"page past the last", StateFile({1, Page::Count, 2}, game)},
         {"level 64", StateFile({1, 9, 2}, game, 64)},
         {"stage 9", StateFile({1, 9, 2}, game, 5, 9)},
         {"game refused", StateFile({1, 9, 2}, refused.Bytes())},

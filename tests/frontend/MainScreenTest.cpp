@@ -78,7 +78,7 @@ TEST_F(MainScreenTest, FirstStartOpensTheTutorial)
     EXPECT_EQ(2, Page());
     EXPECT_EQ((std::vector<int>{1, 2}), Stack());
     EXPECT_EQ(7, Sim().GetMode());
-    EXPECT_EQ(2, MusicHeading());
+    EXPECT_EQ(MusicTrack::Tutorial, MusicHeading());
     EXPECT_FALSE(Exists("state.sav"));
     EXPECT_EQ(nullptr, screen->GetTitleBar());
 
@@ -103,7 +103,7 @@ TEST_F(MainScreenTest, LaterStartsShowTheTitlePage)
     EXPECT_EQ(1, Page());
     EXPECT_EQ((std::vector<int>{1}), Stack());
     EXPECT_EQ(0, Sim().GetMode());
-    EXPECT_EQ(0, MusicHeading());
+    EXPECT_EQ(MusicTrack::Menu, MusicHeading());
     EXPECT_EQ("Cobalt Keep", Title());
     EXPECT_EQ(183, TitleTile());
     EXPECT_EQ(-2000000001, UIManager::GetElementLayer(game));
@@ -540,7 +540,7 @@ TEST_F(MainScreenTest, GameEndShowsTheResults)
     Frame();
     EXPECT_EQ(4, Page());
     EXPECT_EQ((std::vector<int>{1, 9, 4}), Stack());
-    EXPECT_EQ(0, MusicHeading());
+    EXPECT_EQ(MusicTrack::Menu, MusicHeading());
     EXPECT_EQ(0, screen->GetLastGameAwards().Count());
     Settle();
     EXPECT_EQ((std::vector<std::string>{"next"}), ShownButtons());
@@ -626,19 +626,19 @@ TEST_F(MainScreenTest, PracticeAndTutorialGoBackWithTheMenuMusic)
     EXPECT_EQ(12, screen->GetChosenLevel());
     screen->OnPracticeLevel(nullptr, Vector2());
     EXPECT_EQ(4, Sim().GetMode());
-    EXPECT_EQ(1, MusicHeading());
+    EXPECT_EQ(MusicTrack::InGame, MusicHeading());
     LoadGame(FinishedGame(4, 12, false).Bytes());
     Frame();
     EXPECT_EQ(20, Page());
     EXPECT_EQ((std::vector<int>{1, 11, 13, 20}), Stack());
-    EXPECT_EQ(0, MusicHeading());
+    EXPECT_EQ(MusicTrack::Menu, MusicHeading());
 
     screen->OnTutorial(nullptr, Vector2());
-    EXPECT_EQ(2, MusicHeading());
+    EXPECT_EQ(MusicTrack::Tutorial, MusicHeading());
     Sim().Surrender();
     Frame();
     EXPECT_EQ(20, Page());
-    EXPECT_EQ(0, MusicHeading());
+    EXPECT_EQ(MusicTrack::Menu, MusicHeading());
 }
 
 TEST_F(MainScreenTest, ResultsLeadToNameEntryWhenScored)
@@ -664,7 +664,7 @@ TEST_F(MainScreenTest, ResultsLeadToNameEntryWhenScored)
     HighScores::ScoreEntry const& latest = HighScores::GetInfiniteScores()->GetLatest();
     EXPECT_EQ(5000, latest.stats.score);
     EXPECT_EQ("Zed", latest.name);
-    EXPECT_EQ(0, MusicHeading());
+    EXPECT_EQ(MusicTrack::Menu, MusicHeading());
     // A second press arrives too late: nothing is added twice.
     screen->OnSubmitScore(nullptr, Vector2());
     EXPECT_EQ(9, Page());
@@ -696,7 +696,7 @@ TEST_F(MainScreenTest, TheTutorialsLastContinueStartsAClassicGame)
     EXPECT_TRUE(screen->GetContinueButton()->IsVisible());
     screen->OnContinue(nullptr, Vector2());
     EXPECT_EQ(1, Sim().GetMode());
-    EXPECT_EQ(1, MusicHeading());
+    EXPECT_EQ(MusicTrack::InGame, MusicHeading());
     EXPECT_EQ(2, Page());
     EXPECT_EQ((std::vector<int>{1, 6, 2}), Stack());
     // That game over, its name entry leads to the leaderboard.

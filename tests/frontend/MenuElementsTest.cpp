@@ -61,7 +61,7 @@ TEST(MenuBeep, CheckButtonBeepsBothWaysAtItsPitch)
     ASSERT_EQ(2u, sounds.played.size());
     for (auto const& played : sounds.played)
     {
-        EXPECT_EQ(8, played.id);
+        EXPECT_EQ(GameSound::MenuBeep, played.id);
         EXPECT_FLOAT_EQ(1.2f, played.volume);
         EXPECT_FLOAT_EQ(0.8f, played.pitch);
     }

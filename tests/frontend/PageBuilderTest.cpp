@@ -770,9 +770,12 @@ TEST_F(PageBuilders, ResultsPagesPlayTheirMusic)
     {
         int page;
         int mode;
-        int track;
+        MusicTrack::Enum track;
         int tile;
-    } cases[] = {{3, 1, 3, 75}, {4, 1, 0, 74}, {3, 3, 0, 75}, {3, 4, 0, 75}};
+    } cases[] = {{3, 1, MusicTrack::Win, 75},
+                 {4, 1, MusicTrack::Menu, 74},
+                 {3, 3, MusicTrack::Menu, 75},
+                 {3, 4, MusicTrack::Menu, 75}};
     for (auto const& c : cases)
     {
         GameMusic::Reset();
@@ -793,54 +796,10 @@ TEST_F(PageBuilders, ResultsPagesPlayTheirMusic)
     }
 }
 
+// The title bar shows the page's row's title (the titles themselves are
+// checked with the page table).
 TEST_F(PageBuilders, EveryPageShowsItsTitle)
 {
-    const char* const titles[MainScreen::kPageCount] = {
-        nullptr,
-        "Cobalt Keep",
-        nullptr,
-        nullptr,
-        nullptr,
-        "Name Entry",
-        "Leaderboard",
-        "Device Too Flat",
-        "Quickstart Mode",
-        "Classic Mode",
-        "Gauntlet",
-        "Select a Stage",
-        "Stage: Chaos",
-        "Stage: Order",
-        "Stage: Vanguard",
-        "Stage: Tactical",
-        "Stage: Flanked",
-        "Stage: Swarm",
-        "Stage: Horde",
-        "Stage: Ganked",
-        "Selected Level",
-        "Gauntlet Stage",
-        "Surrender?",
-        "Game Options",
-        "Tilt Calibration",
-        "Audio Options",
-        "Vibration",
-        "Control Options",
-        "Information",
-        "Know Your Enemy",
-        "Score Keeping",
-        "Achievements",
-        "Shooting",
-        "Lock Tactics",
-        "Planet Cannon",
-        "General Strategy",
-        "How Many??",
-        "Basic Enemies",
-        "Spawners",
-        "Landers",
-        "Builders",
-        "Bosses",
-        "Spawner Bosses",
-        "Strategy Tips",
-    };
     auto shown = [&]() -> std::string
     {
         Element* bar = screen->GetTitleBar();
@@ -853,7 +812,8 @@ TEST_F(PageBuilders, EveryPageShowsItsTitle)
     {
         screen->ShowPage(page == 1 ? 9 : 1, true);
         screen->ShowPage(page, true);
-        EXPECT_EQ(titles[page] ? std::string(titles[page]) : std::string("(none)"), shown()) << page;
+        const char* title = PageTable[page].title;
+        EXPECT_EQ(title ? std::string(title) : std::string("(none)"), shown()) << page;
     }
     screen->SetChosenStage(8);
     screen->ShowPage(1, true);

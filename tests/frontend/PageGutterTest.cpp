@@ -194,7 +194,7 @@ TEST_F(PageGutterTest, ButtonsOfEveryPageKeepTheirGutterAtBothSizes)
         int stage;
     };
     std::vector<Shown> shown;
-    for (int page = 0; page < 44; page++)
+    for (int page = 0; page < Page::Count; page++)
         shown.push_back(Shown{page, 1, 0});
     shown.push_back(Shown{20, 0, 0});
     shown.push_back(Shown{21, 0, 8});

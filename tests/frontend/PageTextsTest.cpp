@@ -1,5 +1,6 @@
 // The help texts byte for byte, the results headings, the kill-threshold
 // fonts and the progress badges' looks.
+#include "game/frontend/Page.h"
 #include "game/frontend/text/HelpTexts.h"
 #include "game/frontend/pages/PageRules.h"
 
@@ -91,7 +92,7 @@ TEST(HelpTexts, EveryHelpPageHasItsText)
         ASSERT_NE(GetHelpText(c.page), nullptr) << c.page;
         EXPECT_EQ(std::string(GetHelpText(c.page)), c.text) << c.page;
     }
-    for (int page : {-1, 0, 29, 43, 44})
+    for (int page : {-1, 0, 29, 43, int(Page::Count)})
         EXPECT_EQ(GetHelpText(page), nullptr) << page;
 }
 

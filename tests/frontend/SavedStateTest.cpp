@@ -1,6 +1,7 @@
 // The reader of "state.sav" over whole files: a finished state, a resumable
 // one, and a table of damaged files, each refused with its reason and
 // nothing written to the log.
+#include "game/audio/GameMusic.h"
 #include "game/frontend/SavedState.h"
 #include "game/simulation/Simulation.h"
 #include "tests/support/LogCapture.h"
@@ -41,8 +42,9 @@ std::string SavedGame()
     return out.str();
 }
 
-std::string Music(float level = 1.0f, float rate = 0.0f, int32_t current = 1, uint8_t repeat = 1,
-                  float fadeIn = 0.0f, int32_t pending = -1, uint8_t pendingRepeat = 0)
+std::string Music(float level = 1.0f, float rate = 0.0f, int32_t current = MusicTrack::InGame,
+                  uint8_t repeat = 1, float fadeIn = 0.0f, int32_t pending = MusicTrack::None,
+                  uint8_t pendingRepeat = 0)
 {
     std::string bytes;
     Put(bytes, level);
@@ -151,6 +153,9 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         };
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The first page number that names no page.
+    const std::string pastLast = "page " + std::to_string(Page::Count);
+    const std::string currentPastLast = "current " + pastLast;
     const Case cases[] = {
         {"empty", [](Layout const&) { return std::string(); }, "empty"},
         {"three bytes", [](Layout const&) { return std::string("\x03\x00\x00", 3); }, "cut short"},
@@ -163,12 +168,14 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         {"depth 0", edit([](std::string& b, Layout const&) { Set<int32_t>(b, 5, 0); }), "page count 0"},
         {"depth 65", edit([](std::string& b, Layout const&) { Set<int32_t>(b, 5, 65); }), "page count 65"},
         {"depth -1", edit([](std::string& b, Layout const&) { Set<int32_t>(b, 5, -1); }), "page count -1"},
-        {"page 44", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.pagesAt + 4, 44); }),
-         "page 44"},
+        {"page past the last",
+         edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.pagesAt + 4, Page::Count); }),
+         pastLast.c_str()},
         {"page -1", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.pagesAt, -1); }), "page -1"},
         {"cut in pages", [](Layout const& l) { return l.bytes.substr(0, l.pagesAt + 6); }, "pages"},
-        {"current page 44", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.currentAt, 44); }),
-         "current page 44"},
+        {"current page past the last",
+         edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.currentAt, Page::Count); }),
+         currentPastLast.c_str()},
         {"level 64", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.levelAt, 64); }),
          "level 64"},
         {"level -1", edit([](std::string& b, Layout const& l) { Set<int32_t>(b, l.levelAt, -1); }),
@@ -213,17 +220,23 @@ TEST(SavedState, DamagedFilesAreRefusedWithTheirReason)
         {"game cut", [](Layout const& l) { return l.bytes.substr(0, l.gameAt + 100); },
          "its game is refused"},
         {"music cut", [](Layout const& l) { return l.bytes.substr(0, l.musicAt + 10); }, "music state"},
-        {"music track 4", [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, 4); },
+        {"music track past the last",
+         [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, MusicTrack::Count); },
          "music state is damaged"},
         {"music pending -2",
-         [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, 1, 1, 0.0f, -2); },
+         [](Layout const& l)
+         {
+             return l.bytes.substr(0, l.musicAt) +
+                    Music(1.0f, 0.0f, MusicTrack::InGame, 1, 0.0f, MusicTrack::None - 1);
+         },
          "music state is damaged"},
         {"music level 2", [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(2.0f); },
          "music state is damaged"},
         {"music rate NaN", [nan](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, nan); },
          "music state is damaged"},
         {"music repeat 3",
-         [](Layout const& l) { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, 1, 3); },
+         [](Layout const& l)
+         { return l.bytes.substr(0, l.musicAt) + Music(1.0f, 0.0f, MusicTrack::InGame, 3); },
          "music state is damaged"},
         {"trailing byte", [](Layout const& l) { return l.bytes + "x"; }, "1 bytes follow the music state"},
     };

@@ -48,6 +48,15 @@ bool Reporting()
     return report && *report && *report != '0';
 }
 
+// How many seams of each track are heard: two, or VEXEL_MIX_SEAMS of them
+// (1 to 20) for a longer listen.
+int SeamsToHear()
+{
+    const char* seams = std::getenv("VEXEL_MIX_SEAMS");
+    const int wanted = seams ? std::atoi(seams) : 2;
+    return wanted >= 1 && wanted <= 20 ? wanted : 2;
+}
+
 double Dbfs(double level)
 {
     return 20.0 * std::log10(std::max(level, 1e-9) / 32768.0);
@@ -369,8 +378,8 @@ TEST(GameMix, AMinuteOfHeavyFiringNeverClips)
     EXPECT_GT(Dbfs(c.peak), -9.0);
 }
 
-// Each track played on past its end: where the stream starts again there
-// is no hole (or the music is quiet on both sides of it) and no click; the
+// Each track played on past its end, twice: where the stream starts again
+// there is no hole (or the music is quiet on both sides of it) and no click; the
 // music carries no DC and does not clip on its own.
 TEST(GameMix, EveryTrackLoopsWithoutAHole)
 {
@@ -384,30 +393,36 @@ TEST(GameMix, EveryTrackLoopsWithoutAHole)
         TempDirectory directory;
         MixRun run(directory);
         MusicPlayer music;
+        const int seams = SeamsToHear();
         auto script = [&](long frame)
         {
             if (frame == 0)
                 music.Play();
-            return frame < period + kRate / 2;
+            return frame < seams * period + kRate / 2;
         };
         run.Run(
             false, script, [&] { music.Load(name); }, [&] { music.Unload(); });
         if (HasFatalFailure())
             return;
-        const Seam seam = MeasureSeam(run.Frames(), period);
+        for (int k = 1; k <= seams; ++k)
+        {
+            const Seam seam = MeasureSeam(run.Frames(), k * period);
+            if (Reporting())
+                std::printf(
+                    "%-8s seam %d: %.1f ms of silence, %.1f dBFS before, %.1f dBFS after, step %d (%d "
+                    "before)\n",
+                    name.c_str(), k, seam.silenceMs, seam.levelBefore, seam.levelAfter, seam.step,
+                    seam.stepsBefore);
+            EXPECT_TRUE(seam.silenceMs <= 5.0 || (seam.levelBefore < -40.0 && seam.levelAfter < -40.0))
+                << "seam " << k << ": " << seam.silenceMs << " ms of silence between " << seam.levelBefore
+                << " and " << seam.levelAfter << " dBFS";
+            // Nor a click: the music goes on as it went.
+            EXPECT_LE(seam.step, seam.stepsBefore * 3 / 2) << "seam " << k;
+        }
         const double dc = MeasureDc(run.Frames(), kRate, size_t(period));
         const Clipping c = MeasureClipping(run.Frames());
         if (Reporting())
-            std::printf(
-                "%-8s seam: %.1f ms of silence, %.1f dBFS before, %.1f dBFS after, step %d (%d before); "
-                "DC %.1f dBFS; peak %.2f dBFS\n",
-                name.c_str(), seam.silenceMs, seam.levelBefore, seam.levelAfter, seam.step, seam.stepsBefore,
-                dc, Dbfs(c.peak));
-        EXPECT_TRUE(seam.silenceMs <= 5.0 || (seam.levelBefore < -40.0 && seam.levelAfter < -40.0))
-            << seam.silenceMs << " ms of silence between " << seam.levelBefore << " and " << seam.levelAfter
-            << " dBFS";
-        // Nor a click: the music goes on as it went.
-        EXPECT_LE(seam.step, seam.stepsBefore * 3 / 2);
+            std::printf("%-8s DC %.1f dBFS; peak %.2f dBFS\n", name.c_str(), dc, Dbfs(c.peak));
         EXPECT_LT(dc, -60.0);
         EXPECT_EQ(c.clipped, 0);
     }

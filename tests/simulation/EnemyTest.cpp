@@ -1,6 +1,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/VectorMath.h"
 #include "game/simulation/Enemy.h"
+#include "game/simulation/EnemyKind.h"
+#include "game/simulation/MovementBehaviours.h"
 #include "game/simulation/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -39,25 +41,25 @@ TEST(EnemyTest, InitTakesTheRequestAndTheKind)
 {
     Vexel::Random random(2, 5);
     Enemy enemy;
-    enemy.Init(SpawnRequest(Vector2(-30.0f, 40.0f), 1.25f, 1, 77, 9), random);
+    enemy.Init(SpawnRequest(Vector2(-30.0f, 40.0f), 1.25f, EnemyKind::Drifter, 77, 9), random);
     EXPECT_EQ(Vector2(-30.0f, 40.0f), enemy.position);
     EXPECT_FLOAT_EQ(atan2f(30.0f, 40.0f), enemy.angle);
     EXPECT_FLOAT_EQ(50.0f, enemy.distance);
     EXPECT_EQ(1.25f, enemy.rotation);
     EXPECT_EQ(20, enemy.health);
-    EXPECT_EQ(1, enemy.kind);
+    EXPECT_EQ(EnemyKind::Drifter, enemy.kind);
     EXPECT_EQ(77, enemy.speed);
     EXPECT_EQ(9, enemy.leader);
     EXPECT_EQ(0, enemy.ticks);
     EXPECT_EQ(0, enemy.stepFraction);
-    EXPECT_EQ(0, enemy.GetBehaviour());
+    EXPECT_EQ(MovementBehaviour::Drift, enemy.GetBehaviour());
     EXPECT_EQ(255, enemy.GetTicksSinceHit());
     ASSERT_NE(nullptr, enemy.GetTrail()); // a Drifter trails six points
     EXPECT_EQ(6, enemy.GetTrail()->GetCapacity());
     EXPECT_EQ(enemy.position, enemy.GetTrail()->GetPoint(0));
 
     // Re-initialising as a kind without a trail releases it.
-    enemy.Init(Facing(0, Vector2(0.0f, 100.0f)), random);
+    enemy.Init(Facing(EnemyKind::Peon, Vector2(0.0f, 100.0f)), random);
     EXPECT_EQ(nullptr, enemy.GetTrail());
     EXPECT_EQ(10, enemy.health);
 }
@@ -69,9 +71,9 @@ TEST(EnemyTest, SpeedSetsTheStepsAndTheSpeedFactor)
     std::vector<SpawnRequest> requests;
 
     Enemy full; // speed 0 stands for a whole step every tick
-    full.Init(Facing(0, Vector2(0.0f, 200.0f), 0), random);
+    full.Init(Facing(EnemyKind::Peon, Vector2(0.0f, 200.0f), 0), random);
     Enemy half;
-    half.Init(Facing(0, Vector2(0.0f, 200.0f), 128), random);
+    half.Init(Facing(EnemyKind::Peon, Vector2(0.0f, 200.0f), 128), random);
     for (int tick = 1; tick <= 6; ++tick)
     {
         full.Update(requests, nullptr, 0, 0, particles, false, random);
@@ -95,7 +97,7 @@ TEST(EnemyTest, TicksSinceHitCountsAndSaturates)
     ParticleSystem particles;
     std::vector<SpawnRequest> requests;
     Enemy enemy;
-    enemy.Init(Facing(10, Vector2(0.0f, 900.0f)), random);
+    enemy.Init(Facing(EnemyKind::Blocker, Vector2(0.0f, 900.0f)), random);
     enemy.Update(requests, nullptr, 0, 0, particles, true, random);
     EXPECT_EQ(0, enemy.GetTicksSinceHit());
     for (int i = 1; i <= 300; ++i)
@@ -109,7 +111,7 @@ TEST(EnemyTest, HitTestUsesTheRotatedEllipse)
 {
     Vexel::Random random(2, 5);
     Enemy blocker; // 64 x 16 at 0.47: half extents 30.08 x 7.52
-    blocker.Init(SpawnRequest(Vector2(100.0f, 100.0f), 0.0f, 10, 0, 255), random);
+    blocker.Init(SpawnRequest(Vector2(100.0f, 100.0f), 0.0f, EnemyKind::Blocker, 0, 255), random);
     EXPECT_TRUE(blocker.HitTest(Vector2(100.0f, 100.0f)));
     EXPECT_TRUE(blocker.HitTest(Vector2(130.0f, 100.0f)));
     EXPECT_FALSE(blocker.HitTest(Vector2(130.2f, 100.0f)));
@@ -122,7 +124,7 @@ TEST(EnemyTest, HitTestUsesTheRotatedEllipse)
     EXPECT_FALSE(blocker.HitTest(Vector2(130.0f, 100.0f)));
 
     Enemy bomb; // no extent: never hit, not even at its own position
-    bomb.Init(SpawnRequest(Vector2(0.0f, 0.0f), 0.0f, 15, 0, 255), random);
+    bomb.Init(SpawnRequest(Vector2(0.0f, 0.0f), 0.0f, EnemyKind::DrillerBomb, 0, 255), random);
     EXPECT_FALSE(bomb.HitTest(Vector2(0.0f, 0.0f)));
     EXPECT_FALSE(bomb.HitTest(Vector2(0.1f, 0.0f)));
     EXPECT_TRUE(bomb.HasLanded());
@@ -132,9 +134,9 @@ TEST(EnemyTest, LandsBelowFortyPlusTheInset)
 {
     Vexel::Random random(2, 5);
     Enemy peon; // landing inset 5.88
-    peon.Init(Facing(0, Vector2(0.0f, 45.87f)), random);
+    peon.Init(Facing(EnemyKind::Peon, Vector2(0.0f, 45.87f)), random);
     EXPECT_TRUE(peon.HasLanded());
-    peon.Init(Facing(0, Vector2(0.0f, 45.89f)), random);
+    peon.Init(Facing(EnemyKind::Peon, Vector2(0.0f, 45.89f)), random);
     EXPECT_FALSE(peon.HasLanded());
 }
 
@@ -145,7 +147,7 @@ TEST(EnemyTest, KillExplodesReleasesAndLetsAHiveBreed)
     std::vector<SpawnRequest> requests;
 
     Enemy streamer;
-    streamer.Init(Facing(3, Vector2(0.0f, 300.0f)), random);
+    streamer.Init(Facing(EnemyKind::Streamer, Vector2(0.0f, 300.0f)), random);
     ASSERT_NE(nullptr, streamer.GetTrail());
     streamer.Kill(particles, requests, random);
     EXPECT_EQ(0, streamer.health);
@@ -156,7 +158,7 @@ TEST(EnemyTest, KillExplodesReleasesAndLetsAHiveBreed)
     // A hive's counter rises every 13 whole steps; each unit becomes a
     // Streamer on death, 18 to 36 from the hive, with no leader.
     Enemy hive;
-    hive.Init(Facing(16, Vector2(0.0f, 500.0f), 0, 255), random);
+    hive.Init(Facing(EnemyKind::Hive, Vector2(0.0f, 500.0f), 0, 255), random);
     for (int i = 0; i < 40; ++i)
         hive.Update(requests, nullptr, 0, 0, particles, false, random);
     EXPECT_EQ(3, hive.movement[Enemy::kHiveCounterByte]);
@@ -164,7 +166,7 @@ TEST(EnemyTest, KillExplodesReleasesAndLetsAHiveBreed)
     ASSERT_EQ(3u, requests.size());
     for (SpawnRequest const& r : requests)
     {
-        EXPECT_EQ(3, r.kind);
+        EXPECT_EQ(EnemyKind::Streamer, r.kind);
         EXPECT_EQ(SpawnRequest::kNoLeader, r.leader);
         const float reach = (r.position - hive.position).Length();
         EXPECT_GE(reach, 18.0f - 1e-3f);
@@ -176,7 +178,7 @@ TEST(EnemyTest, MovesCarryTheTrail)
 {
     Vexel::Random random(2, 5);
     Enemy a;
-    a.Init(Facing(5, Vector2(0.0f, 300.0f)), random);
+    a.Init(Facing(EnemyKind::SnakeMirrored, Vector2(0.0f, 300.0f)), random);
     PositionTrail* trail = a.GetTrail();
     Enemy b;
     b = std::move(a);
@@ -215,10 +217,10 @@ TEST(EnemyTest, LoadRefusesRecordsThatCouldNotHaveBeenSaved)
     Vexel::Random random(2, 42);
     ParticleSystem particles;
     std::vector<SpawnRequest> requests;
-    Enemy drifter; // kind 1 trails 6 points: trail flag at 44, capacity at 45
-    drifter.Init(Facing(1, Vector2(0.0f, 400.0f)), random);
+    Enemy drifter; // trails 6 points: trail flag at 44, capacity at 45
+    drifter.Init(Facing(EnemyKind::Drifter, Vector2(0.0f, 400.0f)), random);
     Enemy carrier; // behaviour 6: launched kind at 30, period at 32, speed at 36
-    carrier.Init(Facing(9, Vector2(0.0f, 400.0f)), random);
+    carrier.Init(Facing(EnemyKind::RedCarrier, Vector2(0.0f, 400.0f)), random);
     for (int i = 0; i < 20; ++i)
     {
         drifter.Update(requests, nullptr, 0, 0, particles, false, random);
@@ -273,7 +275,7 @@ TEST(EnemyTest, LoadRefusesRecordsThatCouldNotHaveBeenSaved)
         ASSERT_LE(p.offset + p.bytes.size(), bytes.size()) << p.what;
         std::memcpy(&bytes[p.offset], p.bytes.data(), p.bytes.size());
         Enemy enemy;
-        enemy.Init(Facing(5, Vector2(0.0f, 300.0f)), random);
+        enemy.Init(Facing(EnemyKind::SnakeMirrored, Vector2(0.0f, 300.0f)), random);
         EXPECT_FALSE(LoadFrom(enemy, bytes)) << p.what;
         EXPECT_EQ(0, enemy.health) << p.what;
         EXPECT_EQ(nullptr, enemy.GetTrail()) << p.what;

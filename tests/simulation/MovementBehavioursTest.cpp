@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/VectorMath.h"
 #include "game/simulation/Enemy.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/MovementBehaviours.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/ParticleSystem.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,9 +74,44 @@ void ExpectSameHeading(float expected, float actual, const char* what)
 
 TEST(MovementBehavioursTest, EveryKindHasItsBehaviour)
 {
-    const int expected[EnemyType::kCount] = {
-        0, 0, 0, 2, 0, 3, 3, 3, 5, 6, 0,  7, 8, 8,  10, 0,  12, 16, 16, 16, 16, 17, 17, 17, 17, 1, 1, 1,
-        1, 2, 4, 4, 4, 5, 4, 4, 4, 6, 13, 9, 9, 11, 14, 15, 17, 17, 18, 18, 17, 17, 16, 16, 12, 0, 0};
+    using B = MovementBehaviour;
+    using K = EnemyKind;
+    const std::vector<std::pair<B::Enum, std::vector<K::Enum>>> users = {
+        {B::Drift,
+         {K::Peon, K::Drifter, K::Hulk, K::Speeder, K::Blocker, K::DrillerBomb, K::CannonLargeTarget,
+          K::CannonFodder}},
+        {B::TwoPhaseDrift, {K::Expendable, K::Wanderer, K::Wanderer2, K::Proven}},
+        {B::Homing, {K::Streamer, K::Missile}},
+        {B::SnakeHead, {K::SnakeMirrored, K::Snake, K::SnakeRandomSide}},
+        {B::CyclingDrift,
+         {K::PredatorMirrored, K::Predator, K::PredatorRandomSide, K::GunshipMirrored, K::Gunship,
+          K::GunshipRandomSide}},
+        {B::Segment, {K::SnakeBody, K::PredatorBody}},
+        {B::Carrier, {K::RedCarrier, K::GreenCarrier}},
+        {B::Builder, {K::Builder}},
+        {B::Splicer, {K::Splicer, K::HalfSplicer}},
+        {B::Lockdown, {K::Lockdown, K::LockdownRing}},
+        {B::Driller, {K::Driller}},
+        {B::Converter, {K::Converter}},
+        {B::Hive, {K::Hive, K::BasicTarget}},
+        {B::Starburst, {K::Starburst}},
+        {B::Beacon, {K::Beacon}},
+        {B::Pillar, {K::Pillar}},
+        {B::BossPatternOne,
+         {K::ChevronBoss, K::ChevronBoss2, K::MissileBoss, K::MissileBoss2, K::ExpendableBoss,
+          K::ExpendableBoss2}},
+        {B::BossPatternTwo,
+         {K::RedCarrierBoss, K::RedCarrierBoss2, K::SnakeBoss, K::SnakeBoss2, K::GreenCarrierBoss,
+          K::GreenCarrierBoss2, K::PredatorBoss, K::PredatorBoss2}},
+        {B::BossPatternThree, {K::StarburstBoss, K::StarburstBoss2}},
+    };
+    std::vector<int> expected(EnemyType::kCount, -1);
+    for (auto const& user : users)
+        for (K::Enum kind : user.second)
+        {
+            EXPECT_EQ(-1, expected[kind]) << kind << " listed twice";
+            expected[kind] = user.first;
+        }
     for (int kind = 0; kind < EnemyType::kCount; ++kind)
     {
         EXPECT_EQ(expected[kind], GetKindBehaviour(kind)) << kind;
@@ -82,6 +119,7 @@ TEST(MovementBehavioursTest, EveryKindHasItsBehaviour)
         EXPECT_EQ(expected[kind], bench.enemy.GetBehaviour()) << kind;
         EXPECT_TRUE(IsMovementValid(bench.enemy.movement)) << kind;
     }
+    EXPECT_EQ(B::Drift, GetKindBehaviour(EnemyKind::Count));
 }
 
 // Only the kinds with a random side or mirroring draw, and each draws once:
@@ -90,8 +128,10 @@ TEST(MovementBehavioursTest, InitDrawsOnlyForRandomKinds)
 {
     for (int kind = 0; kind < EnemyType::kCount; ++kind)
     {
-        const bool draws =
-            kind == 1 || kind == 7 || kind == 25 || kind == 26 || kind == 27 || kind == 32 || kind == 36;
+        const bool draws = kind == EnemyKind::Drifter || kind == EnemyKind::SnakeRandomSide ||
+                           kind == EnemyKind::Expendable || kind == EnemyKind::Wanderer ||
+                           kind == EnemyKind::Wanderer2 || kind == EnemyKind::PredatorRandomSide ||
+                           kind == EnemyKind::GunshipRandomSide;
         Vexel::Random used(2, 321);
         Vexel::Random reference(2, 321);
         Enemy enemy;
@@ -104,14 +144,14 @@ TEST(MovementBehavioursTest, InitDrawsOnlyForRandomKinds)
 
 TEST(MovementBehavioursTest, DriftFacesItsPathAndWanderersCrawlThenMove)
 {
-    Bench peon(0, Vector2(80.0f, -60.0f));
+    Bench peon(EnemyKind::Peon, Vector2(80.0f, -60.0f));
     peon.Tick();
     EXPECT_NEAR(100.0f - 0.92f, peon.enemy.distance, 1e-4f);
     ExpectSameHeading(peon.enemy.angle + kPi, peon.enemy.rotation, "faces the planet");
     EXPECT_NEAR(0.8f, peon.enemy.position.x / peon.enemy.distance, 1e-5f);
 
     // "Proven": 9 steps crawling at 0.18, then 14 moving at 0.84 (packed).
-    Bench proven(28, Vector2(0.0f, 500.0f));
+    Bench proven(EnemyKind::Proven, Vector2(0.0f, 500.0f));
     const float crawl = UnpackFraction(PackFraction(0.18f, 10.2f), 10.2f);
     const float move = UnpackFraction(PackFraction(0.84f, 10.2f), 10.2f);
     for (int tick = 0; tick < 23; ++tick)
@@ -126,7 +166,7 @@ TEST(MovementBehavioursTest, HomingTurnsTowardThePlanet)
 {
     // Facing nearly away from the planet (which lies at heading pi from
     // here), a Streamer turns 0.072 per step the shorter way round.
-    Bench streamer(3, Vector2(0.0f, 300.0f));
+    Bench streamer(EnemyKind::Streamer, Vector2(0.0f, 300.0f));
     streamer.enemy.rotation = 0.3f;
     streamer.Tick();
     EXPECT_NEAR(0.372f, streamer.enemy.rotation, 1e-5f);
@@ -141,13 +181,13 @@ TEST(MovementBehavioursTest, HomingTurnsTowardThePlanet)
 
 TEST(MovementBehavioursTest, SnakeHeadPushesFiveSegmentsOnce)
 {
-    Bench head(5, Vector2(0.0f, 400.0f), 40);
+    Bench head(EnemyKind::SnakeMirrored, Vector2(0.0f, 400.0f), 40);
     head.ownIndex = 17;
     std::vector<SpawnRequest> made = head.Tick();
     ASSERT_EQ(5u, made.size());
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(8, made[i].kind);
+        EXPECT_EQ(EnemyKind::SnakeBody, made[i].kind);
         EXPECT_EQ(17, made[i].leader);
         EXPECT_EQ(40, made[i].speed);
         EXPECT_EQ(uint32_t(11 + 9 * i), made[i].param[0]);
@@ -160,31 +200,31 @@ TEST(MovementBehavioursTest, SnakeHeadPushesFiveSegmentsOnce)
 
 TEST(MovementBehavioursTest, CyclingDriftLaunchesSegmentsOrShots)
 {
-    Bench predator(30, Vector2(0.0f, 600.0f));
+    Bench predator(EnemyKind::PredatorMirrored, Vector2(0.0f, 600.0f));
     predator.ownIndex = 3;
     std::vector<SpawnRequest> made = predator.Tick();
     ASSERT_EQ(6u, made.size());
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ(33, made[i].kind);
+        EXPECT_EQ(EnemyKind::PredatorBody, made[i].kind);
         EXPECT_EQ(3, made[i].leader);
         EXPECT_EQ(uint32_t(10 + 8 * i), made[i].param[0]);
     }
 
     // Gunships shoot a Wanderer at the planet at the end of each 27-step
     // cycle.
-    Bench gunship(34, Vector2(0.0f, 600.0f));
+    Bench gunship(EnemyKind::GunshipMirrored, Vector2(0.0f, 600.0f));
     EXPECT_EQ(27, gunship.TicksUntilLaunch(100, &made));
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(26, made[0].kind);
+    EXPECT_EQ(EnemyKind::Wanderer, made[0].kind);
     EXPECT_EQ(SpawnRequest::kNoLeader, made[0].leader);
     EXPECT_EQ(gunship.enemy.position, made[0].position);
     EXPECT_FLOAT_EQ(gunship.enemy.position.Angle() + kPi, made[0].angle);
     EXPECT_EQ(27, gunship.TicksUntilLaunch(100));
 
     // Mirrored kinds drift the other way round the planet.
-    Bench mirrored(30, Vector2(0.0f, 600.0f));
-    Bench plain(31, Vector2(0.0f, 600.0f));
+    Bench mirrored(EnemyKind::PredatorMirrored, Vector2(0.0f, 600.0f));
+    Bench plain(EnemyKind::Predator, Vector2(0.0f, 600.0f));
     mirrored.Tick();
     plain.Tick();
     EXPECT_LT(mirrored.enemy.angle * plain.enemy.angle, 0.0f);
@@ -192,7 +232,7 @@ TEST(MovementBehavioursTest, CyclingDriftLaunchesSegmentsOrShots)
 
 TEST(MovementBehavioursTest, CarriersLaunchOverAQuarterTurn)
 {
-    Bench carrier(9, Vector2(0.0f, 400.0f), 0);
+    Bench carrier(EnemyKind::RedCarrier, Vector2(0.0f, 400.0f), 0);
     std::vector<SpawnRequest> made;
     EXPECT_EQ(25, carrier.TicksUntilLaunch(100, &made));
     ASSERT_EQ(2u, made.size());
@@ -200,7 +240,7 @@ TEST(MovementBehavioursTest, CarriersLaunchOverAQuarterTurn)
     const float headings[2] = {r + kPi - kPi / 4.0f, r + kPi + kPi / 4.0f};
     for (int i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(3, made[i].kind);
+        EXPECT_EQ(EnemyKind::Streamer, made[i].kind);
         EXPECT_FLOAT_EQ(headings[i], made[i].angle);
         const Vector2 offset = made[i].position - carrier.enemy.position;
         EXPECT_NEAR(-5.0f * sinf(headings[i]), offset.x, 1e-4f);
@@ -208,7 +248,7 @@ TEST(MovementBehavioursTest, CarriersLaunchOverAQuarterTurn)
     }
     EXPECT_EQ(25, carrier.TicksUntilLaunch(100));
 
-    Bench green(37, Vector2(0.0f, 400.0f), 0);
+    Bench green(EnemyKind::GreenCarrier, Vector2(0.0f, 400.0f), 0);
     EXPECT_EQ(45, green.TicksUntilLaunch(100, &made));
     ASSERT_EQ(4u, made.size());
     for (int i = 1; i < 4; ++i)
@@ -221,11 +261,11 @@ TEST(MovementBehavioursTest, SegmentsFollowTheirLeadersTrail)
     ParticleSystem particles;
     std::vector<SpawnRequest> requests;
     std::vector<Enemy> enemies(2);
-    enemies[0].Init(SpawnRequest(Vector2(0.0f, 300.0f), kPi, 5, 0, 255), random);
+    enemies[0].Init(SpawnRequest(Vector2(0.0f, 300.0f), kPi, EnemyKind::SnakeMirrored, 0, 255), random);
     const Vector2 start(0.0f, 300.0f);
-    enemies[1].Init(SpawnRequest(start, kPi, 8, 0, 0, 11), random);
+    enemies[1].Init(SpawnRequest(start, kPi, EnemyKind::SnakeBody, 0, 0, 11), random);
     Enemy orphan; // no leader array: holds its place
-    orphan.Init(SpawnRequest(start, kPi, 8, 0, 0, 11), random);
+    orphan.Init(SpawnRequest(start, kPi, EnemyKind::SnakeBody, 0, 0, 11), random);
 
     for (int tick = 1; tick <= 60; ++tick)
     {
@@ -252,7 +292,7 @@ TEST(MovementBehavioursTest, SegmentsFollowTheirLeadersTrail)
 
 TEST(MovementBehavioursTest, LockdownsReleaseRingsThatFollowTheStarter)
 {
-    Bench lockdown(39, Vector2(0.0f, 500.0f), 64);
+    Bench lockdown(EnemyKind::Lockdown, Vector2(0.0f, 500.0f), 64);
     lockdown.ownIndex = 6;
     std::vector<SpawnRequest> made;
     // Releases once its ticks pass 10 (at speed 64, a step every 4 ticks);
@@ -261,7 +301,7 @@ TEST(MovementBehavioursTest, LockdownsReleaseRingsThatFollowTheStarter)
     for (int tick = 1; tick <= 200 && ringsAt == 0; ++tick)
     {
         for (SpawnRequest const& r : lockdown.Tick())
-            if (r.kind == 40)
+            if (r.kind == EnemyKind::LockdownRing)
             {
                 ringsAt = tick;
                 made.push_back(r);
@@ -276,7 +316,7 @@ TEST(MovementBehavioursTest, LockdownsReleaseRingsThatFollowTheStarter)
     EXPECT_EQ(64, made[0].speed);
 
     // A ring of a ring keeps the first lockdown as its leader.
-    Bench ring(40, Vector2(0.0f, 500.0f), 0, 9, 1, 1);
+    Bench ring(EnemyKind::LockdownRing, Vector2(0.0f, 500.0f), 0, 9, 1, 1);
     std::vector<SpawnRequest> rings;
     ring.TicksUntilLaunch(100, &rings);
     ASSERT_EQ(1u, rings.size());
@@ -291,7 +331,7 @@ TEST(MovementBehavioursTest, ARingHalfATurnFromItsLeaderBreaks)
     ParticleSystem particles;
     std::vector<SpawnRequest> requests;
     std::vector<Enemy> leaders(1);
-    leaders[0].Init(SpawnRequest(Vector2(0.0f, 300.0f), kPi, 39, 0, 255), random);
+    leaders[0].Init(SpawnRequest(Vector2(0.0f, 300.0f), kPi, EnemyKind::Lockdown, 0, 255), random);
     const float angles[2] = {-3.0f, -3.13f};
     const bool survives[2] = {true, false};
     for (int i = 0; i < 2; ++i)
@@ -299,21 +339,21 @@ TEST(MovementBehavioursTest, ARingHalfATurnFromItsLeaderBreaks)
         // Side 1 drifts towards negative angles.
         Enemy ring;
         const Vector2 at(-300.0f * sinf(angles[i]), 300.0f * cosf(angles[i]));
-        ring.Init(SpawnRequest(at, 0.0f, 40, 0, 0, 1, 1), random);
+        ring.Init(SpawnRequest(at, 0.0f, EnemyKind::LockdownRing, 0, 0, 1, 1), random);
         ring.Update(requests, leaders.data(), 1, 1, particles, false, random);
         EXPECT_EQ(survives[i], ring.health > 0) << angles[i];
     }
     // Without its leader it measures against itself and holds.
     Enemy alone;
-    alone.Init(SpawnRequest(Vector2(0.0f, -300.0f), 0.0f, 40, 0, 0, 1, 1), random);
+    alone.Init(SpawnRequest(Vector2(0.0f, -300.0f), 0.0f, EnemyKind::LockdownRing, 0, 0, 1, 1), random);
     alone.Update(requests, nullptr, 0, 1, particles, false, random);
     EXPECT_GT(alone.health, 0);
 }
 
 TEST(MovementBehavioursTest, DrillersStopAndDropABombEveryPeriod)
 {
-    Bench driller(14, Vector2(0.0f, 200.0f));
-    const float stop = EnemyType::Get(14).landingInset + 40.1f;
+    Bench driller(EnemyKind::Driller, Vector2(0.0f, 200.0f));
+    const float stop = EnemyType::Get(EnemyKind::Driller).landingInset + 40.1f;
     std::vector<int> launches;
     for (int tick = 1; tick <= 400; ++tick)
     {
@@ -321,7 +361,7 @@ TEST(MovementBehavioursTest, DrillersStopAndDropABombEveryPeriod)
         if (!made.empty())
         {
             ASSERT_EQ(1u, made.size());
-            EXPECT_EQ(15, made[0].kind);
+            EXPECT_EQ(EnemyKind::DrillerBomb, made[0].kind);
             EXPECT_EQ(Vector2(0.0f, 0.0f), made[0].position);
             EXPECT_EQ(0.0f, made[0].angle);
             launches.push_back(tick);
@@ -339,10 +379,10 @@ TEST(MovementBehavioursTest, DrillersStopAndDropABombEveryPeriod)
 
 TEST(MovementBehavioursTest, ConvertersTurnHitsIntoMissiles)
 {
-    Bench converter(41, Vector2(0.0f, 300.0f));
+    Bench converter(EnemyKind::Converter, Vector2(0.0f, 300.0f));
     for (int i = 0; i < 60; ++i)
         EXPECT_TRUE(converter.Tick().empty());
-    const float stop = EnemyType::Get(41).landingInset + 40.1f;
+    const float stop = EnemyType::Get(EnemyKind::Converter).landingInset + 40.1f;
     EXPECT_EQ(stop, converter.enemy.distance);
     EXPECT_TRUE(converter.Tick(true).empty());
     EXPECT_TRUE(converter.Tick(true).empty());
@@ -350,20 +390,20 @@ TEST(MovementBehavioursTest, ConvertersTurnHitsIntoMissiles)
     const Vector2 before = converter.enemy.position;
     std::vector<SpawnRequest> made = converter.Tick(true);
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(29, made[0].kind);
+    EXPECT_EQ(EnemyKind::Missile, made[0].kind);
     EXPECT_NEAR(before.Length() * 1.58f, made[0].position.Length(), 1e-3f);
     EXPECT_NEAR(converter.enemy.angle, made[0].angle, 0.251f);
 }
 
 TEST(MovementBehavioursTest, StarburstsBurstSixAndLeaveAMark)
 {
-    Bench starburst(38, Vector2(0.0f, 500.0f));
+    Bench starburst(EnemyKind::Starburst, Vector2(0.0f, 500.0f));
     std::vector<SpawnRequest> made;
     EXPECT_EQ(63, starburst.TicksUntilLaunch(100, &made));
     ASSERT_EQ(6u, made.size());
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ(29, made[i].kind);
+        EXPECT_EQ(EnemyKind::Missile, made[i].kind);
         EXPECT_NEAR(5.0f, (made[i].position - starburst.enemy.position).Length(), 1e-4f);
         if (i > 0)
         {
@@ -376,13 +416,14 @@ TEST(MovementBehavioursTest, StarburstsBurstSixAndLeaveAMark)
 
 TEST(MovementBehavioursTest, BeaconsCountDownThenReleaseThirty)
 {
-    Bench beacon(42, Vector2(0.0f, 300.0f));
+    Bench beacon(EnemyKind::Beacon, Vector2(0.0f, 300.0f));
     std::vector<SpawnRequest> made;
     // Six stages of 15 steps, then a third of a period more.
     EXPECT_EQ(96, beacon.TicksUntilLaunch(200, &made));
     EXPECT_EQ(0, beacon.enemy.health);
     ASSERT_EQ(30u, made.size());
-    const int kinds[5] = {29, 37, 28, 25, 26};
+    const EnemyKind::Enum kinds[5] = {EnemyKind::Missile, EnemyKind::GreenCarrier, EnemyKind::Proven,
+                                      EnemyKind::Expendable, EnemyKind::Wanderer};
     const int counts[5] = {6, 1, 5, 8, 10};
     const float radii[5] = {40.0f, 8.0f, 15.0f, 25.0f, 35.0f};
     size_t index = 0;
@@ -397,41 +438,41 @@ TEST(MovementBehavioursTest, BeaconsCountDownThenReleaseThirty)
 
 TEST(MovementBehavioursTest, PillarsCopyThemselvesAndShoot)
 {
-    Bench pillar(43, Vector2(0.0f, 600.0f));
+    Bench pillar(EnemyKind::Pillar, Vector2(0.0f, 600.0f));
     std::vector<SpawnRequest> made;
     EXPECT_EQ(46, pillar.TicksUntilLaunch(100, &made));
     ASSERT_EQ(2u, made.size());
-    EXPECT_EQ(43, made[0].kind);
+    EXPECT_EQ(EnemyKind::Pillar, made[0].kind);
     EXPECT_NEAR(pillar.enemy.distance + 20.0f, made[0].position.Length(), 1e-3f);
-    EXPECT_EQ(27, made[1].kind);
+    EXPECT_EQ(EnemyKind::Wanderer2, made[1].kind);
     EXPECT_EQ(23, pillar.TicksUntilLaunch(100, &made));
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(27, made[0].kind);
+    EXPECT_EQ(EnemyKind::Wanderer2, made[0].kind);
 }
 
 TEST(MovementBehavioursTest, BuildersLayBlockersFurtherOut)
 {
-    Bench builder(11, Vector2(0.0f, 600.0f));
+    Bench builder(EnemyKind::Builder, Vector2(0.0f, 600.0f));
     std::vector<SpawnRequest> made;
     EXPECT_EQ(66, builder.TicksUntilLaunch(100, &made));
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(10, made[0].kind);
+    EXPECT_EQ(EnemyKind::Blocker, made[0].kind);
     EXPECT_EQ(builder.enemy.rotation, made[0].angle);
     EXPECT_EQ(75, builder.TicksUntilLaunch(100));
 }
 
 TEST(MovementBehavioursTest, SplicersShootThenSplitOnce)
 {
-    Bench splicer(12, Vector2(0.0f, 600.0f));
+    Bench splicer(EnemyKind::Splicer, Vector2(0.0f, 600.0f));
     std::vector<SpawnRequest> made;
     EXPECT_EQ(21, splicer.TicksUntilLaunch(100, &made));
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(2, made[0].kind);
+    EXPECT_EQ(EnemyKind::Hulk, made[0].kind);
 
     std::vector<SpawnRequest> children;
     for (int tick = 22; tick <= 200; ++tick)
         for (SpawnRequest const& r : splicer.Tick())
-            if (r.kind == 13)
+            if (r.kind == EnemyKind::HalfSplicer)
             {
                 EXPECT_EQ(72, tick);
                 children.push_back(r);
@@ -443,7 +484,7 @@ TEST(MovementBehavioursTest, SplicersShootThenSplitOnce)
 
     // A half splicer of side 1 drifts to negative angles, fires pairs of
     // Streamers and splits into one child of its own side.
-    Bench half(13, Vector2(0.0f, 600.0f), 0, 255, 1, 1);
+    Bench half(EnemyKind::HalfSplicer, Vector2(0.0f, 600.0f), 0, 255, 1, 1);
     half.Tick();
     EXPECT_LT(half.enemy.angle, 0.0f);
     int pairs = 0;
@@ -451,14 +492,14 @@ TEST(MovementBehavioursTest, SplicersShootThenSplitOnce)
     for (int tick = 2; tick <= 100; ++tick)
     {
         std::vector<SpawnRequest> r = half.Tick();
-        if (!r.empty() && r[0].kind == 3)
+        if (!r.empty() && r[0].kind == EnemyKind::Streamer)
         {
             ASSERT_EQ(2u, r.size());
             EXPECT_EQ(50 * (pairs + 1), tick);
             ++pairs;
         }
         for (SpawnRequest const& c : r)
-            if (c.kind == 13)
+            if (c.kind == EnemyKind::HalfSplicer)
                 children.push_back(c);
     }
     EXPECT_EQ(2, pairs);
@@ -470,7 +511,7 @@ TEST(MovementBehavioursTest, SplicersShootThenSplitOnce)
 TEST(MovementBehavioursTest, BossPatterns)
 {
     // One: volleys of pairs at phases 0, 3, 6 and 9 of a 60-step period.
-    Bench chevron(17, Vector2(0.0f, 600.0f));
+    Bench chevron(EnemyKind::ChevronBoss, Vector2(0.0f, 600.0f));
     std::vector<int> volleyTicks;
     for (int tick = 1; tick <= 70; ++tick)
     {
@@ -479,7 +520,7 @@ TEST(MovementBehavioursTest, BossPatterns)
             continue;
         volleyTicks.push_back(tick);
         ASSERT_EQ(2u, made.size());
-        EXPECT_EQ(3, made[0].kind);
+        EXPECT_EQ(EnemyKind::Streamer, made[0].kind);
         if (tick == 1)
         {
             // Volley 0: 4 either side, 16 ahead towards the planet.
@@ -494,27 +535,27 @@ TEST(MovementBehavioursTest, BossPatterns)
 
     // Two, paired: a Snake on one side, its mirror on the other, at the half
     // period.
-    Bench snakeBoss(23, Vector2(0.0f, 600.0f));
+    Bench snakeBoss(EnemyKind::SnakeBoss, Vector2(0.0f, 600.0f));
     std::vector<SpawnRequest> made;
     EXPECT_EQ(31, snakeBoss.TicksUntilLaunch(100, &made));
     ASSERT_EQ(2u, made.size());
-    EXPECT_EQ(5, made[0].kind);
-    EXPECT_EQ(6, made[1].kind);
+    EXPECT_EQ(EnemyKind::SnakeMirrored, made[0].kind);
+    EXPECT_EQ(EnemyKind::Snake, made[1].kind);
     ExpectSameHeading(made[0].position.Angle() + kPi - kPi / 2.0f, made[0].angle, "turned one way");
     ExpectSameHeading(made[1].position.Angle() + kPi + kPi / 2.0f, made[1].angle, "turned the other");
     EXPECT_NEAR(60.0f, (made[0].position - made[1].position).Length(), 0.01f);
 
-    Bench carrierBoss(21, Vector2(0.0f, 600.0f));
+    Bench carrierBoss(EnemyKind::RedCarrierBoss, Vector2(0.0f, 600.0f));
     EXPECT_EQ(33, carrierBoss.TicksUntilLaunch(100, &made));
     ASSERT_EQ(2u, made.size());
-    EXPECT_EQ(9, made[0].kind);
-    EXPECT_EQ(9, made[1].kind);
+    EXPECT_EQ(EnemyKind::RedCarrier, made[0].kind);
+    EXPECT_EQ(EnemyKind::RedCarrier, made[1].kind);
 
     // Three: spins and drifts round, one Starburst per 70 steps.
-    Bench starburstBoss(46, Vector2(0.0f, 600.0f));
+    Bench starburstBoss(EnemyKind::StarburstBoss, Vector2(0.0f, 600.0f));
     EXPECT_EQ(70, starburstBoss.TicksUntilLaunch(100, &made));
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(38, made[0].kind);
+    EXPECT_EQ(EnemyKind::Starburst, made[0].kind);
     EXPECT_EQ(starburstBoss.enemy.rotation, made[0].angle);
     EXPECT_GT(starburstBoss.enemy.angle, 0.0f);
 }

@@ -58,13 +58,13 @@ TEST(SimBeamChargeLineTest, ChargesAndNeverFinishesWithoutADischarge)
     EXPECT_EQ(1.0f, line.GetPulse());
     EXPECT_GE(line.GetPhase(), 0.0f);
     EXPECT_LT(line.GetPhase(), 1.0f);
-    // The charge loop (sound 5) is asked for once the smoothed volume passes
+    // The charge loop is asked for once the smoothed volume passes
     // 0.005, which it does on the second tick.
     ASSERT_FALSE(sounds.calls.empty());
     EXPECT_EQ('p', sounds.calls[0].what);
-    EXPECT_EQ(5, sounds.calls[0].id);
+    EXPECT_EQ(GameSound::CannonCharge, sounds.calls[0].id);
     EXPECT_GT(sounds.calls[0].volume, 0.005f);
-    EXPECT_EQ(0, sounds.Plays(6));
+    EXPECT_EQ(0, sounds.Plays(GameSound::CannonShot));
 }
 
 TEST(SimBeamChargeLineTest, DischargeFadesOutOnceAndFiresOnce)
@@ -76,13 +76,13 @@ TEST(SimBeamChargeLineTest, DischargeFadesOutOnceAndFiresOnce)
     line.Discharge(true);
     EXPECT_TRUE(line.IsDischarging());
     EXPECT_TRUE(line.HasSound());
-    EXPECT_EQ(1, sounds.Plays(6));
+    EXPECT_EQ(1, sounds.Plays(GameSound::CannonShot));
     EXPECT_EQ(1.0f, sounds.calls.back().volume);
     EXPECT_EQ(1.0f, sounds.calls.back().pitch);
 
     line.Discharge(false); // a second call changes nothing
     EXPECT_TRUE(line.HasSound());
-    EXPECT_EQ(1, sounds.Plays(6));
+    EXPECT_EQ(1, sounds.Plays(GameSound::CannonShot));
 
     int ticks = 0;
     while (!line.IsFinished() && ticks < 1000)
@@ -97,7 +97,7 @@ TEST(SimBeamChargeLineTest, DischargeFadesOutOnceAndFiresOnce)
 
     SimBeamChargeLine quiet;
     quiet.Discharge(false);
-    EXPECT_EQ(1, sounds.Plays(6));
+    EXPECT_EQ(1, sounds.Plays(GameSound::CannonShot));
     EXPECT_FALSE(quiet.HasSound());
 }
 

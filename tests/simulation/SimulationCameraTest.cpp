@@ -108,7 +108,7 @@ TEST(SimulationCamera, EnemiesAndLockMarksWidenTheView)
 {
     SavedGame game;
     game.spawns.clear();
-    game.enemies.push_back(SimTest::EnemyRecord::At(0, Vector2(30.0f, -200.0f)));
+    game.enemies.push_back(SimTest::EnemyRecord::At(EnemyKind::Peon, Vector2(30.0f, -200.0f)));
     std::unique_ptr<Simulation> sim = SimTest::FromSave(game);
     ASSERT_NE(nullptr, sim);
     EnemyType const& peon = EnemyType::Get(0);
@@ -252,8 +252,8 @@ TEST(SimulationCamera, ShakeMovesOneFrameNeverTheCamera)
     // An enemy about to land kicks the shake.
     SavedGame game;
     game.spawns.clear();
-    game.spawns.push_back(SpawnRecord(60000, 0.0f, 500.0f, 0));
-    game.enemies.push_back(SimTest::EnemyRecord::At(0, Vector2(0.0f, -42.0f)));
+    game.spawns.push_back(SpawnRecord(60000, 0.0f, 500.0f, EnemyKind::Peon));
+    game.enemies.push_back(SimTest::EnemyRecord::At(EnemyKind::Peon, Vector2(0.0f, -42.0f)));
     std::unique_ptr<Simulation> drawn = SimTest::FromSave(game);
     std::unique_ptr<Simulation> stepped = SimTest::FromSave(game);
     ASSERT_NE(nullptr, drawn);

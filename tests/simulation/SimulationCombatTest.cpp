@@ -11,14 +11,10 @@ using namespace SimTest;
 namespace
 {
 const uint64_t kStart = Simulation::kStartPopulation;
-const int kPeon = 0;
-const int kHulk = 2;
-const int kSnakeBoss = 23;
-const int kLockdownRing = 40;
 
 // A Classic game at wave w with the multiplier m and one enemy of a kind at
 // (0, -d), which a still bullet at its centre hits on the next tick.
-SavedGame OneShotScene(int kind, int health, int64_t multiplier, int wave)
+SavedGame OneShotScene(EnemyKind::Enum kind, int health, int64_t multiplier, int wave)
 {
     SavedGame game;
     game.multiplier = multiplier;
@@ -34,7 +30,7 @@ SavedGame OneShotScene(int kind, int health, int64_t multiplier, int wave)
 TEST(SimulationScoring, AKillScoresWithTheOldMultiplierThenRaisesIt)
 {
     SoundRecorder sounds;
-    std::unique_ptr<Simulation> sim = FromSave(OneShotScene(kHulk, 10, 7, 3));
+    std::unique_ptr<Simulation> sim = FromSave(OneShotScene(EnemyKind::Hulk, 10, 7, 3));
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);
     SimulationView view = sim->View();
@@ -43,10 +39,10 @@ TEST(SimulationScoring, AKillScoresWithTheOldMultiplierThenRaisesIt)
     EXPECT_EQ(7u * 5u, view.Score());        // Hulk: 5 points
     EXPECT_EQ(7 + 3 * 3, view.Multiplier()); // wave 3 x step 3
     EXPECT_EQ(0, view.BulletCount());
-    EXPECT_EQ(1, sounds.CountPlays(4)); // the hit, once per tick
-    ASSERT_EQ(1, sounds.CountPlays(1)); // the Hulk's death sound
+    EXPECT_EQ(1, sounds.CountPlays(GameSound::BulletHit));      // once per tick
+    ASSERT_EQ(1, sounds.CountPlays(GameSound::HeavyExplosion)); // the Hulk's death
     for (SoundRecorder::Call const& call : sounds.calls)
-        if (call.what == 'p' && call.id == 1)
+        if (call.what == 'p' && call.id == GameSound::HeavyExplosion)
         {
             EXPECT_EQ(1.0f, call.volume);
         }
@@ -54,7 +50,7 @@ TEST(SimulationScoring, AKillScoresWithTheOldMultiplierThenRaisesIt)
 
 TEST(SimulationScoring, AHitTakesTenAndTheEnemyLives)
 {
-    std::unique_ptr<Simulation> sim = FromSave(OneShotScene(kHulk, 50, 1, 1));
+    std::unique_ptr<Simulation> sim = FromSave(OneShotScene(EnemyKind::Hulk, 50, 1, 1));
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);
     ASSERT_EQ(1, sim->View().EnemyCount());
@@ -67,7 +63,7 @@ TEST(SimulationScoring, DeathsAfterALostGameOrBehindTheMenusScoreNothingAndSound
     for (int mode : {1, 0})
     {
         SoundRecorder sounds;
-        SavedGame game = OneShotScene(kHulk, 10, 4, 1);
+        SavedGame game = OneShotScene(EnemyKind::Hulk, 10, 4, 1);
         game.mode = mode;
         if (mode == 1)
             game.population = 0;
@@ -82,7 +78,7 @@ TEST(SimulationScoring, DeathsAfterALostGameOrBehindTheMenusScoreNothingAndSound
         }
         bool heard = false;
         for (SoundRecorder::Call const& call : sounds.calls)
-            if (call.what == 'p' && call.id == 1)
+            if (call.what == 'p' && call.id == GameSound::HeavyExplosion)
             {
                 heard = true;
                 EXPECT_EQ(0.52f, call.volume);
@@ -93,8 +89,8 @@ TEST(SimulationScoring, DeathsAfterALostGameOrBehindTheMenusScoreNothingAndSound
 
 TEST(SimulationScoring, ABulletHitsOneEnemyOnly)
 {
-    SavedGame game = OneShotScene(kHulk, 50, 1, 1);
-    game.enemies.push_back(EnemyRecord::At(kHulk, Vector2(0.0f, -300.0f)));
+    SavedGame game = OneShotScene(EnemyKind::Hulk, 50, 1, 1);
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Hulk, Vector2(0.0f, -300.0f)));
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);
@@ -108,7 +104,7 @@ TEST(SimulationScoring, TheBulletThatHitsIsTheOneRemoved)
 {
     const Vector2 target(0.0f, -300.0f);
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kHulk, target));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Hulk, target));
     game.bullets.push_back(StillBullet(Vector2(200.0f, 200.0f), 1)); // expires now
     game.bullets.push_back(StillBullet(Vector2(-250.0f, 100.0f), 30));
     game.bullets.push_back(StillBullet(target, 30)); // the last one, on the Hulk
@@ -124,8 +120,8 @@ TEST(SimulationScoring, TheBulletThatHitsIsTheOneRemoved)
 
 TEST(SimulationScoring, YoungEnemiesCannotBeShot)
 {
-    SavedGame game = OneShotScene(kHulk, 50, 1, 1);
-    game.enemies[0] = EnemyRecord::At(kHulk, Vector2(0.0f, -300.0f), 4);
+    SavedGame game = OneShotScene(EnemyKind::Hulk, 50, 1, 1);
+    game.enemies[0] = EnemyRecord::At(EnemyKind::Hulk, Vector2(0.0f, -300.0f), 4);
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);
@@ -136,7 +132,7 @@ TEST(SimulationScoring, YoungEnemiesCannotBeShot)
 TEST(SimulationBullets, AutoFireCyclesThroughTheLocksOneShotPerTick)
 {
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kPeon, Vector2(0.0f, -900.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Vector2(0.0f, -900.0f)));
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     SimulationInput input;
@@ -165,7 +161,7 @@ TEST(SimulationBullets, AutoFireCyclesThroughTheLocksOneShotPerTick)
 TEST(SimulationBullets, BulletsStartNearThePlanetAndLiveTheirTicks)
 {
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kPeon, Vector2(0.0f, 1000.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Vector2(0.0f, 1000.0f)));
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     SimulationInput input;
@@ -195,7 +191,7 @@ TEST(SimulationBullets, BulletsStartNearThePlanetAndLiveTheirTicks)
 TEST(SimulationBullets, AtMost128Bullets)
 {
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kPeon, Vector2(0.0f, 1000.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Vector2(0.0f, 1000.0f)));
     for (int i = 0; i < 128; i++)
         game.bullets.push_back(StillBullet(Vector2(float(i), 500.0f), 60));
     std::unique_ptr<Simulation> sim = FromSave(game);
@@ -215,7 +211,7 @@ TEST(SimulationBullets, TheFiringLoopFadesAfterTheLastShot)
     EXPECT_TRUE(sounds.calls.empty());
 
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kPeon, Vector2(0.0f, 1000.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Vector2(0.0f, 1000.0f)));
     sim = FromSave(game);
     ASSERT_TRUE(sim);
     SimulationInput input;
@@ -224,7 +220,7 @@ TEST(SimulationBullets, TheFiringLoopFadesAfterTheLastShot)
     sim->UpdateFiringSound(kTick);
     ASSERT_FALSE(sounds.calls.empty());
     EXPECT_EQ('p', sounds.calls[0].what);
-    EXPECT_EQ(7, sounds.calls[0].id);
+    EXPECT_EQ(GameSound::AutoFire, sounds.calls[0].id);
     EXPECT_FLOAT_EQ(0.65f, sounds.calls[0].volume);
     EXPECT_FLOAT_EQ(0.9f, sounds.calls[0].pitch);
     // 0.65 at 1.75 a second: gone after about 0.37 s.
@@ -237,7 +233,7 @@ struct LandingCase
 {
     const char* name;
     int mode;
-    int kind;
+    EnemyKind::Enum kind;
     uint64_t population;
     int64_t multiplier;
     bool vibrationPref;
@@ -281,20 +277,21 @@ TEST_P(SimulationLanding, CostsPopulationAndMultiplier)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimulationLanding,
-    ::testing::Values(LandingCase{"PeonCutsFiveToThree", 1, kPeon, kStart, 5, true, kStart - 310230171u,
-                                  310230171u, 3, 1, 1},
-                      LandingCase{"MultiplierOneStaysOne", 1, kPeon, kStart, 1, true, kStart - 310230171u,
-                                  310230171u, 1, 1, 1},
-                      LandingCase{"NoVibrationWhenOff", 1, kPeon, kStart, 1, false, kStart - 310230171u,
-                                  310230171u, 1, 0, 1},
-                      LandingCase{"NoVibrationBehindTheMenus", 0, kPeon, kStart, 1, true, kStart - 310230171u,
-                                  310230171u, 1, 0, 1},
-                      LandingCase{"LossLargerThanThePopulationTakesIt", 1, kHulk, 1000, 8, true, 0, 1000, 6,
+    ::testing::Values(LandingCase{"PeonCutsFiveToThree", 1, EnemyKind::Peon, kStart, 5, true,
+                                  kStart - 310230171u, 310230171u, 3, 1, 1},
+                      LandingCase{"MultiplierOneStaysOne", 1, EnemyKind::Peon, kStart, 1, true,
+                                  kStart - 310230171u, 310230171u, 1, 1, 1},
+                      LandingCase{"NoVibrationWhenOff", 1, EnemyKind::Peon, kStart, 1, false,
+                                  kStart - 310230171u, 310230171u, 1, 0, 1},
+                      LandingCase{"NoVibrationBehindTheMenus", 0, EnemyKind::Peon, kStart, 1, true,
+                                  kStart - 310230171u, 310230171u, 1, 0, 1},
+                      LandingCase{"LossLargerThanThePopulationTakesIt", 1, EnemyKind::Hulk, 1000, 8, true, 0,
+                                  1000, 6, 1, 1},
+                      LandingCase{"TheTutorialPlanetKeepsOne", 7, EnemyKind::Hulk, 1000, 8, true, 1, 1000, 6,
                                   1, 1},
-                      LandingCase{"TheTutorialPlanetKeepsOne", 7, kHulk, 1000, 8, true, 1, 1000, 6, 1, 1},
-                      LandingCase{"ALostPlanetCountsNothing", 1, kPeon, 0, 8, true, 0, 0, 8, 0, 1},
-                      LandingCase{"ARingCostsNoPeopleButCutsTheMultiplier", 1, kLockdownRing, kStart, 8, true,
-                                  kStart, 0, 6, 1, 0}),
+                      LandingCase{"ALostPlanetCountsNothing", 1, EnemyKind::Peon, 0, 8, true, 0, 0, 8, 0, 1},
+                      LandingCase{"ARingCostsNoPeopleButCutsTheMultiplier", 1, EnemyKind::LockdownRing,
+                                  kStart, 8, true, kStart, 0, 6, 1, 0}),
     [](::testing::TestParamInfo<LandingCase> const& info) { return std::string(info.param.name); });
 
 TEST(SimulationCannon, BeamStrikeHealthIn16Bits)
@@ -324,10 +321,10 @@ TEST(SimulationCannon, TheBeamStrikesAlongItsAxisAndAroundThePlanet)
 {
     SavedGame game;
     game.multiplier = 2;
-    game.enemies.push_back(EnemyRecord::At(kSnakeBoss, Vector2(0.0f, 400.0f)));
-    game.enemies.push_back(EnemyRecord::At(kHulk, Vector2(0.0f, -80.0f)));   // behind, in the blast
-    game.enemies.push_back(EnemyRecord::At(kHulk, Vector2(0.0f, -300.0f)));  // behind, out of reach
-    game.enemies.push_back(EnemyRecord::At(kHulk, Vector2(400.0f, 300.0f))); // beside the beam
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::SnakeBoss, Vector2(0.0f, 400.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Hulk, Vector2(0.0f, -80.0f)));   // behind, in the blast
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Hulk, Vector2(0.0f, -300.0f)));  // behind, out of reach
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Hulk, Vector2(400.0f, 300.0f))); // beside the beam
     ResetFlashes();
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
@@ -342,7 +339,7 @@ TEST(SimulationCannon, TheBeamStrikesAlongItsAxisAndAroundThePlanet)
     for (int i = 0; i < view.EnemyCount(); i++)
     {
         Enemy const& enemy = view.GetEnemy(i);
-        if (enemy.kind == kSnakeBoss)
+        if (enemy.kind == EnemyKind::SnakeBoss)
             bossHealth = enemy.health;
         else
             untouched += enemy.health == 50;

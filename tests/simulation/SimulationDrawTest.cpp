@@ -119,7 +119,7 @@ TEST_F(SimulationDraw, EnemiesFadeInOverSixteenSteps)
     for (Case const& c : {cases[4], cases[0], cases[1], cases[2], cases[3]})
     {
         SavedGame game = Scene();
-        game.enemies.push_back(EnemyRecord::At(2, at, c.ticks));
+        game.enemies.push_back(EnemyRecord::At(EnemyKind::Hulk, at, c.ticks));
         std::unique_ptr<Simulation> sim = SimTest::FromSave(game);
         ASSERT_NE(nullptr, sim);
         const long added = Added(Render(*sim), background, Around(sim->WorldToScreen(at), 30.0f));
@@ -140,14 +140,17 @@ TEST_F(SimulationDraw, HealthBarOnlyAbove749HitPointsOnceFivePercentIsLost)
     struct Case
     {
         const char* name;
-        int kind;
+        EnemyKind::Enum kind;
         int health;
         bool bar;
     };
     const Case cases[] = {
-        {"snake boss full", 23, 8500, false},  {"snake boss above 95%", 23, 8076, false},
-        {"snake boss at 95%", 23, 8075, true}, {"snake boss half", 23, 4250, true},
-        {"driller half", 14, 450, true},       {"lockdown ring nearly dead", 40, 20, false},
+        {"snake boss full", EnemyKind::SnakeBoss, 8500, false},
+        {"snake boss above 95%", EnemyKind::SnakeBoss, 8076, false},
+        {"snake boss at 95%", EnemyKind::SnakeBoss, 8075, true},
+        {"snake boss half", EnemyKind::SnakeBoss, 4250, true},
+        {"driller half", EnemyKind::Driller, 450, true},
+        {"lockdown ring nearly dead", EnemyKind::LockdownRing, 20, false},
     };
     // Close enough for the bar above it to be on screen.
     const Vector2 at(0.0f, -60.0f);

@@ -17,11 +17,9 @@ namespace Limits = GameLimits;
 
 namespace
 {
-const int kPeon = 0;
-const int kSnakeBoss = 23; // 100 points a kill
 
 // A Classic game in which the still bullet kills a Peon on the first tick.
-SavedGame OneKill(int kind = kPeon)
+SavedGame OneKill(EnemyKind::Enum kind = EnemyKind::Peon)
 {
     SavedGame game;
     const Vector2 at(0.0f, -300.0f);
@@ -141,7 +139,7 @@ std::vector<GrowCase> GrowCases()
     game.score = Limits::kMaxScore - 1;
     cases.push_back({"Score", game, [](SimulationView const& v) { return v.Score(); }, Limits::kMaxScore});
     // The largest multiplier times a boss's 100 points is past 64 bits.
-    game = OneKill(kSnakeBoss);
+    game = OneKill(EnemyKind::SnakeBoss);
     game.multiplier = Limits::kMaxMultiplier;
     cases.push_back({"ScoreOfTheLargestMultiplier", game, [](SimulationView const& v) { return v.Score(); },
                      Limits::kMaxScore});

@@ -133,10 +133,12 @@ SavedGame SmallGame()
     game.waves = {5, 6};
     game.waveNumber = 2;
     game.bullets.push_back(StillBullet(Vector2(10.0f, 60.0f)));
-    game.enemies.push_back(EnemyRecord::At(1, Vector2(0.0f, -300.0f)));  // a Drifter, with a trail
-    game.enemies.push_back(EnemyRecord::At(5, Vector2(50.0f, -400.0f))); // a Snake, with a trail
-    game.followers.push_back(EnemyRecord::Make(SpawnRequest(Vector2(50.0f, -410.0f), 0.0f, 8, 128, 1, 20)));
-    game.blockers.push_back(EnemyRecord::At(10, Vector2(-200.0f, 0.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Drifter, Vector2(0.0f, -300.0f))); // with a trail
+    game.enemies.push_back(
+        EnemyRecord::At(EnemyKind::SnakeMirrored, Vector2(50.0f, -400.0f))); // with a trail
+    game.followers.push_back(
+        EnemyRecord::Make(SpawnRequest(Vector2(50.0f, -410.0f), 0.0f, EnemyKind::SnakeBody, 128, 1, 20)));
+    game.blockers.push_back(EnemyRecord::At(EnemyKind::Blocker, Vector2(-200.0f, 0.0f)));
     return game;
 }
 

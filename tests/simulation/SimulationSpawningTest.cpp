@@ -12,11 +12,6 @@ using namespace SimTest;
 
 namespace
 {
-const int kPeon = 0;
-const int kSnakeBody = 8;
-const int kBlocker = 10;
-const int kLockdown = 39;
-const int kLockdownRing = 40;
 
 Vector2 Around(int i, float distance)
 {
@@ -26,7 +21,7 @@ Vector2 Around(int i, float distance)
 // A segment that waits a long time before it follows: it stays where it is.
 EnemyRecord Segment(Vector2 at, uint8_t leader)
 {
-    return EnemyRecord::Make(SpawnRequest(at, 0.0f, kSnakeBody, 128, leader, 200), 10);
+    return EnemyRecord::Make(SpawnRequest(at, 0.0f, EnemyKind::SnakeBody, 128, leader, 200), 10);
 }
 } // namespace
 
@@ -36,7 +31,7 @@ TEST(SimulationFollowers, FollowersTrackTheirLeaderThroughSwapRemoval)
 {
     SavedGame game;
     for (int i = 0; i < 10; i++)
-        game.enemies.push_back(EnemyRecord::At(kPeon, Around(i, 600.0f), 10, i == 3 ? 10 : -1));
+        game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Around(i, 600.0f), 10, i == 3 ? 10 : -1));
     game.bullets.push_back(StillBullet(Around(3, 600.0f)));
     game.followers.push_back(Segment(Vector2(400.0f, 0.0f), 9));
     game.followers.push_back(Segment(Vector2(0.0f, 400.0f), 3));
@@ -64,7 +59,7 @@ TEST(SimulationFollowers, FollowersTrackTheirLeaderThroughSwapRemoval)
 TEST(SimulationFollowers, AFollowerWhoseLeaderIsGoneDies)
 {
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kPeon, Around(0, 600.0f), 10, 10));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Around(0, 600.0f), 10, 10));
     game.bullets.push_back(StillBullet(Around(0, 600.0f)));
     game.followers.push_back(Segment(Vector2(400.0f, 0.0f), 0));
     std::unique_ptr<Simulation> sim = FromSave(game);
@@ -81,24 +76,24 @@ TEST(SimulationFollowers, AFollowerWhoseLeaderIsGoneDies)
 TEST(SimulationFollowers, RingsReleasedByAFollowerKeepTheirMovedLeader)
 {
     SavedGame game;
-    game.enemies.push_back(EnemyRecord::At(kPeon, Around(6, 600.0f), 10, 10));
-    game.enemies.push_back(EnemyRecord::At(kPeon, Around(12, 600.0f)));
-    game.enemies.push_back(EnemyRecord::At(kLockdown, Vector2(0.0f, -500.0f), 5));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Around(6, 600.0f), 10, 10));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Around(12, 600.0f)));
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Lockdown, Vector2(0.0f, -500.0f), 5));
     game.bullets.push_back(StillBullet(Around(6, 600.0f)));
     // Release sides 0 (one ring to each side), generation 1, old enough to
     // release on this tick.
-    game.followers.push_back(
-        EnemyRecord::Make(SpawnRequest(Vector2(0.0f, -500.0f), 0.0f, kLockdownRing, 128, 2, 0, 1), 11));
+    game.followers.push_back(EnemyRecord::Make(
+        SpawnRequest(Vector2(0.0f, -500.0f), 0.0f, EnemyKind::LockdownRing, 128, 2, 0, 1), 11));
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);
     SimulationView view = sim->View();
     ASSERT_EQ(2, view.EnemyCount());
-    EXPECT_EQ(kLockdown, view.GetEnemy(0).kind);
+    EXPECT_EQ(EnemyKind::Lockdown, view.GetEnemy(0).kind);
     ASSERT_EQ(3, view.FollowerCount());
     for (int i = 0; i < 3; i++)
     {
-        EXPECT_EQ(kLockdownRing, view.GetFollower(i).kind);
+        EXPECT_EQ(EnemyKind::LockdownRing, view.GetFollower(i).kind);
         EXPECT_EQ(0, view.GetFollower(i).leader);
     }
 }
@@ -107,22 +102,22 @@ TEST(SimulationSpawning, WaveRecordsSpawnIntoTheRightArraysUntilFull)
 {
     SavedGame game;
     game.spawns.clear();
-    game.spawns.push_back(SpawnRecord(0, 0.0f, 600.0f, kBlocker, 3, 1));
-    game.spawns.push_back(SpawnRecord(0, 90.0f, 700.0f, kPeon, 2, 1));
+    game.spawns.push_back(SpawnRecord(0, 0.0f, 600.0f, EnemyKind::Blocker, 3, 1));
+    game.spawns.push_back(SpawnRecord(0, 90.0f, 700.0f, EnemyKind::Peon, 2, 1));
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     Ticks(*sim, 3);
     EXPECT_EQ(3, sim->View().BlockerCount());
     EXPECT_EQ(2, sim->View().EnemyCount());
     EXPECT_EQ(0, sim->View().FollowerCount());
-    EXPECT_EQ(kBlocker, sim->View().GetBlocker(0).kind);
+    EXPECT_EQ(EnemyKind::Blocker, sim->View().GetBlocker(0).kind);
 
     // With 160 enemies alive the next spawn is lost but the record counts it.
     SavedGame full;
     for (int i = 0; i < 160; i++)
-        full.enemies.push_back(EnemyRecord::At(kPeon, Around(i, 900.0f), 10));
+        full.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Around(i, 900.0f), 10));
     full.spawns.clear();
-    full.spawns.push_back(SpawnRecord(0, 0.0f, 600.0f, kPeon, 2, 1));
+    full.spawns.push_back(SpawnRecord(0, 0.0f, 600.0f, EnemyKind::Peon, 2, 1));
     sim = FromSave(full);
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);
@@ -198,13 +193,13 @@ TEST(SimulationFireworks, AWonGauntletGetsFireworks)
     {
         Ticks(*sim, 1);
         most = std::max(most, sim->View().FireworksCount());
-        if (firstBurst == 0 && sounds.CountPlays(0) > 0)
+        if (firstBurst == 0 && sounds.CountPlays(GameSound::SmallExplosion) > 0)
             firstBurst = tick;
     }
     // A piece rises for 67 ticks and bursts.
     EXPECT_EQ(67, firstBurst);
     for (SoundRecorder::Call const& call : sounds.calls)
-        if (call.what == 'p' && call.id == 0)
+        if (call.what == 'p' && call.id == GameSound::SmallExplosion)
         {
             EXPECT_FLOAT_EQ(0.9f, call.volume);
             EXPECT_FLOAT_EQ(0.8f, call.pitch);

@@ -30,7 +30,7 @@ TEST(SimulationLifecycle, FreshSimulationIsTheMenuWorldWithOneDriftingRecord)
     EXPECT_EQ(244, record.angleStart);
     EXPECT_EQ(0, record.radiusMin);
     EXPECT_EQ(0, record.radiusMax);
-    EXPECT_EQ(25, record.kind);
+    EXPECT_EQ(EnemyKind::Expendable, record.kind);
     EXPECT_EQ(1, record.count);
 }
 
@@ -116,7 +116,7 @@ TEST(SimulationWaves, FirstSpawnComesTheTickAfterTheIntermission)
             firstSpawn = tick;
     }
     EXPECT_EQ(74, firstSpawn);
-    EXPECT_EQ(0, sim->View().GetEnemy(0).kind);
+    EXPECT_EQ(EnemyKind::Peon, sim->View().GetEnemy(0).kind);
 }
 
 TEST(SimulationWaves, PopulationGrowsOnlyDuringTheIntermission)
@@ -173,7 +173,7 @@ TEST_P(SimulationWaveEnd, EndsWhenEverythingIsSpentAndDead)
     game.cannonCharges = c.charges;
     game.spawns.clear();
     if (c.blocker)
-        game.blockers.push_back(EnemyRecord::At(10, Vector2(0.0f, -600.0f)));
+        game.blockers.push_back(EnemyRecord::At(EnemyKind::Blocker, Vector2(0.0f, -600.0f)));
     std::unique_ptr<Simulation> sim = FromSave(game);
     ASSERT_TRUE(sim);
     Ticks(*sim, 1);

@@ -8,6 +8,7 @@
 #include "engine/core/VectorMath.h"
 #include "game/audio/GameSounds.h"
 #include "game/simulation/Enemy.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Flash.h"
 #include "game/simulation/RawFields.h"
 #include "game/simulation/Simulation.h"
@@ -55,7 +56,7 @@ struct EnemyRecord
     }
 
     // An enemy of a kind at a point, facing the planet, without a leader.
-    static EnemyRecord At(int kind, Vector2 position, uint16_t ticks = 10, int health = -1,
+    static EnemyRecord At(EnemyKind::Enum kind, Vector2 position, uint16_t ticks = 10, int health = -1,
                           uint8_t leader = SpawnRequest::kNoLeader)
     {
         return Make(SpawnRequest(position, position.Angle() + Vexel::kPi, uint8_t(kind), 128, leader), ticks,
@@ -85,7 +86,7 @@ struct SavedGame
     int32_t waveNumber = 1;
     int32_t mode = 1;
     // A record that waits far longer than any test runs keeps the wave going.
-    std::vector<SpawnRecord> spawns{SpawnRecord(60000, 0.0f, 500.0f, 0)};
+    std::vector<SpawnRecord> spawns{SpawnRecord(60000, 0.0f, 500.0f, EnemyKind::Peon)};
     int32_t seconds = 0;
     int32_t secondTicks = 30;
     std::vector<Bullet> bullets;

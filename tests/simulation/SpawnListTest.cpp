@@ -1,3 +1,4 @@
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/RawFields.h"
 #include "game/simulation/SpawnList.h"
@@ -28,7 +29,7 @@ std::string Hex(const SpawnRecord& record)
 
 SpawnRecord Counted(uint16_t delay, uint8_t count, uint8_t interval)
 {
-    return SpawnRecord(delay, 0.0f, 100.0f, 0, count, interval);
+    return SpawnRecord(delay, 0.0f, 100.0f, EnemyKind::Peon, count, interval);
 }
 
 TEST(SpawnRecordTest, LayoutIsTheSavedForm)
@@ -70,7 +71,7 @@ TEST(SpawnRecordTest, ConstructorsPackAnglesAndRadii)
     EXPECT_EQ("00000000000000000000000000000000", Hex(SpawnRecord()));
 
     // One enemy at -25 degrees, 320 from the centre.
-    SpawnRecord fixed(7, -25.0f, 320.0f, 25);
+    SpawnRecord fixed(7, -25.0f, 320.0f, EnemyKind::Expendable);
     EXPECT_EQ(PackRadius(320.0f), fixed.radiusMin);
     EXPECT_EQ(17919, fixed.radiusMax);
     EXPECT_EQ(238, fixed.angleStart);
@@ -78,16 +79,16 @@ TEST(SpawnRecordTest, ConstructorsPackAnglesAndRadii)
     EXPECT_EQ(7, fixed.delay);
     EXPECT_EQ(1, fixed.count);
     EXPECT_EQ(0, fixed.interval);
-    EXPECT_EQ(25, fixed.kind);
+    EXPECT_EQ(EnemyKind::Expendable, fixed.kind);
     EXPECT_EQ(0, fixed.speed);
 
-    SpawnRecord counted(0, 90.0f, 200.0f, 3, 12, 5);
+    SpawnRecord counted(0, 90.0f, 200.0f, EnemyKind::Streamer, 12, 5);
     EXPECT_EQ(12, counted.count);
     EXPECT_EQ(5, counted.interval);
     EXPECT_EQ(63, counted.angleStart);
 
     // The sector 0 ± 25 starts at -25 and is 50 wide; radii below 40 pack as 40.
-    SpawnRecord sector(3, 0.0f, 50.0f, 20.0f, 2000.0f, 9);
+    SpawnRecord sector(3, 0.0f, 50.0f, 20.0f, 2000.0f, EnemyKind::RedCarrier);
     EXPECT_EQ(238, sector.angleStart);
     EXPECT_EQ(35, sector.angleWidth);
     EXPECT_EQ(0, sector.radiusMin);
@@ -95,7 +96,7 @@ TEST(SpawnRecordTest, ConstructorsPackAnglesAndRadii)
     EXPECT_EQ(1, sector.count);
     EXPECT_EQ(0, sector.interval);
 
-    SpawnRecord group(0, 180.0f, 360.0f, 190.0f, 240.0f, 3, 30, 5);
+    SpawnRecord group(0, 180.0f, 360.0f, 190.0f, 240.0f, EnemyKind::Streamer, 30, 5);
     EXPECT_EQ(PackDegrees(0.0f), group.angleStart);
     EXPECT_EQ(255, group.angleWidth);
     EXPECT_EQ(30, group.count);
@@ -149,7 +150,7 @@ TEST(SpawnListTest, SavedFormIsCountThenRawRecords)
     SaveSpawnList(SpawnList(), none);
     EXPECT_EQ(std::string(4, '\0'), none.str());
 
-    SpawnList list = {SpawnRecord(0, 0.0f, 50.0f, 320.0f, 320.0f, 0, 40, 6), Counted(9, 3, 2)};
+    SpawnList list = {SpawnRecord(0, 0.0f, 50.0f, 320.0f, 320.0f, EnemyKind::Peon, 40, 6), Counted(9, 3, 2)};
     list[0].speed = 128;
     list[1].countdown = 4;
     list[1].startTick = 300;

@@ -1,4 +1,5 @@
 #include "engine/core/Random.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/SpawnWaves.h"
 
@@ -101,8 +102,9 @@ TEST(SpawnWavesTest, LevelZeroIsFortyPeonsAtFullSpeed)
 TEST(SpawnWavesTest, NewWaveWaitsForTheGroupsAlreadyInTheList)
 {
     // Two groups that end at tick 200 and a spent record between them.
-    SpawnList list = {SpawnRecord(0, 0.0f, 100.0f, 0, 10, 20), SpawnRecord(0, 0.0f, 100.0f, 0, 0, 0),
-                      SpawnRecord(50, 0.0f, 100.0f, 0, 30, 5)};
+    SpawnList list = {SpawnRecord(0, 0.0f, 100.0f, EnemyKind::Peon, 10, 20),
+                      SpawnRecord(0, 0.0f, 100.0f, EnemyKind::Peon, 0, 0),
+                      SpawnRecord(50, 0.0f, 100.0f, EnemyKind::Peon, 30, 5)};
     AppendWave(list, 1, nullptr, false, 1.0f);
     ASSERT_EQ(4u, list.size());
     EXPECT_EQ(0, list[0].delay);
@@ -121,7 +123,8 @@ TEST(SpawnWavesTest, AnIndexOutsideTheLevelsOnlyExpands)
 {
     for (int level : {-1, 64, 1000})
     {
-        SpawnList list = {SpawnRecord(0, 0.0f, 100.0f, 0, 0, 0), SpawnRecord(9, 0.0f, 100.0f, 0, 2, 0)};
+        SpawnList list = {SpawnRecord(0, 0.0f, 100.0f, EnemyKind::Peon, 0, 0),
+                          SpawnRecord(9, 0.0f, 100.0f, EnemyKind::Peon, 2, 0)};
         Vexel::Random random(kMT19937, 5);
         AppendWave(list, level, &random, true, 1.0f);
         ASSERT_EQ(1u, list.size()) << level;
@@ -180,7 +183,7 @@ TEST(SpawnWavesTest, RotationTurnsEveryNewRecordByOneDraw)
     }
     // A packed angle wraps: 200 turned by half a turn is 72.
     SpawnList list;
-    list.push_back(SpawnRecord(0, 0.0f, 100.0f, 0));
+    list.push_back(SpawnRecord(0, 0.0f, 100.0f, EnemyKind::Peon));
     list[0].angleStart = 200;
     EXPECT_EQ(72, uint8_t(list[0].angleStart + 128));
 }
@@ -194,7 +197,7 @@ TEST(SpawnWavesTest, LoopsComputeEachStepInSinglePrecision)
     for (int i = 0; i < 14; ++i)
     {
         EXPECT_EQ(2, level43[i].delay);
-        EXPECT_EQ(10, level43[i].kind);
+        EXPECT_EQ(EnemyKind::Blocker, level43[i].kind);
     }
     EXPECT_EQ(PackDegrees(48.0f), level43[0].angleStart);
     EXPECT_EQ(PackDegrees(40.0f), level43[1].angleStart);
@@ -210,7 +213,7 @@ TEST(SpawnWavesTest, LoopsComputeEachStepInSinglePrecision)
         EXPECT_EQ(1, second.delay) << k;
         EXPECT_EQ(PackDegrees(angle), first.angleStart) << k;
         EXPECT_EQ(PackDegrees(-angle), second.angleStart) << k;
-        EXPECT_EQ(2, first.kind);
+        EXPECT_EQ(EnemyKind::Hulk, first.kind);
         EXPECT_EQ(PackRadius(225.0f), second.radiusMin);
     }
 
@@ -228,7 +231,7 @@ TEST(SpawnWavesTest, LoopsComputeEachStepInSinglePrecision)
             EXPECT_EQ(4 - j, r.delay) << c << "/" << j;
             EXPECT_EQ(PackRadius(242.0f + 22.0f * j), r.radiusMin);
             EXPECT_EQ(columnAngles[c][j], r.angleStart) << c << "/" << j;
-            EXPECT_EQ(37, r.kind);
+            EXPECT_EQ(EnemyKind::GreenCarrier, r.kind);
         }
     }
 
@@ -251,7 +254,7 @@ TEST(SpawnWavesTest, TutorialWavesAreStepsTenAndTwenty)
     ASSERT_EQ(5u, ten.size());
     for (const SpawnRecord& r : ten)
     {
-        EXPECT_EQ(52, r.kind);
+        EXPECT_EQ(EnemyKind::BasicTarget, r.kind);
         EXPECT_EQ(71, r.speed);
     }
     SpawnList twenty;
@@ -263,7 +266,8 @@ TEST(SpawnWavesTest, TutorialWavesAreStepsTenAndTwenty)
     // Any other step leaves the list untouched, spent records and all.
     for (int step : {-1, 0, 3, 11, 19, 21})
     {
-        SpawnList list = {SpawnRecord(0, 0.0f, 100.0f, 0, 0, 0), SpawnRecord(6, 0.0f, 100.0f, 0, 2, 0)};
+        SpawnList list = {SpawnRecord(0, 0.0f, 100.0f, EnemyKind::Peon, 0, 0),
+                          SpawnRecord(6, 0.0f, 100.0f, EnemyKind::Peon, 2, 0)};
         AppendTutorialWave(list, step);
         ASSERT_EQ(2u, list.size()) << step;
         EXPECT_EQ(6, list[1].delay) << step;

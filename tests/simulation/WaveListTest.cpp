@@ -1,4 +1,5 @@
 #include "engine/core/Random.h"
+#include "game/simulation/EnemyKind.h"
 #include "game/simulation/Packing.h"
 #include "game/simulation/SpawnWaves.h"
 #include "game/simulation/WaveList.h"
@@ -110,7 +111,7 @@ TEST(WaveListTest, MenuWorldGetsOneDriftingEnemyPerWave)
     EXPECT_EQ(0, spawns[0].angleWidth);
     EXPECT_EQ(0, spawns[0].radiusMin);
     EXPECT_EQ(0, spawns[0].radiusMax);
-    EXPECT_EQ(25, spawns[0].kind);
+    EXPECT_EQ(EnemyKind::Expendable, spawns[0].kind);
     EXPECT_EQ(1, spawns[0].count);
     EXPECT_EQ(0, spawns[0].speed);
     EXPECT_TRUE(waves.empty());
@@ -126,12 +127,12 @@ TEST(WaveListTest, MenuWorldGetsOneDriftingEnemyPerWave)
     // No expansion: a live record keeps its delay; a spent one is dropped.
     spawns[0].count = 0;
     spawns[0].delay = 0;
-    spawns.push_back(SpawnRecord(30, 0.0f, 40.0f, 0));
+    spawns.push_back(SpawnRecord(30, 0.0f, 40.0f, EnemyKind::Peon));
     BuildWaveList(spawns, 0, 2, 0, &random, waves, kNoDesignedLevel);
     ASSERT_EQ(2u, spawns.size());
     EXPECT_EQ(30, spawns[0].delay);
     EXPECT_TRUE(spawns[1].delay >= 70 && spawns[1].delay <= 150);
-    EXPECT_TRUE(spawns[1].kind == 0 || spawns[1].kind == 25);
+    EXPECT_TRUE(spawns[1].kind == EnemyKind::Peon || spawns[1].kind == EnemyKind::Expendable);
 }
 
 TEST(WaveListTest, ClassicOpensWithTheFirstThreeLevels)

@@ -227,20 +227,20 @@ void Pill(ArtContext& ctx, std::string const& theme)
     {
         // The "on" face is a lit lamp: a round light with a halo (it is also
         // drawn small and additively as the checked mark). Round, not a bar,
-        // so it never reads as a minus sign. The plate behind the label is
-        // cut from this face, so the lamp stays soft enough for the label to
-        // read over its stretched middle.
-        const float lamp = hh * 0.4f;
-        p.Glow(Circle(V2(0, 0), lamp), Rgba::Straight(t.light.r, t.light.g, t.light.b, 0.3f), hh * 0.3f,
-               Blend::Over);
+        // so it never reads as a minus sign. The plate behind a lit label is
+        // cut from this face, its middle column stretched: the lamp has no
+        // hard rim, which would run as two lines through the letters, and
+        // its light fades to nothing at its edge.
+        const float lamp = hh * 0.45f;
+        p.Glow(Circle(V2(0, 0), lamp * 0.8f), Rgba::Straight(t.light.r, t.light.g, t.light.b, 0.22f),
+               hh * 0.3f, Blend::Over);
         p.Fill(Circle(V2(0, 0), lamp),
                [&](V2 q, float)
                {
                    float k = Clamp01(1.0f - q.Length() / lamp);
                    Rgba c = Rgba::Lerp(t.light, Rgba(1, 1, 1), 0.5f * k);
-                   return Rgba::Straight(c.r, c.g, c.b, 0.35f + 0.3f * k);
+                   return Rgba::Straight(c.r, c.g, c.b, 0.3f * Smoothstep(0.0f, 0.55f, k));
                });
-        p.Fill(Ring(V2(0, 0), lamp, 1.2f), Rgba::Straight(t.light.r, t.light.g, t.light.b, 0.9f));
     }
 }
 
@@ -289,9 +289,9 @@ void Badge(ArtContext& ctx, std::string const& kind)
     p.Fill(star, Rgba::Straight(t.deep.r, t.deep.g, t.deep.b, 0.85f));
     p.Fill(Outline(Star(V2(0, 2), r - 2.0f, (r - 2.0f) * 0.48f, 5, 0.0f), 1.6f),
            Rgba::Straight(t.border.r, t.border.g, t.border.b, 1.0f));
-    p.Glow(Circle(V2(0, 2), r * 0.6f), Rgba::Straight(0, 0, 0, 0.6f), r * 0.12f, Blend::Over);
-    p.Fill(Circle(V2(0, 2), r * 0.6f), Rgba::Straight(0.02f, 0.03f, 0.05f, 0.97f));
-    p.Fill(Ring(V2(0, 2), r * 0.6f - 0.8f, 0.8f), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.8f));
+    p.Glow(Circle(V2(0, 2), r * 0.72f), Rgba::Straight(0, 0, 0, 0.6f), r * 0.12f, Blend::Over);
+    p.Fill(Circle(V2(0, 2), r * 0.72f), Rgba::Straight(0.02f, 0.03f, 0.05f, 0.97f));
+    p.Fill(Ring(V2(0, 2), r * 0.72f - 0.8f, 0.8f), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.8f));
 }
 
 void Award(Painter const& p, std::string const& kind, float r, bool additive)

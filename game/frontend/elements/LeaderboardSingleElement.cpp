@@ -43,7 +43,8 @@ LeaderboardSingleElement::LeaderboardSingleElement(int columnSet, HighScores::IT
     : halfWidth(320.0f * scale), columnSet(columnSet), kind(kind)
 {
     Vexel::Graphics::Type::IFont* font = GetFont(39.0f * scale);
-    const float halfPage = 312.0f * scale;
+    // 20 units (10 px on the 320-wide screen) clear of the screen's edges.
+    const float halfPage = 300.0f * scale;
 
     HighScores::ScoreEntry const* entry = &NoEntry();
     if (table)

@@ -44,15 +44,15 @@ void BuildResultsPage(MainScreen& screen, PageBuild& build)
         BlendMode::Additive, screen.GetFirstBatch(), screen.GetSecondBatch(), false, PageColours::White,
         false));
     if (lost)
-        GameMusic::Play(0, true, 0.4f, 0.2f);
+        GameMusic::Play(MusicTrack::Menu, true, 0.4f, 0.2f);
     else
     {
         GameScreen* game = screen.GetGameScreen();
         const int mode = game ? game->GetSimulation().GetMode() : GameMode::None;
         if (mode == GameMode::Level || mode == GameMode::Practice)
-            GameMusic::Play(0, true, 15.0f, 2.0f);
+            GameMusic::Play(MusicTrack::Menu, true, 15.0f, 2.0f);
         else
-            GameMusic::Play(3, true, 0.22f, 0.0f);
+            GameMusic::Play(MusicTrack::Win, true, 0.22f, 0.0f);
     }
 }
 

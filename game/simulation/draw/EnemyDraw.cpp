@@ -19,14 +19,6 @@ namespace
 {
 using Vexel::kPi;
 
-// Kinds with their own drawing.
-const uint8_t kDriller = 14;
-const uint8_t kHive = 16;
-const uint8_t kBeacon = 42;
-const uint8_t kBasicTarget = 52;
-const uint8_t kSnakeBody = 8;
-const uint8_t kPredatorBody = 33;
-
 // Tiles of the game's tile table.
 // A hive's stages after the first (0: the kind's body tile, RedHive0).
 const uint16_t kHiveTiles[6] = {
@@ -62,7 +54,7 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
     EnemyType const& type = GetType();
 
     int alpha;
-    if (kind == kSnakeBody || kind == kPredatorBody)
+    if (kind == EnemyKind::SnakeBody || kind == EnemyKind::PredatorBody)
     {
         // A segment shows only once its start delay has passed.
         const int age = int(ticks) - int(movement[kSegmentDelayByte]);
@@ -74,7 +66,7 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
 
     uint32_t tileId = type.bodyTile;
     Vector2 size = type.size;
-    if (kind == kHive || kind == kBasicTarget)
+    if (kind == EnemyKind::Hive || kind == EnemyKind::BasicTarget)
     {
         const int counter = movement[kHiveCounterByte];
         const int stage = std::min(counter / 3, 5);
@@ -82,12 +74,12 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
             tileId = kHiveTiles[stage];
         size = size * ((float(counter) * 0.01f + 0.8f) * (cosf(float(ticks) * 0.14f) * 0.065f + 1.0f));
     }
-    else if (kind == kBeacon)
+    else if (kind == EnemyKind::Beacon)
     {
         const int stage = movement[kBeaconStageByte];
         tileId = stage <= 5 ? TileId::FirstGreenBeacon + stage : TileId::LastGreenBeacon;
     }
-    else if (kind == kDriller && movement[kDrillCounterByte] != 0)
+    else if (kind == EnemyKind::Driller && movement[kDrillCounterByte] != 0)
     {
         const int counter = movement[kDrillCounterByte];
         const int period = movement[kDrillPeriodByte];
