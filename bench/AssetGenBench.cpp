@@ -1,6 +1,7 @@
 // Wall time of generating every asset the game reads: the 21 atlases, the
-// splash, both fonts, the tile table source and the test textures, by
-// running the build's own assetgen into a scratch folder.
+// splash, both fonts and the test textures, by running the build's own
+// assetgen into a scratch folder (the tile table is tiletable's, a step of
+// its own).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,8 +22,8 @@ void GenerateAllAssets(benchmark::State& state)
     }
     const std::string out(dir);
     const std::string command = std::string("\"") + ASSETGEN_EXECUTABLE + "\" --manifest \"" +
-                                ASSETGEN_MANIFEST + "\" --data \"" + out + "\" --table \"" + out +
-                                "/table.cpp\" --font \"" + ASSETGEN_FONT + "\" --testdata \"" + out + "\"";
+                                ASSETGEN_MANIFEST + "\" --data \"" + out + "\" --font \"" + ASSETGEN_FONT +
+                                "\" --testdata \"" + out + "\"";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
         {

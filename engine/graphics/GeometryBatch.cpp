@@ -112,7 +112,7 @@ private:
     {
         int first = 0;
         Texture texture = Texture::Empty;
-        int blendMode = 1;
+        int blendMode = BlendMode::Alpha;
     };
 
     void OnGeometryDestroyed(Piece* geometry)

@@ -3,23 +3,12 @@
 // it mirrors the state of the context current on that thread.
 #pragma once
 
+#include "engine/graphics/BlendMode.h"
+
 namespace Vexel
 {
 namespace Graphics
 {
-
-// Blend modes: indices into the blend table (source, destination factors).
-struct BlendMode
-{
-    enum Enum
-    {
-        Opaque = 0,         // GL_ONE, GL_ZERO; GL_BLEND is off while current
-        Alpha = 1,          // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA; the default
-        Additive = 2,       // GL_SRC_ALPHA, GL_ONE
-        Multiplicative = 3, // GL_DST_COLOR, GL_ZERO
-        Count = 4
-    };
-};
 
 // The three client arrays, in the order vertex, colour, texture coordinates.
 struct ClientArrayState

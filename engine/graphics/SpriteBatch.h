@@ -6,9 +6,9 @@
 //   created on demand and reused every frame, so a steady frame allocates
 //   nothing and the number of quads is bounded only by memory.
 // - PersistentBatch keeps Sprite objects in numbered layers across frames.
-// The last argument of every add is the blend mode (0 opaque, 1 alpha, 2
-// additive, 3 multiplicative). Drawing restores the blend mode and client
-// arrays it found. Main thread only.
+// The last argument of every add is the blend mode (BlendMode.h: 0 opaque,
+// 1 alpha, 2 additive, 3 multiplicative). Drawing restores the blend mode
+// and client arrays it found. Main thread only.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -16,6 +16,7 @@
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/BatchFrontEnd.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/SpriteState.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TileInfo.h"
@@ -37,7 +38,7 @@ class PersistentBatchImpl;
 struct SpriteGroup
 {
     Texture texture;
-    int16_t blendMode = 1;
+    int16_t blendMode = BlendMode::Alpha;
     uint16_t quadCount = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "game/frontend/FrontEndTables.h"
 
 #include "engine/graphics/ReferenceTiles.h"
+#include "engine/graphics/TileId.h"
+
+using Vexel::Graphics::TileId;
 
 const Color TitleBarColors[3] = {
     Color(255, 127, 127, 255),
@@ -21,17 +24,21 @@ TileInfo const* MenuTile(int id)
 TileInfo const* TitleBarTile(int kind)
 {
     // Kinds count down the tile table.
-    return kind >= 0 && kind < 3 ? MenuTile(185 - kind) : nullptr;
+    return kind >= 0 && kind < 3 ? MenuTile(TileId::TitleBarRed - kind) : nullptr;
 }
 
 TileInfo const* GauntletTile(int stage)
 {
     if (stage == 8)
-        return MenuTile(168);
-    return stage >= 0 && stage < 8 ? MenuTile(169 + stage) : nullptr;
+        return MenuTile(TileId::GauntletPicture);
+    return stage >= 0 && stage <= TileId::LastStagePicture - TileId::FirstStagePicture
+               ? MenuTile(TileId::FirstStagePicture + stage)
+               : nullptr;
 }
 
 TileInfo const* LevelTile(int level)
 {
-    return level >= 0 && level < 64 ? MenuTile(89 + level) : nullptr;
+    return level >= 0 && level <= TileId::LastLevel - TileId::FirstLevel
+               ? MenuTile(TileId::FirstLevel + level)
+               : nullptr;
 }

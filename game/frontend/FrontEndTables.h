@@ -10,7 +10,8 @@
 
 struct TileInfo;
 
-// Title-bar tile and title colour of a title kind 0..2 (tiles 185, 184, 183).
+// Title-bar tile and title colour of a title kind 0..2 (TitleBarRed, Green,
+// Blue: counting down the tile table).
 TileInfo const* TitleBarTile(int kind);
 extern const Color TitleBarColors[3];
 
@@ -19,9 +20,10 @@ extern const int32_t StageStart[8];
 // Which stage stands in each cell of the Gauntlet grids, in reading order.
 extern const int32_t GridOrder[9];
 
-// Stage pictures by stage 0..8 (8 the full Gauntlet): tiles 169..176, 168.
+// Stage pictures by stage 0..8 (8 the full Gauntlet): StagePicture0..7,
+// GauntletPicture.
 TileInfo const* GauntletTile(int stage);
-// Level pictures by level 0..63: tile 89 + level.
+// Level pictures by level 0..63: Level0..Level63.
 TileInfo const* LevelTile(int level);
 // Any tile of the tile table by number (null out of range).
 TileInfo const* MenuTile(int id);

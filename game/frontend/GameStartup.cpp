@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/graphics/ReferenceTiles.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/UIManager.h"
 #include "game/audio/GameAudioPrefs.h"
@@ -21,6 +22,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -110,8 +113,10 @@ void InitializeGame()
     // the star field, the world's planet and ships, the big buttons and the
     // menu buttons. The others wait for the first frame (the shell's
     // PrefetchReferenceTextures), or decode when first drawn.
-    namespace Tiles = Vexel::Graphics::Tiles;
-    Vexel::Graphics::PrefetchTileTextures({Tiles::Tile071, Tiles::Tile006, Tiles::Tile085, Tiles::Tile160});
+    Vexel::Graphics::ITileSet const& tiles = Vexel::Graphics::GetReferenceTiles();
+    Vexel::Graphics::PrefetchTileTextures(
+        {tiles.GetTile(TileId::StarTwinkle), tiles.GetTile(TileId::RedBlocker),
+         tiles.GetTile(TileId::BigButtonGauntlet), tiles.GetTile(TileId::ButtonOptions)});
     HighScores::SetTableHost(&LiveScoreTableHost::Instance());
     GameAudioPrefs::Follow();
     GamePrefs::Load();

@@ -6,6 +6,8 @@
 #include "engine/core/BackKeyEvent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIManager.h"
 #include "game/audio/GameMusic.h"
 #include "game/frontend/FrontEndTables.h"
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -32,7 +36,6 @@ typedef Vexel::Action<Element*, Vector2 const&> PressHandler;
 
 const Color kWhite(255, 255, 255, 255);
 const Color kControlsText(127, 212, 255, 255);
-const int kAlphaBlend = 1;
 // "Controls" shares the foot of page 7 with the bottom buttons, whose
 // captions are painted into their tiles (bold, 17 px in 70): its label is
 // drawn with capitals as tall as theirs, so the group reads at one size.
@@ -112,32 +115,38 @@ void MainScreen::CreateFixedButtons()
     const ElementLayout layout(ElementPosition(Vector2(0.0f, 0.0f)), metrics.buttonCell, 0.0f, false);
     auto standard = [&](int tile, bool enabled)
     {
-        return new UITextureButton(layout, MenuTile(tile), metrics.buttonSize, kAlphaBlend, &firstBatch,
+        return new UITextureButton(layout, MenuTile(tile), metrics.buttonSize, BlendMode::Alpha, &firstBatch,
                                    &secondBatch, enabled, kWhite, false);
     };
-    backButton = AddFixedButton(standard(156, false), PressHandler(this, &MainScreen::OnBack), 1);
-    optionsButton = AddFixedButton(standard(160, false), PressHandler(this, &MainScreen::OnOptions), 0);
-    tutorialButton = AddFixedButton(standard(166, false), PressHandler(this, &MainScreen::OnTutorial), 0);
+    backButton =
+        AddFixedButton(standard(TileId::ButtonBack, false), PressHandler(this, &MainScreen::OnBack), 1);
+    optionsButton =
+        AddFixedButton(standard(TileId::ButtonOptions, false), PressHandler(this, &MainScreen::OnOptions), 0);
+    tutorialButton = AddFixedButton(standard(TileId::ButtonTutorial, false),
+                                    PressHandler(this, &MainScreen::OnTutorial), 0);
     // "More Games!" stands between the title page's two bottom buttons.
-    moreGamesButton = AddFixedButton(
-        new UITextureButton(layout, MenuTile(159), Vector2(metrics.MiddleButtonWidth(), metrics.buttonSize.y),
-                            kAlphaBlend, &firstBatch, &secondBatch, false, kWhite, false),
-        PressHandler(this, &MainScreen::OnMoreGames), 0);
-    lowerBackButton = AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnBack), 2);
-    continueButton = AddFixedButton(standard(157, true), PressHandler(this, &MainScreen::OnContinue), 2);
+    moreGamesButton =
+        AddFixedButton(new UITextureButton(layout, MenuTile(TileId::ButtonMoreGames),
+                                           Vector2(metrics.MiddleButtonWidth(), metrics.buttonSize.y),
+                                           BlendMode::Alpha, &firstBatch, &secondBatch, false, kWhite, false),
+                       PressHandler(this, &MainScreen::OnMoreGames), 0);
+    lowerBackButton =
+        AddFixedButton(standard(TileId::ButtonContinue, false), PressHandler(this, &MainScreen::OnBack), 2);
+    continueButton = AddFixedButton(standard(TileId::ButtonContinue, true),
+                                    PressHandler(this, &MainScreen::OnContinue), 2);
     continueButton->SetVisible(false);
     UITextButton* controls = new UITextButton(
-        layout, MenuTile(153), metrics.buttonSize, metrics.buttonSize.y * 0.5f, kAlphaBlend, &firstBatch,
-        &secondBatch, "Controls", kControlsText, kBottomCaptionSize * metrics.buttonSize.y);
+        layout, MenuTile(TileId::PillBlue), metrics.buttonSize, metrics.buttonSize.y * 0.5f, BlendMode::Alpha,
+        &firstBatch, &secondBatch, "Controls", kControlsText, kBottomCaptionSize * metrics.buttonSize.y);
     // The text button enables itself when it has a tile.
     controls->SetEnabled(false);
     controlsButton = AddFixedButton(controls, PressHandler(this, &MainScreen::OnShowControls), 0);
     surrenderButton =
         AddFixedButton(standard(163, false), PressHandler(this, &MainScreen::OnShowSurrender), 1);
-    submitScoreButton =
-        AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnSubmitScore), 0);
-    resultsNextButton =
-        AddFixedButton(standard(157, false), PressHandler(this, &MainScreen::OnResultsNext), 0);
+    submitScoreButton = AddFixedButton(standard(TileId::ButtonContinue, false),
+                                       PressHandler(this, &MainScreen::OnSubmitScore), 0);
+    resultsNextButton = AddFixedButton(standard(TileId::ButtonContinue, false),
+                                       PressHandler(this, &MainScreen::OnResultsNext), 0);
 }
 
 void MainScreen::FlushFirstBatch()

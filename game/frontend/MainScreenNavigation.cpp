@@ -3,6 +3,7 @@
 #include "game/frontend/MainScreen.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/ui/BasicTransition.h"
 #include "engine/ui/Easing.h"
 #include "game/frontend/FrontEndTables.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <string>
 
+using Vexel::Graphics::BlendMode;
 using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -41,7 +43,6 @@ const Vector2 kInward(0.55f, 0.3f);
 const float kRowStep = 114.0f; // x content scale
 const float kRowGap = 0.32f;   // of a row step
 const Color kWhite(255, 255, 255, 255);
-const int kAlphaBlend = 1;
 
 // A row's label ink: its colour lightened towards white at nearly full
 // strength, so that it reads on the row's dark pill over anything behind.
@@ -255,7 +256,7 @@ void MainScreen::BuildRows(PageBuild& build)
             const Vector2 cell = wide ? metrics.wideRowCell * Vector2(1.35f, 1.25f) : metrics.wideRowCell;
             UITextButton* button =
                 new UITextButton(ElementLayout(ElementPosition(Vector2(0.0f, y), 0), cell, 1.0f, true),
-                                 row.tile, drawnSize(wide), capWidth(wide), kAlphaBlend, &firstBatch,
+                                 row.tile, drawnSize(wide), capWidth(wide), BlendMode::Alpha, &firstBatch,
                                  &secondBatch, row.label, RowInk(row.colour), labelSize);
             build.elements.push_back(button);
             if (Vexel::Log::IsVerbose())
@@ -293,7 +294,7 @@ void MainScreen::ReplaceTitleBar(PageBuild const& build)
     const Vector2 size = tile->size * (barHeight / tile->size.y);
     UITextureButton* bar = new UITextureButton(
         ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::Top), size, 0.0f, true),
-        tile, size, kAlphaBlend, &firstBatch, &secondBatch, false, kWhite, false);
+        tile, size, BlendMode::Alpha, &firstBatch, &secondBatch, false, kWhite, false);
     titleBar = bar;
     AddChild(bar);
     BasicTransition* fade = new BasicTransition(1.0f, kTitleBarFade, EasingMode::Linear);

@@ -6,6 +6,7 @@
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/graphics/type/ITypeface.h"
 #include "engine/ui/UIHelper.h"
@@ -17,7 +18,9 @@
 #include <cmath>
 #include <vector>
 
+using Vexel::Graphics::BlendMode;
 using Vexel::Graphics::RenderState;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::Sprites::TransientBatch;
 using Vexel::Graphics::Type::IFont;
 
@@ -27,15 +30,9 @@ namespace
 {
 using Vexel::kPi;
 
-// Tiles of the game's tile table.
-const uint32_t kChargeIconTile = 4;
-const uint32_t kPopulationFillTile = 56;
-const uint32_t kPopulationBackTile = 57;
-const uint32_t kBannerBackdropTile = 68;
+// The banner's and the lines' backdrop.
+const uint32_t kBannerBackdropTile = TileId::WideShadow;
 const float kBackingAlpha = 0.6f;
-
-const int kAlphaBlend = Vexel::Graphics::BlendMode::Alpha;
-const int kAdditive = Vexel::Graphics::BlendMode::Additive;
 
 // A line is laid out again while its age is below this, and pulses (drawn
 // twice at a raised alpha) while below kPulseDraws.
@@ -75,7 +72,7 @@ void AddBacking(Vexel::Graphics::Sprites::TransientBatch& batch, Vexel::Rectangl
         return;
     const Vector2 size = line.Size() + Vector2(16.0f, 6.0f) * scale;
     batch.AddTileSized(Tile(kBannerBackdropTile), line.Center(), size * Vector2(1.15f, 1.3f),
-                       Color(0, 0, 0, 255).ScaleAlpha(kBackingAlpha * alpha), kAlphaBlend);
+                       Color(0, 0, 0, 255).ScaleAlpha(kBackingAlpha * alpha), BlendMode::Alpha);
 }
 
 void Age(int32_t& age)
@@ -280,12 +277,13 @@ void SimInfoBar::Draw(TransientBatch& batch, float alpha, float scale, Color col
         populationFill += (ratio - populationFill) * (population == 0 ? 0.2f : 0.08f);
         const float centreX = area.x + area.width * 0.5f;
         const float centreY = area.y + pad * 0.5f;
-        batch.AddTileSized(Tile(kPopulationBackTile), Vector2(centreX, centreY), Vector2(area.width, pad),
-                           barColour, kAlphaBlend);
+        batch.AddTileSized(Tile(TileId::PopulationBack), Vector2(centreX, centreY), Vector2(area.width, pad),
+                           barColour, BlendMode::Alpha);
         const Vector2 fillCentre(centreX - (1.0f - populationFill) * area.width * 0.5f, centreY);
         const Vector2 fillSize(populationFill * area.width, pad);
         for (int i = livesAge < kPulseDraws ? 2 : 1; i > 0; i--)
-            batch.AddTileSized(Tile(kPopulationFillTile), fillCentre, fillSize, fillColour, kAdditive);
+            batch.AddTileSized(Tile(TileId::PopulationFill), fillCentre, fillSize, fillColour,
+                               BlendMode::Additive);
     }
 
     // The cannon's charges.
@@ -309,7 +307,7 @@ void SimInfoBar::Draw(TransientBatch& batch, float alpha, float scale, Color col
 
     if (!tutorial)
     {
-        RenderState::SetBlendMode(kAdditive);
+        RenderState::SetBlendMode(BlendMode::Additive);
         DrawTimes(livesText, livesAge < kPulseDraws ? 2 : 1);
         DrawTimes(killsText, killsAge < kPulseDraws ? 2 : 1);
     }
@@ -384,7 +382,7 @@ void SimInfoBar::DrawChargeIcons(TransientBatch& batch, IFont& medium, float sca
                                  Vexel::Rectangle const& area, Color barColour, Color textColour,
                                  int32_t charges)
 {
-    TileInfo const& icon = Tile(kChargeIconTile);
+    TileInfo const& icon = Tile(TileId::ChargeTab);
     const Vector2 size(32.0f * scale, 32.0f * scale);
     const Vector2 corner(area.x + area.width, area.y);
     if (charges < 7)
@@ -392,7 +390,7 @@ void SimInfoBar::DrawChargeIcons(TransientBatch& batch, IFont& medium, float sca
         // A column down the right edge, starting two icons below the top.
         for (int32_t i = charges - 1; i >= 0; i--)
             batch.AddTileSized(icon, corner + size * Vector2(-0.42f, 0.8375f * float(i) + 2.0f), size,
-                               barColour, kAlphaBlend);
+                               barColour, BlendMode::Alpha);
         chargeIcons = std::max(charges, 0);
         return;
     }
@@ -403,16 +401,16 @@ void SimInfoBar::DrawChargeIcons(TransientBatch& batch, IFont& medium, float sca
         medium.Layout(countText, chargeCountLine, Vector2(0.0f, medium.GetBase()), textColour);
     const float w = textSize.x - 2.0f * scale;
     batch.AddTileSized(icon, corner + size * Vector2(-0.5f, 2.0f) - Vector2(w, 0.0f), size, barColour,
-                       kAlphaBlend);
+                       BlendMode::Alpha);
     Vexel::Rectangle strip = icon.uv;
     strip.x += strip.width * 0.975f;
     strip.width *= 0.025f;
     batch.AddRegionSized(icon.texture ? *icon.texture : Vexel::Graphics::Texture::Empty, strip,
                          Vector2(corner.x - w * 0.5f, area.y + 2.0f * size.y), Vector2(w, size.y), barColour,
-                         kAlphaBlend);
+                         BlendMode::Alpha);
     chargeIcons = 1;
     batch.Draw();
-    RenderState::SetBlendMode(kAdditive);
+    RenderState::SetBlendMode(BlendMode::Additive);
     Transform2D(Vector2(corner.x - 2.0f * scale - w, area.y + 2.0f * size.y - textSize.y * 0.5f),
                 Vector2(1.0f, 1.0f))
         .Push();
@@ -452,9 +450,9 @@ void SimInfoBar::DrawBanner(TransientBatch& batch, IFont& large, Vexel::Rectangl
     const Vector2 at(area.x + area.width * 0.5f - size.x * f * 0.125f,
                      area.y + (area.height - size.y * 1.5f) * 0.5f);
     batch.AddTileSized(Tile(kBannerBackdropTile), Vector2(0.0f, 0.0f), Vector2(size.x * 3.2f, size.y * 1.3f),
-                       Color(45, 62, 75, colour.a).ScaleAlpha(a * 0.4f), kAlphaBlend);
+                       Color(45, 62, 75, colour.a).ScaleAlpha(a * 0.4f), BlendMode::Alpha);
     batch.Draw(at, Vector2(1.0f, 1.0f));
-    RenderState::SetBlendMode(kAdditive);
+    RenderState::SetBlendMode(BlendMode::Additive);
     Transform2D(at, Vector2(1.0f, 1.0f)).Push();
     bannerText.Draw();
     Transform2D::Pop();
@@ -502,7 +500,7 @@ void SimInfoBar::DrawTutorial(TransientBatch& batch, IFont& font, float alpha, f
     for (Vexel::Rectangle const& cell : tutorialCells)
         AddBacking(batch, cell, scale, alpha);
     batch.Draw();
-    RenderState::SetBlendMode(kAdditive);
+    RenderState::SetBlendMode(BlendMode::Additive);
     Transform2D(Vector2(area.x + area.width * 0.5f, area.y), Vector2(1.0f, 1.0f)).Push();
     tutorialText.Draw();
     Transform2D::Pop();

@@ -1,13 +1,16 @@
 #include "game/simulation/EnemyType.h"
 
+#include "engine/graphics/TileId.h"
 #include "game/audio/GameSounds.h"
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
 
-// Trail tiles: Red kinds draw theirs with tile 66, Green kinds with 51.
-const uint16_t kRedTrail = 66;
-const uint16_t kGreenTrail = 51;
+// Trail tiles: Red kinds draw theirs with TrailRed, Green kinds with TrailGreen.
+const uint16_t kRedTrail = TileId::TrailRed;
+const uint16_t kGreenTrail = TileId::TrailGreen;
 
 struct Table
 {

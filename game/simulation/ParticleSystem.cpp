@@ -1,8 +1,11 @@
 #include "game/simulation/ParticleSystem.h"
 
 #include "engine/core/VectorMath.h"
+#include "engine/graphics/TileId.h"
 
 #include <cmath>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -12,13 +15,13 @@ using Vexel::kPi;
 using Vexel::kTwoPi;
 
 // Tiles of the game's tile table.
-const uint16_t kMuzzleTile = 0;
-const uint16_t kChargeSparkTile = 3;
-const uint16_t kSpriteTile = 25;
-const uint16_t kImpactTile = 27;
-const uint16_t kFadingMarkTile = 28;
-const uint16_t kFireworksTile = 29;
-const uint16_t kHitFlashTile = 70;
+const uint16_t kMuzzleTile = TileId::SoftLine;
+const uint16_t kChargeSparkTile = TileId::ChargeWisp;
+const uint16_t kSpriteTile = TileId::DebrisRed;
+const uint16_t kImpactTile = TileId::Impact0;
+const uint16_t kFadingMarkTile = TileId::Impact1;
+const uint16_t kFireworksTile = TileId::SparkStreak;
+const uint16_t kHitFlashTile = TileId::HitFlash;
 
 // Float to int, truncating toward zero, kept inside [lo, hi] so that no
 // input can overflow the conversion.
@@ -50,7 +53,10 @@ ParticleSystem::Mark::Mark() : timeLeft(0.0f), duration(1.0f), tile(kImpactTile)
 
 ParticleSystem::HitFlash::HitFlash() : timeLeft(0.0f), duration(1.0f), rotation(0.0f), tile(kHitFlashTile) {}
 
-ParticleSystem::Smoke::Smoke() : timeLeft(0.0f), duration(1.0f), rotation(0.0f), aspect(0.0f), tile(54) {}
+ParticleSystem::Smoke::Smoke()
+    : timeLeft(0.0f), duration(1.0f), rotation(0.0f), aspect(0.0f), tile(TileId::SparkRed)
+{
+}
 
 ParticleSystem::Spark::Spark() : angle(0.0f), turn(0.0f), speed(0.0f), width(0.0f), life(0.0f), tile(0) {}
 
@@ -61,15 +67,15 @@ ParticleSystem::ParticleSystem()
 
 uint16_t ParticleSystem::DebrisTile(uint32_t faction)
 {
-    return faction == 0 ? 25 : 26;
+    return faction == 0 ? TileId::DebrisRed : TileId::DebrisGreen;
 }
 uint16_t ParticleSystem::SparkTile(uint32_t faction)
 {
-    return faction == 0 ? 54 : 52;
+    return faction == 0 ? TileId::SparkRed : TileId::SparkGreen;
 }
 uint16_t ParticleSystem::SmokeTile(int kind)
 {
-    return kind == 0 ? 55 : 53;
+    return kind == 0 ? TileId::SmokeRed : TileId::SmokeGreen;
 }
 
 void ParticleSystem::Save(std::ostream& /*out*/) const {}

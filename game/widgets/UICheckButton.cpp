@@ -1,11 +1,16 @@
 #include "game/widgets/UICheckButton.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/TileInfo.h"
 #include "engine/ui/UIHelper.h"
 #include "game/widgets/UIPalette.h"
 #include "game/widgets/WidgetPieces.h"
+
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -29,7 +34,7 @@ const Color kOpenFaceColourDisabled(153, 153, 153, 255);
 // The face at height h: as wide as the blue pill tile's proportions say.
 float FaceWidth(float h)
 {
-    const Vector2 tile = Vexel::Graphics::Tiles::Tile153->size;
+    const Vector2 tile = Vexel::Graphics::GetReferenceTiles().GetTile(TileId::PillBlue)->size;
     return tile.y > 0.0f ? tile.x * h / tile.y : h;
 }
 
@@ -65,7 +70,7 @@ void UICheckButton::Draw(Vexel::Rectangle rect, float alpha)
         return;
     const float scale = WidgetPieces::DesignScale(rect, baseSize);
     const Vector2 c = rect.Center();
-    DrawBackground(batch, c, scale, alpha, 1);
+    DrawBackground(batch, c, scale, alpha, BlendMode::Alpha);
     // The face and plate, and whatever the page queued before, lie under the label.
     if (batch)
         batch->Draw();
@@ -88,13 +93,14 @@ void UICheckButton::Draw(Vexel::Rectangle rect, float alpha)
 
     if (glowPhase != 0.0f)
         DrawBackground(glowBatch, c, WidgetPieces::GlowScale(glowPhase) * scale,
-                       WidgetPieces::GlowAlpha(glowPhase, alpha), 2);
+                       WidgetPieces::GlowAlpha(glowPhase, alpha), BlendMode::Additive);
 }
 
 void UICheckButton::DrawBackground(ITransientBatch* target, Vector2 centre, float scale, float alpha,
                                    int blendMode)
 {
-    TileInfo const* face = checked ? Vexel::Graphics::Tiles::Tile154 : Vexel::Graphics::Tiles::Tile155;
+    TileInfo const* face =
+        Vexel::Graphics::GetReferenceTiles().GetTile(checked ? TileId::PillGreen : TileId::PillRed);
     const bool enabled = IsEnabled();
     const Color plate = (enabled ? kPlateColour : kPlateColourDisabled).ScaleAlpha(alpha);
     const Color openFace = (enabled ? kOpenFaceColour : kOpenFaceColourDisabled).ScaleAlpha(alpha);
@@ -104,7 +110,8 @@ void UICheckButton::DrawBackground(ITransientBatch* target, Vector2 centre, floa
     if (target)
         target->AddTileSized(*face, faceCentre, Vector2(b, h) * scale, checked ? plate : openFace, blendMode);
     if (checked && glowBatch)
-        glowBatch->AddTileSized(*face, faceCentre, Vector2(b, h) * scale * kMarkScale, plate, 2);
+        glowBatch->AddTileSized(*face, faceCentre, Vector2(b, h) * scale * kMarkScale, plate,
+                                BlendMode::Additive);
 
     const float xs[4] = {-w / 2 + b, -w / 2 + b + k, w / 2 - k, w / 2};
     const float ys[3] = {-h / 2, 0.0f, h / 2};

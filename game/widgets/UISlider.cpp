@@ -4,6 +4,7 @@
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/TileInfo.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/graphics/type/LinotypeBatch.h"
@@ -14,6 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -30,7 +34,7 @@ const float kSmallNumberFactor = 0.46f;
 
 Vector2 KnobSize(float h)
 {
-    const Vector2 tile = Vexel::Graphics::Tiles::Tile153->size;
+    const Vector2 tile = Vexel::Graphics::GetReferenceTiles().GetTile(TileId::PillBlue)->size;
     return tile.y > 0.0f ? tile * (h / tile.y) : Vector2(h, h);
 }
 
@@ -95,7 +99,7 @@ void UISlider::Draw(Vexel::Rectangle rect, float alpha)
         return;
     const float scale = WidgetPieces::DesignScale(rect, baseSize);
     const Vector2 c = rect.Center();
-    DrawTrack(batch, c, scale, alpha, 1);
+    DrawTrack(batch, c, scale, alpha, BlendMode::Alpha);
     // Track and knob, and whatever the page queued before, lie under the number.
     if (batch)
         batch->Draw();
@@ -116,21 +120,21 @@ void UISlider::Draw(Vexel::Rectangle rect, float alpha)
                            Vector2((KnobOffset() - size.x * 0.5f) * scale, 0.0f);
         const Transform2D place(at, 0.0f, Vector2(scale, scale));
         place.Push();
-        Vexel::Graphics::RenderState::SetBlendMode(2);
+        Vexel::Graphics::RenderState::SetBlendMode(BlendMode::Additive);
         number.Draw();
         Transform2D::Pop();
     }
 
     if (glowPhase != 0.0f)
         DrawTrack(glowBatch, c, WidgetPieces::GlowScale(glowPhase) * scale,
-                  WidgetPieces::GlowAlpha(glowPhase, alpha), 2);
+                  WidgetPieces::GlowAlpha(glowPhase, alpha), BlendMode::Additive);
 }
 
 void UISlider::DrawTrack(ITransientBatch* target, Vector2 centre, float scale, float alpha, int blendMode)
 {
     if (!target)
         return;
-    TileInfo const& tile = *Vexel::Graphics::Tiles::Tile153;
+    TileInfo const& tile = *Vexel::Graphics::GetReferenceTiles().GetTile(TileId::PillBlue);
     const Color colour = Color(255, 255, 255, 255).ScaleAlpha(alpha);
     const float w = size.x, h = size.y, t = trackThickness;
     // As long as the slider and half as high.

@@ -1,9 +1,12 @@
 #include "game/widgets/UITextButton.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TileInfo.h"
 #include "engine/ui/UIHelper.h"
 #include "game/widgets/WidgetPieces.h"
+
+using Vexel::Graphics::BlendMode;
 
 namespace
 {
@@ -69,7 +72,7 @@ void UITextButton::Draw(Vexel::Rectangle rect, float alpha)
 
     if (glowPhase != 0.0f)
         DrawBackground(glowBatch, c, WidgetPieces::GlowScale(glowPhase) * scale,
-                       WidgetPieces::GlowAlpha(glowPhase, alpha), 2);
+                       WidgetPieces::GlowAlpha(glowPhase, alpha), BlendMode::Additive);
 }
 
 void UITextButton::DrawBackground(ITransientBatch* target, Vector2 centre, float scale, float alpha,

@@ -1,9 +1,14 @@
 #include "game/widgets/UITextureButton.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/TileInfo.h"
 #include "game/widgets/WidgetPieces.h"
+
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -51,20 +56,21 @@ void UITextureButton::Draw(Vexel::Rectangle rect, float alpha)
     const Vector2 c = rect.Center();
     if (batch)
     {
-        if (blendMode == 2 && alpha > kShadowFrom && hasShadow)
+        if (blendMode == BlendMode::Additive && alpha > kShadowFrom && hasShadow)
         {
             const Vector2 drawn = GetSize();
-            TileInfo const* shadow =
-                drawn.x < drawn.y ? Vexel::Graphics::Tiles::Tile067 : Vexel::Graphics::Tiles::Tile068;
+            TileInfo const* shadow = Vexel::Graphics::GetReferenceTiles().GetTile(
+                drawn.x < drawn.y ? TileId::NarrowShadow : TileId::WideShadow);
             const Color black =
                 Color(0, 0, 0, 255).ScaleAlpha((alpha - kShadowFrom) * kShadowStrength / kShadowSpan);
-            batch->AddTileSized(*shadow, c, size * scale * kShadowGrowth, black, 1);
+            batch->AddTileSized(*shadow, c, size * scale * kShadowGrowth, black, BlendMode::Alpha);
         }
         batch->AddTileSized(*tile, c, size * scale, colour.ScaleAlpha(alpha), blendMode);
     }
     if (glowPhase != 0.0f && glowBatch)
         glowBatch->AddTileSized(*tile, c, size * scale * WidgetPieces::GlowScale(glowPhase),
-                                colour.ScaleAlpha(WidgetPieces::GlowAlpha(glowPhase, alpha)), 2);
+                                colour.ScaleAlpha(WidgetPieces::GlowAlpha(glowPhase, alpha)),
+                                BlendMode::Additive);
 }
 
 void UITextureButton::OnTouchDown(Vector2 const&, int) {}

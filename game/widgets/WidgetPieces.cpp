@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+using Vexel::Graphics::BlendMode;
+
 namespace WidgetPieces
 {
 
@@ -190,12 +192,12 @@ void DrawWithBothFaces(TextBuffer& buffer, Vector2 topLeft, float scale, Color i
     place.Push();
     if (BindFace(GetOutlineFont(kTextureFontSize)))
     {
-        Vexel::Graphics::RenderState::SetBlendMode(1);
+        Vexel::Graphics::RenderState::SetBlendMode(BlendMode::Alpha);
         Recolour(buffer, Color(0, 0, 0, 255).ScaleAlpha(kRimAlpha * float(ink.a) / 255.0f));
         buffer.Draw();
         Recolour(buffer, ink);
     }
-    Vexel::Graphics::RenderState::SetBlendMode(2);
+    Vexel::Graphics::RenderState::SetBlendMode(BlendMode::Additive);
     if (BindFace(GetFont(kTextureFontSize)))
         buffer.Draw();
     Transform2D::Pop();

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Tests of check_layering.py on small trees planted in a temporary folder,
 checked against the real allowed_layers.txt: each planted crossing must be
-reported (and only it), and what the rules allow must pass."""
+reported (and only it), and what the rules allow must pass. The symbol check
+runs on small build folders planted with real archives (the C++ compiler in
+$CXX, ar in $AR)."""
 
 import io
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -157,6 +160,11 @@ class LayeringCheckerTest(unittest.TestCase):
             ("permit a: b\n", "unknown line kind"),
             ("module a x/*Draw*.cpp\n", "no file-name glob"),
             ("module a x/**/y.h\n", "no file-name glob"),
+            ("module a x/**\nallow a:\nallow a:\n", "\"a\" has two allow lines"),
+            ("module a x/**\nimplements a b\n", "write \"implements MODULE: NAME...\""),
+            ("module a x/**\nimplements a: b\n", "implements line names no module: b"),
+            ("module a x/**\nprogram p: nowhere\n", "program \"p\" may contain unknown names: nowhere"),
+            ("symbols sdl SDL_*\n", "symbols of \"sdl\", which is no header group"),
         ]
         for text, message in cases:
             with self.subTest(text):
@@ -167,6 +175,177 @@ class LayeringCheckerTest(unittest.TestCase):
                     check_layering.Rules.read(path)
                 self.assertIn(message, str(raised.exception))
 
+
+# Sources of a planted build: path -> C++ text. Calls go through forward
+# declarations: no include names anything.
+GL_SEAM = ("namespace Vexel { namespace Graphics { namespace GL {\n"
+           "void BindTexture(unsigned target, unsigned texture) { (void)target; (void)texture; }\n"
+           "} } }\n")
+CORE = "namespace Vexel { namespace Log { void Info(const char* text) { (void)text; } } }\n"
+WORLD = ("namespace Vexel { namespace Log { void Info(const char* text); } }\n"
+         "void Tick() { Vexel::Log::Info(\"tick\"); }\n")
+WORLD_DRAW = ("struct Simulation { void Draw(); };\n"
+              "void Simulation::Draw() {}\n")
+PLAY = ("struct Simulation { void Draw(); };\n"
+        "void DrawPlay(Simulation& world) { world.Draw(); }\n")
+SIMRUN = "void Tick();\nint main() { Tick(); return 0; }\n"
+
+# folder -> (target, {file: source}) of the clean planted build.
+CLEAN_BUILD = {
+    "engine/core": ("vexel_core", {"Log.cpp": CORE}),
+    "engine/graphics": ("vexel_graphics", {"GL.cpp": GL_SEAM}),
+    "game/simulation": ("cobalt_simulation", {"Tick.cpp": WORLD}),
+    "game/simulation/draw": ("cobalt_simulation_draw", {"SimulationDraw.cpp": WORLD_DRAW}),
+    "game/play": ("cobalt_play", {"GameScreen.cpp": PLAY}),
+}
+
+# (what is planted, folder, file, source, the expected report)
+SYMBOL_CROSSINGS = [
+    ("a GL-seam call in the world through a forward declaration", "game/simulation", "Enemy.cpp",
+     "namespace Vexel { namespace Graphics { namespace GL { void BindTexture(unsigned, unsigned); } } }\n"
+     "void DrawEnemy() { Vexel::Graphics::GL::BindTexture(0x0DE1, 7); }\n",
+     "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses "
+     "Vexel::Graphics::GL::BindTexture(unsigned int, unsigned int): simulation may not use gl-seam"),
+    ("an SDL call in the world", "game/simulation", "Enemy.cpp",
+     "extern \"C\" int SDL_Init(unsigned flags);\nint StartWorld() { return SDL_Init(0); }\n",
+     "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses SDL_Init: "
+     "simulation may not use sdl symbols"),
+    ("an EGL call in the world", "game/simulation", "Enemy.cpp",
+     "extern \"C\" void* eglGetDisplay(void* display);\nvoid* Display() { return eglGetDisplay(0); }\n",
+     "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses eglGetDisplay: "
+     "simulation may not use gl symbols"),
+    ("the world calling its own drawing", "game/simulation", "Enemy.cpp",
+     "struct Simulation { void Draw(); };\nvoid Redraw(Simulation& world) { world.Draw(); }\n",
+     "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses Simulation::Draw(): "
+     "simulation may not use simulation-draw"),
+    ("a PNG codec call in the core", "engine/core", "Image.cpp",
+     "extern \"C\" int inflateEnd(void* stream);\nint EndImage() { return inflateEnd(0); }\n",
+     "engine/core/Image.cpp (engine/core/libvexel_core.a): uses inflateEnd: "
+     "core may not use image-codecs symbols"),
+]
+
+
+def tool(name, default):
+    return os.environ.get(name) or default
+
+
+class PlantedBuild:
+    """A build folder laid out as CMake lays it out, with real objects and
+    archives; each distinct source is compiled once for the whole class."""
+
+    compiled = {}  # source text -> object file
+    cache = None
+
+    @classmethod
+    def object_of(cls, text):
+        if text not in cls.compiled:
+            if cls.cache is None:
+                cls.cache = tempfile.mkdtemp(prefix="layering-objects-")
+            base = os.path.join(cls.cache, "unit%d" % len(cls.compiled))
+            with open(base + ".cpp", "w") as f:
+                f.write(text)
+            subprocess.run([tool("CXX", "c++"), "-c", base + ".cpp", "-o", base + ".o"], check=True)
+            cls.compiled[text] = base + ".o"
+        return cls.compiled[text]
+
+    def __init__(self, build):
+        self.build = build
+
+    def library(self, folder, target, files):
+        """build/FOLDER/libTARGET.a of these files (name -> source), their
+        objects under CMakeFiles/TARGET.dir as CMake names them."""
+        objects_dir = os.path.join(self.build, folder, "CMakeFiles", target + ".dir")
+        shutil.rmtree(objects_dir, ignore_errors=True)
+        os.makedirs(objects_dir)
+        archive = os.path.join(self.build, folder, "lib%s.a" % target)
+        if os.path.exists(archive):
+            os.remove(archive)
+        objects = []
+        for name, text in sorted(files.items()):
+            objects.append(os.path.join(objects_dir, name + ".o"))
+            shutil.copy(self.object_of(text), objects[-1])
+        subprocess.run([tool("AR", "ar"), "qc", archive] + objects, check=True)
+
+    def program(self, path, main, folders):
+        """Links build/PATH from main's source and the archives of those folders."""
+        os.makedirs(os.path.dirname(os.path.join(self.build, path)), exist_ok=True)
+        archives = [os.path.join(self.build, f, "lib%s.a" % CLEAN_BUILD[f][0]) for f in folders]
+        subprocess.run([tool("CXX", "c++"), self.object_of(main), "-o", os.path.join(self.build, path),
+                        "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
+
+
+SIMRUN_LIBRARIES = ["engine/core", "engine/graphics", "game/simulation"]
+
+
+class SymbolCheckTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The clean build is planted once and copied for each test.
+        cls.template = tempfile.mkdtemp(prefix="layering-build-")
+        planted = PlantedBuild(cls.template)
+        for folder, (target, files) in CLEAN_BUILD.items():
+            planted.library(folder, target, files)
+        planted.program("tools/simrun/simrun", SIMRUN, SIMRUN_LIBRARIES)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.template)
+        if PlantedBuild.cache:
+            shutil.rmtree(PlantedBuild.cache)
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="layering-symbols-")
+        self.build = os.path.join(self.root, "build")
+        shutil.copytree(self.template, self.build)
+        self.planted = PlantedBuild(self.build)
+        self.rules = check_layering.Rules.read(RULES)
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def test_a_build_that_keeps_the_rules_passes(self):
+        # The play screen calls the world's Draw, which the world's drawing
+        # defines: allowed.
+        self.assertEqual(check_layering.check_symbols(self.build, self.rules), [])
+
+    def test_each_planted_symbol_crossing_is_reported_alone(self):
+        for what, folder, name, text, report in SYMBOL_CROSSINGS:
+            with self.subTest(what):
+                target, files = CLEAN_BUILD[folder]
+                self.planted.library(folder, target, dict(files, **{name: text}))
+                self.assertEqual(check_layering.check_symbols(self.build, self.rules), [report])
+                self.planted.library(folder, target, files)
+
+    def test_a_program_carrying_the_gl_seam_is_reported(self):
+        # The world calls the seam through a forward declaration, and simrun,
+        # which calls that code, links the seam in.
+        what, folder, name, text, report = SYMBOL_CROSSINGS[0]
+        target, files = CLEAN_BUILD[folder]
+        self.planted.library(folder, target, dict(files, **{name: text}))
+        self.planted.program("tools/simrun/simrun", "void Tick(); void DrawEnemy();\n"
+                             "int main() { Tick(); DrawEnemy(); return 0; }\n", SIMRUN_LIBRARIES)
+        self.assertEqual(check_layering.check_symbols(self.build, self.rules), [
+            report, "tools/simrun/simrun: contains Vexel::Graphics::GL::BindTexture(unsigned int, unsigned int) "
+            "of gl-seam, which its program line does not allow"])
+
+    def test_the_command_fails_on_a_planted_symbol_crossing(self):
+        what, folder, name, text, report = SYMBOL_CROSSINGS[0]
+        target, files = CLEAN_BUILD[folder]
+        self.planted.library(folder, target, dict(files, **{name: text}))
+        tree = os.path.join(self.root, "tree")
+        plant(tree, CLEAN)
+        out = io.StringIO()
+        with redirect_stdout(out):
+            status = check_layering.main(["check_layering.py", "--root", tree, "--rules", RULES,
+                                          "--build", self.build])
+        self.assertEqual(status, 1)
+        self.assertIn(report, out.getvalue())
+
+    def test_a_folder_without_libraries_is_reported(self):
+        empty = os.path.join(self.root, "empty")
+        os.makedirs(empty)
+        self.assertEqual(check_layering.check_symbols(empty, self.rules),
+                         ["%s: no static library built there (build first)" % empty])
 
 if __name__ == "__main__":
     unittest.main()

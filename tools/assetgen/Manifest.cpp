@@ -1,6 +1,7 @@
 #include "tools/assetgen/Manifest.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,17 @@ int TileSpec::IntArg(size_t i, int fallback) const
 
 namespace
 {
+
+// A C++ identifier that starts with a capital, as the tile names are.
+bool IsTileName(std::string const& name)
+{
+    if (name.empty() || !std::isupper(static_cast<unsigned char>(name[0])))
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
 
 bool ReadInt(std::istringstream& in, int& v, int lo, int hi)
 {
@@ -76,10 +88,10 @@ bool ParseManifest(std::string const& text, Manifest& out, std::string& error)
         {
             TileSpec t;
             std::string atlas;
-            if (!ReadInt(in, t.id, 0, Manifest::TileCount - 1) || !(in >> atlas) ||
+            if (!ReadInt(in, t.id, 0, Manifest::TileCount - 1) || !(in >> t.name) || !(in >> atlas) ||
                 !ReadInt(in, t.x, 0, 4096) || !ReadInt(in, t.y, 0, 4096) || !ReadInt(in, t.w, 1, 4096) ||
                 !ReadInt(in, t.h, 1, 4096) || !(in >> t.recipe))
-                return fail("expected: tile <id 0..185> <atlas> <x> <y> <w> <h> <recipe> [args]");
+                return fail("expected: tile <id 0..185> <name> <atlas> <x> <y> <w> <h> <recipe> [args]");
             for (size_t i = 0; i < out.atlases.size(); ++i)
                 if (out.atlases[i].name == atlas)
                     t.atlas = int(i);
@@ -125,6 +137,22 @@ bool ValidateManifest(Manifest const& m, std::string& error)
             error = "tile id " + std::to_string(i) + " is missing or listed twice";
             return false;
         }
+    for (auto const& t : m.tiles)
+    {
+        if (!IsTileName(t.name))
+        {
+            error = "tile " + std::to_string(t.id) + " has no name of capitals, letters and digits: '" +
+                    t.name + "'";
+            return false;
+        }
+        for (auto const& o : m.tiles)
+            if (o.id < t.id && o.name == t.name)
+            {
+                error = "tiles " + std::to_string(o.id) + " and " + std::to_string(t.id) +
+                        " are both named " + t.name;
+                return false;
+            }
+    }
     for (auto const& t : m.tiles)
     {
         AtlasSpec const& a = m.atlases[size_t(t.atlas)];

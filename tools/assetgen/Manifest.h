@@ -21,7 +21,8 @@ struct AtlasSpec
 struct TileSpec
 {
     int id = -1;
-    int atlas = -1; // index into Manifest::atlases
+    std::string name; // the tile's name in the code: an identifier, unique
+    int atlas = -1;   // index into Manifest::atlases
     int x = 0, y = 0, w = 0, h = 0;
     std::string recipe;
     std::vector<std::string> args;
@@ -43,7 +44,8 @@ struct Manifest
 // Parses the text of a manifest; false with a message naming the line on error.
 bool ParseManifest(std::string const& text, Manifest& out, std::string& error);
 bool LoadManifest(std::string const& path, Manifest& out, std::string& error);
-// Layout rules: ids, bounds, gutters, overlaps, whole-texture tiles alone.
+// Layout rules: ids, bounds, gutters, overlaps, whole-texture tiles alone;
+// names that are identifiers, each once.
 bool ValidateManifest(Manifest const& m, std::string& error);
 
 } // namespace AssetGen

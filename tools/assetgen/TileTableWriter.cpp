@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace AssetGen
 {
@@ -26,6 +29,19 @@ std::string FloatLiteral(double v)
     if (s.find_first_of(".e") == std::string::npos)
         s += ".0";
     return s + "f";
+}
+
+bool WriteText(std::string const& text, std::string const& path, std::string& error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -58,16 +74,61 @@ std::string TileTableSource(Manifest const& m)
 
 bool WriteTileTableSource(Manifest const& m, std::string const& path, std::string& error)
 {
-    std::string text = TileTableSource(m);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
+    return WriteText(TileTableSource(m), path, error);
+}
+
+bool TileNamesHeader(Manifest const& m, std::string& text, std::string& error)
+{
+    // Runs: the tiles whose names end in a number, by the name before it.
+    std::map<std::string, std::vector<TileSpec const*>> runs;
+    std::set<std::string> names;
+    for (auto const& t : m.tiles)
     {
-        error = "cannot write " + path;
-        return false;
+        names.insert(t.name);
+        const size_t digits = t.name.find_last_not_of("0123456789") + 1;
+        if (digits < t.name.size())
+            runs[t.name.substr(0, digits)].push_back(&t);
     }
+    std::ostringstream o;
+    o << "// Generated with the tile table from tools/assetgen/tiles.manifest: do not edit.\n"
+         "// The game's tiles by name; each value is the tile's id in the tile table.\n"
+         "#pragma once\n\n"
+         "namespace Vexel\n{\nnamespace Graphics\n{\n\n"
+         "struct TileId\n{\n    enum Enum\n    {\n";
+    for (auto const& t : m.tiles)
+        o << "        " << t.name << " = " << t.id << ",\n";
+    o << "\n        // The ends of each run of numbered tiles.\n";
+    for (auto const& run : runs)
+    {
+        std::vector<TileSpec const*> const& tiles = run.second;
+        if (tiles.size() < 2)
+            continue;
+        for (size_t k = 0; k < tiles.size(); ++k)
+            if (tiles[k]->name != run.first + std::to_string(k) || tiles[k]->id != tiles[0]->id + int(k))
+            {
+                error = "the tiles named " + run.first + "N do not count up from " + run.first +
+                        "0 with their ids (tile " + std::to_string(tiles[k]->id) + ")";
+                return false;
+            }
+        for (std::string const& end : {"First" + run.first, "Last" + run.first})
+            if (names.count(end))
+            {
+                error = "tile name " + end + " is taken by the end of the run of " + run.first + "N";
+                return false;
+            }
+        o << "        First" << run.first << " = " << tiles.front()->id << ",\n";
+        o << "        Last" << run.first << " = " << tiles.back()->id << ",\n";
+    }
+    o << "\n        Count = " << m.tiles.size() << "\n    };\n};\n\n"
+      << "} // namespace Graphics\n} // namespace Vexel\n";
+    text = o.str();
     return true;
+}
+
+bool WriteTileNamesHeader(Manifest const& m, std::string const& path, std::string& error)
+{
+    std::string text;
+    return TileNamesHeader(m, text, error) && WriteText(text, path, error);
 }
 
 } // namespace AssetGen

@@ -1,6 +1,7 @@
-// assetgen: makes every image and font the game reads, and the engine's tile
-// table source, from tools/assetgen/tiles.manifest. Run by the build:
-//   assetgen --manifest M --data DIR --table FILE --font TTF [--testdata DIR]
+// assetgen: makes every image and font the game reads from
+// tools/assetgen/tiles.manifest (the tile table and the tiles' names are
+// tiletable's, a step of their own). Run by the build:
+//   assetgen --manifest M --data DIR --font TTF [--testdata DIR]
 //   assetgen --audio DIR      (the sound effects and music alone)
 // Atlases are painted on parallel threads; each output is deterministic.
 #include "engine/core/Log.h"
@@ -10,7 +11,6 @@
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/TestTextures.h"
 #include "tools/assetgen/TextRenderer.h"
-#include "tools/assetgen/TileTableWriter.h"
 
 #include "tools/assetgen/FontGenerator.h"
 
@@ -30,7 +30,7 @@ namespace
 
 struct Options
 {
-    std::string manifest, data, table, font, testdata, audio;
+    std::string manifest, data, font, testdata, audio;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -42,8 +42,6 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.manifest = value;
         else if (key == "--data")
             o.data = value;
-        else if (key == "--table")
-            o.table = value;
         else if (key == "--font")
             o.font = value;
         else if (key == "--testdata")
@@ -53,9 +51,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
         else
             return false;
     }
-    bool art = !o.manifest.empty() && !o.data.empty() && !o.table.empty() && !o.font.empty();
-    bool audioOnly =
-        !o.audio.empty() && o.manifest.empty() && o.data.empty() && o.table.empty() && o.font.empty();
+    bool art = !o.manifest.empty() && !o.data.empty() && !o.font.empty();
+    bool audioOnly = !o.audio.empty() && o.manifest.empty() && o.data.empty() && o.font.empty();
     return (argc % 2) == 1 && (art || audioOnly);
 }
 
@@ -66,8 +63,7 @@ int main(int argc, char** argv)
     Options opt;
     if (!ParseOptions(argc, argv, opt))
     {
-        Vexel::Log::Error(
-            "usage", "assetgen --manifest FILE --data DIR --table FILE.cpp --font FILE.ttf [--testdata DIR]");
+        Vexel::Log::Error("usage", "assetgen --manifest FILE --data DIR --font FILE.ttf [--testdata DIR]");
         Vexel::Log::Error("usage", "assetgen --audio DIR");
         return 2;
     }
@@ -79,11 +75,6 @@ int main(int argc, char** argv)
     if (!LoadManifest(opt.manifest, manifest, error) || !ValidateManifest(manifest, error))
     {
         Vexel::Log::Error("assetgen", "%s: %s", opt.manifest.c_str(), error.c_str());
-        return 1;
-    }
-    if (!WriteTileTableSource(manifest, opt.table, error))
-    {
-        Vexel::Log::Error("assetgen", "%s", error.c_str());
         return 1;
     }
 

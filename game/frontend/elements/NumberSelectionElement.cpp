@@ -5,6 +5,7 @@
 #include "engine/core/VectorMath.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/TileInfo.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/graphics/type/LinotypeBatch.h"
@@ -17,6 +18,9 @@
 #include <cmath>
 #include <string>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
+
 namespace
 {
 
@@ -26,7 +30,7 @@ const float kFriction = 0.95f;       // per frame
 const float kStopSpeed = 0.022f;     // slower than this, a released drum snaps
 const float kSnapRate = 0.045f;      // of the distance to the nearest character, per frame
 const float kTinySpeed = 0.00001f;
-const int kBackgroundTile = 67;
+const int kBackgroundTile = TileId::NarrowShadow;
 // How far the rows stand round the drum, of its height: far enough that a
 // "." above an "A" reads as its own row, not as an accent.
 const float kRowSpread = 0.5f;
@@ -156,7 +160,7 @@ void NumberSelectionElement::Draw(Vexel::Rectangle rect, float alpha)
     TileInfo const* background = MenuTile(kBackgroundTile);
     if (batch && background)
         batch->AddTileSized(*background, centre, Vector2(w * 1.12f, h * 1.08f),
-                            Color(0, 0, 0, 175).ScaleAlpha(alpha), 1);
+                            Color(0, 0, 0, 175).ScaleAlpha(alpha), BlendMode::Alpha);
 
     // The characters are drawn directly, over what was batched so far.
     if (flusher)
@@ -168,7 +172,7 @@ void NumberSelectionElement::Draw(Vexel::Rectangle rect, float alpha)
     Vexel::Graphics::Type::IFont* font = GetFont(h * 0.43f);
     if (!font)
         return;
-    Vexel::Graphics::RenderState::SetBlendMode(1);
+    Vexel::Graphics::RenderState::SetBlendMode(BlendMode::Alpha);
 
     for (int k = -3; k <= 3; ++k)
     {

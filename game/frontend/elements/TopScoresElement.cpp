@@ -1,6 +1,8 @@
 #include "game/frontend/elements/TopScoresElement.h"
 
 #include "engine/core/Delegate.h"
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
@@ -14,6 +16,8 @@
 #include <vector>
 
 using HighScores::GlobalScoreState;
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Alignment;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -21,7 +25,7 @@ using Vexel::UI::ElementPosition;
 namespace
 {
 
-const int kPanelTile = 68;
+const int kPanelTile = TileId::WideShadow;
 const float kWideWidth = 100000.0f; // lines that never wrap
 
 // An anchor is an invisible "a" that pins the text block's extent, so that
@@ -113,7 +117,7 @@ void TopScoresElement::Rebuild()
     const Vector2 panelSize = size * Vector2(1.2f, 1.1f);
     content->AddChild(new UITextureButton(
         ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), 0), panelSize, panelSize), MenuTile(kPanelTile),
-        panelSize, 1, panelBatch, spinnerBatch, true, Color(0, 0, 0, 104), false));
+        panelSize, BlendMode::Alpha, panelBatch, spinnerBatch, true, Color(0, 0, 0, 104), false));
 
     const Color base = TitleBarColors[2];
     const Color dim = Mixed(base, Color(0, 0, 0, 255), 0.1f);

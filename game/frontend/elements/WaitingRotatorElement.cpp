@@ -1,17 +1,21 @@
 #include "game/frontend/elements/WaitingRotatorElement.h"
 
 #include "engine/core/VectorMath.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TileId.h"
 #include "game/frontend/FrontEndTables.h"
 
 #include <algorithm>
 #include <cmath>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
+
 namespace
 {
 using Vexel::kPi;
 const float kCyclesPerSecond = 1.05f;
-const int kAdditive = 2;
 } // namespace
 
 WaitingRotatorElement::WaitingRotatorElement(Vexel::UI::ElementLayout const& layout, Color colour,
@@ -36,7 +40,7 @@ float WaitingRotatorElement::BladeBrightness(float phase, int i, int count)
 
 void WaitingRotatorElement::Draw(Vexel::Rectangle rect, float alpha)
 {
-    TileInfo const* tile = MenuTile(style ? 66 : 58);
+    TileInfo const* tile = MenuTile(style ? TileId::TrailRed : TileId::GlowDot);
     if (!batch || !tile)
         return;
     const float d = std::min(rect.width, rect.height);
@@ -51,7 +55,7 @@ void WaitingRotatorElement::Draw(Vexel::Rectangle rect, float alpha)
         const float brightness = BladeBrightness(phase, i, count);
         const float rotation = style ? angle + kPi / 2.0f : angle;
         batch->AddTileSizedRotated(*tile, rotation, centre + Vector2(radius, 0.0f).Rotate(angle), size,
-                                   colour.ScaleAlpha(alpha * brightness), kAdditive);
+                                   colour.ScaleAlpha(alpha * brightness), BlendMode::Additive);
         angle += step;
     }
 }

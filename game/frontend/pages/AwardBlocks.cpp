@@ -4,6 +4,8 @@
 // duration, difficulty pips, description and the three award stars).
 #include "game/frontend/MainScreen.h"
 
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <string>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -28,12 +32,12 @@ namespace
 
 typedef Vexel::Action<Element*, Vector2 const&> PressHandler;
 
-const int kKillStarTile = 81;
-const int kNoCannonStarTile = 82;
-const int kNoLossStarTile = 83;
-const int kStarSizeTile = 76;
-const int kPipTile = 84;
-const int kBackdropTile = 68;
+const int kKillStarTile = TileId::AwardKills;
+const int kNoCannonStarTile = TileId::AwardNoCannon;
+const int kNoLossStarTile = TileId::AwardPerfection;
+const int kStarSizeTile = TileId::BadgeSome;
+const int kPipTile = TileId::DifficultyPip;
+const int kBackdropTile = TileId::WideShadow;
 
 // The smallest font (design pixels) the description rows step down to.
 const float kSmallestDescriptionFont = 24.0f;
@@ -91,8 +95,8 @@ Element* MainScreen::MakeResultsAwardsBlock()
                                                        this, GetFont(75.0f * cs));
     UITextureButton* backdrop =
         new UITextureButton(ElementLayout(heading->GetLayout().position, heading->GetSize(), 1.0f, true),
-                            MenuTile(kBackdropTile), heading->GetSize() * Vector2(1.16f, 1.35f), 1,
-                            &firstBatch, &secondBatch, false, Color(0, 0, 0, 63), false);
+                            MenuTile(kBackdropTile), heading->GetSize() * Vector2(1.16f, 1.35f),
+                            BlendMode::Alpha, &firstBatch, &secondBatch, false, Color(0, 0, 0, 63), false);
     block->AddChild(backdrop);
     block->AddChild(heading);
 
@@ -103,7 +107,7 @@ Element* MainScreen::MakeResultsAwardsBlock()
     {
         UITextureButton* button = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(x, y), 0), starSize, 1.0f, true), MenuTile(tile), starImage,
-            1, &firstBatch, &secondBatch, true, AwardStarColour(earned), true);
+            BlendMode::Alpha, &firstBatch, &secondBatch, true, AwardStarColour(earned), true);
         button->Clicked.Subscribe(PressHandler(this, &MainScreen::OnShowPage<Page::Achievements>));
         AttachMenuBeep(button, 0);
         block->AddChild(button);
@@ -143,10 +147,11 @@ Element* MainScreen::MakeDescriptionBlock(Award* award, LevelDescription const* 
     const Vector2 starImage = StarImage(starSize, metrics);
     auto star = [&](int tile, float y, bool earned)
     {
-        UITextureButton* button = new UITextureButton(
-            ElementLayout(ElementPosition(Vector2(0.0f, y), Vexel::UI::Alignment::Left), starSize, 1.0f,
-                          true),
-            MenuTile(tile), starImage, 1, &firstBatch, &secondBatch, true, AwardStarColour(earned), false);
+        UITextureButton* button =
+            new UITextureButton(ElementLayout(ElementPosition(Vector2(0.0f, y), Vexel::UI::Alignment::Left),
+                                              starSize, 1.0f, true),
+                                MenuTile(tile), starImage, BlendMode::Alpha, &firstBatch, &secondBatch, true,
+                                AwardStarColour(earned), false);
         button->Clicked.Subscribe(PressHandler(this, &MainScreen::OnShowPage<Page::Achievements>));
         AttachMenuBeep(button, 0);
         panel->AddChild(button);
@@ -173,7 +178,7 @@ Element* MainScreen::MakeDescriptionBlock(Award* award, LevelDescription const* 
     const Vector2 picturePosition(105.0f * cs, 0.0f);
     UITextureButton* pictureButton = new UITextureButton(
         ElementLayout(ElementPosition(picturePosition, Vexel::UI::Alignment::Left), pictureSize, 1.0f, true),
-        picture, pictureSize, 2, &firstBatch, &secondBatch, false, kWhite, true);
+        picture, pictureSize, BlendMode::Additive, &firstBatch, &secondBatch, false, kWhite, true);
     if (pictureHandler.IsBound())
         pictureButton->Clicked.Subscribe(pictureHandler);
     panel->AddChild(pictureButton);
@@ -234,8 +239,8 @@ Element* MainScreen::MakeDescriptionBlock(Award* award, LevelDescription const* 
         lines, ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::Left), this, font);
     UITextureButton* backdrop =
         new UITextureButton(ElementLayout(text->GetLayout().position, text->GetSize(), 1.0f, true),
-                            MenuTile(kBackdropTile), text->GetSize() + Vector2(80.0f, 48.0f) * cs, 1,
-                            &firstBatch, &secondBatch, false, Color(0, 0, 0, 143), false);
+                            MenuTile(kBackdropTile), text->GetSize() + Vector2(80.0f, 48.0f) * cs,
+                            BlendMode::Alpha, &firstBatch, &secondBatch, false, Color(0, 0, 0, 143), false);
     textPanel->AddChild(backdrop);
     textPanel->AddChild(text);
 
@@ -250,7 +255,8 @@ Element* MainScreen::MakeDescriptionBlock(Award* award, LevelDescription const* 
                 Vector2(pipSize.x * 0.5f * float(i) + valueX, 70.0f * cs + pipSize.y * 0.866f * float(i % 2));
         text->AddChild(new UITextureButton(
             ElementLayout(ElementPosition(at, Vexel::UI::Alignment::TopLeft), pipSize, 1.0f, true),
-            MenuTile(kPipTile), pipSize, 2, &firstBatch, &secondBatch, false, value, false));
+            MenuTile(kPipTile), pipSize, BlendMode::Additive, &firstBatch, &secondBatch, false, value,
+            false));
     }
     return block;
 }

@@ -1,5 +1,6 @@
 // The information menus, the help pages 30..42 and the strategy tips of the
 // page they were opened from.
+#include "engine/graphics/TileId.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/MainScreen.h"
 #include "game/frontend/pages/PageBuilders.h"
@@ -8,6 +9,7 @@
 #include "game/frontend/text/LevelDescriptions.h"
 
 using namespace PageColours;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -20,8 +22,19 @@ struct HelpPicture
     bool half; // textBlockSize x (0.5, 1) instead of textBlockSize
 };
 const HelpPicture kHelpPictures[Page::SpawnerBosses - Page::ScoreKeeping + 1] = {
-    {0, false},   {80, true},   {0, false},   {0, false},   {0, false},   {0, false},   {0, false},
-    {177, false}, {182, false}, {180, false}, {179, false}, {178, false}, {181, false},
+    {0, false},
+    {TileId::AwardsHelp, true},
+    {0, false},
+    {0, false},
+    {0, false},
+    {0, false},
+    {0, false},
+    {TileId::HelpStripBasic, false},
+    {TileId::HelpStripSpawners, false},
+    {TileId::HelpStripLanders, false},
+    {TileId::HelpStripBuilders, false},
+    {TileId::HelpStripBosses, false},
+    {TileId::HelpStripSpawnerBosses, false},
 };
 
 struct MenuRow
@@ -35,7 +48,9 @@ void AddMenuRows(MainScreen& screen, PageBuild& build, MenuRow const* rows, int 
 {
     for (int i = 0; i < count; ++i)
     {
-        const Color colour = rows[i].tile == 155 ? Red : rows[i].tile == 154 ? Green : Blue;
+        const Color colour = rows[i].tile == TileId::PillRed     ? Red
+                             : rows[i].tile == TileId::PillGreen ? Green
+                                                                 : Blue;
         build.rows.push_back(MakeRow(0, colour, rows[i].tile, rows[i].label,
                                      MainScreen::ShowPageHandler(&screen, rows[i].page)));
     }
@@ -46,10 +61,13 @@ void AddMenuRows(MainScreen& screen, PageBuild& build, MenuRow const* rows, int 
 void BuildInformationPage(MainScreen& screen, PageBuild& build)
 {
     static const MenuRow rows[] = {
-        {155, "Know your enemy", Page::KnowYourEnemy},    {153, "Score keeping", Page::ScoreKeeping},
-        {153, "Achievements", Page::Achievements},        {153, "Basic Shooting", Page::Shooting},
-        {153, "Lock Tactics", Page::LockTactics},         {153, "Planet Cannon", Page::PlanetCannon},
-        {154, "General strategy", Page::GeneralStrategy},
+        {TileId::PillRed, "Know your enemy", Page::KnowYourEnemy},
+        {TileId::PillBlue, "Score keeping", Page::ScoreKeeping},
+        {TileId::PillBlue, "Achievements", Page::Achievements},
+        {TileId::PillBlue, "Basic Shooting", Page::Shooting},
+        {TileId::PillBlue, "Lock Tactics", Page::LockTactics},
+        {TileId::PillBlue, "Planet Cannon", Page::PlanetCannon},
+        {TileId::PillGreen, "General strategy", Page::GeneralStrategy},
     };
     build.rowWidthFactor = 1.32f;
     AddMenuRows(screen, build, rows, int(sizeof(rows) / sizeof(rows[0])));
@@ -58,13 +76,13 @@ void BuildInformationPage(MainScreen& screen, PageBuild& build)
 void BuildKnowYourEnemyPage(MainScreen& screen, PageBuild& build)
 {
     static const MenuRow rows[] = {
-        {153, "How many??", Page::HowMany},
-        {153, "Basic enemies", Page::BasicEnemies},
-        {153, "Spawners", Page::Spawners},
-        {153, "Landers", Page::Landers},
-        {153, "Builders", Page::Builders},
-        {153, "Bosses", Page::Bosses},
-        {153, "Spawner bosses", Page::SpawnerBosses},
+        {TileId::PillBlue, "How many??", Page::HowMany},
+        {TileId::PillBlue, "Basic enemies", Page::BasicEnemies},
+        {TileId::PillBlue, "Spawners", Page::Spawners},
+        {TileId::PillBlue, "Landers", Page::Landers},
+        {TileId::PillBlue, "Builders", Page::Builders},
+        {TileId::PillBlue, "Bosses", Page::Bosses},
+        {TileId::PillBlue, "Spawner bosses", Page::SpawnerBosses},
     };
     build.rowWidthFactor = 1.25f;
     AddMenuRows(screen, build, rows, int(sizeof(rows) / sizeof(rows[0])));

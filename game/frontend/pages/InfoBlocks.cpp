@@ -3,6 +3,8 @@
 // picture with a text below it).
 #include "game/frontend/MainScreen.h"
 
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/elements/ScaleElement.h"
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -22,7 +26,7 @@ namespace
 
 const Color kTextColour(127, 212, 255, 255);
 const Color kWhite(255, 255, 255, 255);
-const int kBackdropTile = 68;
+const int kBackdropTile = TileId::WideShadow;
 
 const char* const kClassicText = "Survive as long as you can!\n\nTry not to think about why the planet only "
                                  "built one orbital defense cannon. It's kind of a plot hole...";
@@ -42,10 +46,11 @@ Element* MainScreen::MakeEndlessBlock(bool quickstart)
     const Vector2 blockSize = Vector2(600.0f, 250.0f) * cs;
     ScaleElement* block = new ScaleElement(
         ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), 0), blockSize, 1.0f, true), this, false, false);
-    block->AddChild(new UITextureButton(
-        ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft), blockSize, 1.0f,
-                      true),
-        MenuTile(kBackdropTile), blockSize, 1, &firstBatch, &secondBatch, false, Color(0, 0, 0, 79), false));
+    block->AddChild(
+        new UITextureButton(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft),
+                                          blockSize, 1.0f, true),
+                            MenuTile(kBackdropTile), blockSize, BlendMode::Alpha, &firstBatch, &secondBatch,
+                            false, Color(0, 0, 0, 79), false));
 
     if (!quickstart)
     {
@@ -83,7 +88,7 @@ Element* MainScreen::MakeInfoBlock(TileInfo const* picture, Vector2 pictureSize,
         block->AddChild(new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, (pictureSize.y - blockSize.y) / 2.0f), 0),
                           pictureSize, 1.0f, true),
-            picture, pictureSize, 2, &firstBatch, &secondBatch, false, kWhite, false));
+            picture, pictureSize, BlendMode::Additive, &firstBatch, &secondBatch, false, kWhite, false));
     }
     std::vector<LinotypeLine> lines;
     lines.push_back(LinotypeLine(text, Vector2(0.0f, 0.0f), blockSize.x, kTextColour));

@@ -1,6 +1,8 @@
 // The pages of a paused game and the options: "Device Too Flat", the
 // surrender question, the game options (the pause menu), the tilt
 // calibration, audio, vibration and control options.
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
@@ -21,6 +23,8 @@ using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 using namespace PageColours;
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -60,7 +64,8 @@ void BuildSurrenderPage(MainScreen& screen, PageBuild& build)
     build.rowWidthFactor = 1.1f;
     for (int i = 0; i < 4; ++i)
         build.rows.push_back(EmptyRow());
-    build.rows.push_back(MakeRow(0, Red, 155, "Surrender!", PressHandler(&screen, &MainScreen::OnSurrender)));
+    build.rows.push_back(
+        MakeRow(0, Red, TileId::PillRed, "Surrender!", PressHandler(&screen, &MainScreen::OnSurrender)));
     build.wideRows.insert(4);
     // Between the title bar and the "Surrender!" row, the last of five.
     const float at = -90.0f * cs;
@@ -79,13 +84,13 @@ void BuildGameOptionsPage(MainScreen& screen, PageBuild& build)
         build.rightButton = screen.GetSurrenderButton();
     }
     build.rows.push_back(
-        MakeRow(0, Red, 155, "More Games!", PressHandler(&screen, &MainScreen::OnMoreGames)));
-    build.rows.push_back(
-        MakeRow(0, Blue, 153, "Audio", MainScreen::ShowPageHandler(&screen, Page::AudioOptions)));
-    build.rows.push_back(
-        MakeRow(0, Blue, 153, "Controls", MainScreen::ShowPageHandler(&screen, Page::ControlOptions)));
-    build.rows.push_back(
-        MakeRow(0, Green, 154, "Information", MainScreen::ShowPageHandler(&screen, Page::Information)));
+        MakeRow(0, Red, TileId::PillRed, "More Games!", PressHandler(&screen, &MainScreen::OnMoreGames)));
+    build.rows.push_back(MakeRow(0, Blue, TileId::PillBlue, "Audio",
+                                 MainScreen::ShowPageHandler(&screen, Page::AudioOptions)));
+    build.rows.push_back(MakeRow(0, Blue, TileId::PillBlue, "Controls",
+                                 MainScreen::ShowPageHandler(&screen, Page::ControlOptions)));
+    build.rows.push_back(MakeRow(0, Green, TileId::PillGreen, "Information",
+                                 MainScreen::ShowPageHandler(&screen, Page::Information)));
     build.wideRows.insert(0);
     build.gapAfter.insert(0);
 }
@@ -99,7 +104,7 @@ void BuildCalibrationPage(MainScreen& screen, PageBuild& build)
     for (int i = 0; i < 4; ++i)
         build.rows.push_back(EmptyRow());
     build.rows.push_back(
-        MakeRow(2, Green, 154, "Calibrate!", PressHandler(&screen, &MainScreen::OnCalibrate)));
+        MakeRow(2, Green, TileId::PillGreen, "Calibrate!", PressHandler(&screen, &MainScreen::OnCalibrate)));
     build.wideRows.insert(4);
     AddTextHolder(screen, build, OneLine(kCalibrateText, 540.0f * cs, Alarm), Vector2(0.0f, -32.0f * cs),
                   52.0f * cs, false);
@@ -197,8 +202,8 @@ void BuildControlOptionsPage(MainScreen& screen, PageBuild& build)
 
     UITextButton* calibrate = new UITextButton(
         ElementLayout(ElementPosition(Vector2(0.0f, -step), 0), m.wideRowCell * cell, 1.0f, true),
-        MenuTile(155), m.wideRowSize * drawn, m.wideRowSize.y * 0.9f * 0.5f, 1, screen.GetFirstBatch(),
-        screen.GetSecondBatch(), "Calibrate...", Red);
+        MenuTile(TileId::PillRed), m.wideRowSize * drawn, m.wideRowSize.y * 0.9f * 0.5f, BlendMode::Alpha,
+        screen.GetFirstBatch(), screen.GetSecondBatch(), "Calibrate...", Red);
     calibrate->Clicked.Subscribe(PressHandler(&screen, &MainScreen::OnShowCalibration));
     AttachMenuBeep(calibrate, 0);
     build.elements.push_back(calibrate);

@@ -4,6 +4,8 @@
 // its top-scores list.
 #include "game/frontend/MainScreen.h"
 
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/MenuBeepHelper.h"
@@ -15,6 +17,8 @@
 
 #include <string>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -36,18 +40,16 @@ struct TileBinding
     void (MainScreen::*handler)(Element*, Vector2 const&);
 };
 const TileBinding kTileBindings[] = {
-    {156, &MainScreen::OnBack},
-    {161, &MainScreen::OnPlay},
-    {158, &MainScreen::OnLeaderboard},
-    {160, &MainScreen::OnOptions},
-    {167, &MainScreen::OnPlayLevel},
-    {162, &MainScreen::OnPracticeLevel},
-    {164, &MainScreen::OnEndlessFromLevel},
-    {165, &MainScreen::OnStrategyTips},
-    {166, &MainScreen::OnTutorial},
+    {TileId::ButtonBack, &MainScreen::OnBack},
+    {TileId::ButtonPlay, &MainScreen::OnPlay},
+    {TileId::ButtonLeaderboard, &MainScreen::OnLeaderboard},
+    {TileId::ButtonOptions, &MainScreen::OnOptions},
+    {TileId::PlayLevel, &MainScreen::OnPlayLevel},
+    {TileId::ButtonPractice, &MainScreen::OnPracticeLevel},
+    {TileId::ButtonEndless, &MainScreen::OnEndlessFromLevel},
+    {TileId::ButtonTips, &MainScreen::OnStrategyTips},
+    {TileId::ButtonTutorial, &MainScreen::OnTutorial},
 };
-const int kBackTile = 156;
-const int kPlayTile = 161;
 
 bool HasAward(Award const* award)
 {
@@ -69,7 +71,7 @@ UITextureButton* MainScreen::MakeBigButton(Vector2 slot, TileInfo const* tile, P
     const Vector2 position = p * m.bigButtonCell + m.buttonShift + Vector2(0.0f, -21.0f * m.contentScale);
     UITextureButton* button =
         new UITextureButton(ElementLayout(ElementPosition(position, 0), m.bigButtonCell, 1.0f, true), tile,
-                            m.bigButtonSize, 1, &firstBatch, &secondBatch, true, kWhite, true);
+                            m.bigButtonSize, BlendMode::Alpha, &firstBatch, &secondBatch, true, kWhite, true);
     Subscribe(button, handler);
     AttachMenuBeep(button, 0);
     return button;
@@ -79,9 +81,9 @@ UITextureButton* MainScreen::MakeGridButton(Vector2 cell, TileInfo const* tile, 
 {
     MenuMetrics const& m = metrics;
     const Vector2 position = cell * m.gridButtonCell + m.buttonShift;
-    UITextureButton* button =
-        new UITextureButton(ElementLayout(ElementPosition(position, 0), m.gridButtonCell, 1.0f, true), tile,
-                            m.gridButtonSize, 2, &firstBatch, &secondBatch, true, kWhite, true);
+    UITextureButton* button = new UITextureButton(
+        ElementLayout(ElementPosition(position, 0), m.gridButtonCell, 1.0f, true), tile, m.gridButtonSize,
+        BlendMode::Additive, &firstBatch, &secondBatch, true, kWhite, true);
     Subscribe(button, handler);
     AttachMenuBeep(button, 0);
     return button;
@@ -96,9 +98,9 @@ Element* MainScreen::MakeProgressBadge(Element* button, int earned, int total)
         button->GetLayout().position.positionPortrait + button->GetSize() * Vector2(0.4f, -0.4f);
 
     const BadgeLook look = ProgressBadgeLook(earned, total);
-    UITextureButton* badge =
-        new UITextureButton(ElementLayout(ElementPosition(position, 0), size, 1.0f, true),
-                            MenuTile(look.tile), size, 1, &firstBatch, &secondBatch, false, kWhite, false);
+    UITextureButton* badge = new UITextureButton(
+        ElementLayout(ElementPosition(position, 0), size, 1.0f, true), MenuTile(look.tile), size,
+        BlendMode::Alpha, &firstBatch, &secondBatch, false, kWhite, false);
     if (look.showNumber)
     {
         std::vector<LinotypeLine> lines;
@@ -122,7 +124,7 @@ void MainScreen::BindButtonByTile(UITextureButton* button)
             break;
         }
     }
-    AttachMenuBeep(button, id == kBackTile ? 1 : 0);
+    AttachMenuBeep(button, id == TileId::ButtonBack ? 1 : 0);
 }
 
 float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
@@ -141,11 +143,11 @@ float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
     const float middle = m.MiddleButtonWidth();
     auto make = [&](int tile)
     {
-        const Vector2 drawn = tile == kPlayTile ? Vector2(middle, m.buttonSize.y) : m.buttonSize;
+        const Vector2 drawn = tile == TileId::ButtonPlay ? Vector2(middle, m.buttonSize.y) : m.buttonSize;
         UITextureButton* button = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft), m.buttonCell,
                           1.0f, true),
-            MenuTile(tile), drawn, 1, &firstBatch, &secondBatch, true, kWhite, false);
+            MenuTile(tile), drawn, BlendMode::Alpha, &firstBatch, &secondBatch, true, kWhite, false);
         BindButtonByTile(button);
         return button;
     };
@@ -162,23 +164,23 @@ float MainScreen::MakeActionRow(std::vector<Element*>& out, Award* award)
     case Page::GauntletStage:
         if (currentPage != Page::GauntletStage)
             hasAward = true;
-        tips = make(165);
+        tips = make(TileId::ButtonTips);
         if (hasAward)
-            leaderboard = make(158);
-        play = make(kPlayTile);
+            leaderboard = make(TileId::ButtonLeaderboard);
+        play = make(TileId::ButtonPlay);
         y1 = y2;
         break;
     case Page::SelectedLevel:
-        tips = make(165);
+        tips = make(TileId::ButtonTips);
         if (hasAward)
-            leaderboard = make(158);
-        endless = make(164);
-        practice = make(162);
+            leaderboard = make(TileId::ButtonLeaderboard);
+        endless = make(TileId::ButtonEndless);
+        practice = make(TileId::ButtonPractice);
         play = new UITextureButton(
             ElementLayout(ElementPosition(Vector2(0.0f, 0.0f), Vexel::UI::Alignment::TopLeft),
                           m.tallButtonCell, 1.0f, true),
-            MenuTile(167), Vector2(middle, m.wideButtonSize.y), 1, &firstBatch, &secondBatch, true, kWhite,
-            false);
+            MenuTile(TileId::PlayLevel), Vector2(middle, m.wideButtonSize.y), BlendMode::Alpha, &firstBatch,
+            &secondBatch, true, kWhite, false);
         BindButtonByTile(play);
         y3 -= bh / 2.0f;
         break;

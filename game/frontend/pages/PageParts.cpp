@@ -1,5 +1,6 @@
 #include "game/frontend/pages/PageParts.h"
 
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/type/IFont.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+using Vexel::Graphics::TileId;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 
@@ -17,12 +19,12 @@ namespace
 
 // The drawn size of a check button whose labels should each stand on one
 // line: the button sizes its label's font by its height (half of it) and
-// keeps its face (a tile 153 square) and two half-height caps beside it, so a
+// keeps its face (a PillBlue square) and two half-height caps beside it, so a
 // face too wide for the plate is met with a thinner plate.
 Vector2 FitCheckButton(Vector2 drawn, const char* on, const char* off)
 {
     const float kLabelFont = 0.5f;
-    TileInfo const* face = MenuTile(153);
+    TileInfo const* face = MenuTile(TileId::PillBlue);
     const float faceRatio = face && face->size.y > 0.0f ? face->size.x / face->size.y : 1.0f;
     Vexel::Graphics::Type::IFont* font = GetFont(kLabelFont * drawn.y);
     if (!font || !(drawn.y > 0.0f))

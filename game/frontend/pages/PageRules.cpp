@@ -1,5 +1,9 @@
 #include "game/frontend/pages/PageRules.h"
 
+#include "engine/graphics/TileId.h"
+
+using Vexel::Graphics::TileId;
+
 const char* ResultsHeading(int awardCount)
 {
     switch (awardCount)
@@ -27,10 +31,10 @@ float AwardThresholdFontFactor(int32_t value)
 BadgeLook ProgressBadgeLook(int earned, int total)
 {
     if (earned >= total)
-        return {77, false, Color(255, 255, 255, 255)};
+        return {TileId::BadgeComplete, false, Color(255, 255, 255, 255)};
     if (total - earned < total)
-        return {76, true, Color(127, 212, 255, 255)};
-    return {79, true, Color(255, 127, 127, 255)};
+        return {TileId::BadgeSome, true, Color(127, 212, 255, 255)};
+    return {TileId::BadgeNone, true, Color(255, 127, 127, 255)};
 }
 
 Color AwardStarColour(bool earned)

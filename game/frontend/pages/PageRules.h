@@ -13,9 +13,9 @@ const char* ResultsHeading(int awardCount);
 // its star: smaller for longer numbers.
 float AwardThresholdFontFactor(int32_t value);
 
-// A progress badge shows the stars still to earn: tile 76 with a blue number
-// when some were earned, tile 79 with a red number when none were, and tile
-// 77 without a number when all were.
+// A progress badge shows the stars still to earn: BadgeSome with a blue
+// number when some were earned, BadgeNone with a red number when none were,
+// and BadgeComplete without a number when all were.
 struct BadgeLook
 {
     int tile;

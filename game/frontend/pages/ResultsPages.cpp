@@ -1,5 +1,7 @@
 // After a game: the results picture with its music, and the name entry with
 // the awards, the three name drums and the online choice.
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "game/audio/GameMusic.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/MainScreen.h"
@@ -11,6 +13,8 @@
 #include "game/play/GameScreen.h"
 #include "game/widgets/UITextureButton.h"
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
@@ -30,13 +34,15 @@ void BuildResultsPage(MainScreen& screen, PageBuild& build)
     // picture), so that they read over the planet behind the menu.
     const Vector2 plateAt(0.12f * m.descriptionSize.x, -250.0f * cs);
     const Vector2 plateSize = m.descriptionSize * Vector2(0.8f, 0.62f);
-    build.elements.push_back(new UITextureButton(
-        ElementLayout(ElementPosition(plateAt, 0), plateSize, 1.0f, true), MenuTile(68), plateSize, 1,
-        screen.GetFirstBatch(), screen.GetSecondBatch(), false, Color(0, 0, 0, 200), false));
+    build.elements.push_back(
+        new UITextureButton(ElementLayout(ElementPosition(plateAt, 0), plateSize, 1.0f, true),
+                            MenuTile(TileId::WideShadow), plateSize, BlendMode::Alpha, screen.GetFirstBatch(),
+                            screen.GetSecondBatch(), false, Color(0, 0, 0, 200), false));
     build.elements.push_back(new UITextureButton(
         ElementLayout(ElementPosition(Vector2(0.0f, -250.0f * cs), 0), m.descriptionSize, 1.0f, true),
-        MenuTile(lost ? 74 : 75), m.descriptionSize, 2, screen.GetFirstBatch(), screen.GetSecondBatch(),
-        false, PageColours::White, false));
+        MenuTile(lost ? TileId::HeadlineLost : TileId::HeadlineSurvived), m.descriptionSize,
+        BlendMode::Additive, screen.GetFirstBatch(), screen.GetSecondBatch(), false, PageColours::White,
+        false));
     if (lost)
         GameMusic::Play(MusicTrack::Menu, true, 0.4f, 0.2f);
     else
@@ -70,8 +76,8 @@ void BuildNameEntryPage(MainScreen& screen, PageBuild& build)
     for (float k : separators)
         out.push_back(new UITextureButton(
             ElementLayout(ElementPosition(Vector2(k * drumSize.x, y), 0), separatorSize, 1.0f, true),
-            MenuTile(0), separatorSize, 2, screen.GetFirstBatch(), screen.GetSecondBatch(), false,
-            Color(255, 255, 255, 175), false));
+            MenuTile(TileId::SoftLine), separatorSize, BlendMode::Additive, screen.GetFirstBatch(),
+            screen.GetSecondBatch(), false, Color(255, 255, 255, 175), false));
     AddCheckButton(screen, build, Vector2(0.0f, checkDistance * cs + y), Vector2(1.4f, 1.0f),
                    Vector2(1.4f, 0.8f), kSubmitOnline, kDontSubmit, GamePrefs::GetSubmitOnline(),
                    &MainScreen::OnSubmitOnlineToggled);

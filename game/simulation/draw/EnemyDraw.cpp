@@ -4,25 +4,27 @@
 #include "game/simulation/Enemy.h"
 
 #include "engine/core/VectorMath.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TileId.h"
 
 #include <algorithm>
 #include <cmath>
 
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
+
 namespace
 {
 using Vexel::kPi;
-const int kAdditive = 2;
 
 // Tiles of the game's tile table.
-const uint16_t kHiveTiles[6] = {0, 11, 12, 13, 14, 15}; // 0: the kind's body tile
-const uint16_t kBeaconFirstTile = 31;
-const uint16_t kBeaconLastTile = 37;
-const uint16_t kDrillBeamTile = 66;
-const uint16_t kDrillHeadTile = 17;
-const uint16_t kRedHealthFill = 62, kRedHealthBack = 63;
-const uint16_t kGreenHealthFill = 42, kGreenHealthBack = 43;
+// A hive's stages after the first (0: the kind's body tile, RedHive0).
+const uint16_t kHiveTiles[6] = {
+    0, TileId::RedHive1, TileId::RedHive2, TileId::RedHive3, TileId::RedHive4, TileId::RedHive5};
+const uint16_t kDrillBeamTile = TileId::TrailRed;
+const uint16_t kDrillHeadTile = TileId::RedFighter;
 
 // Health bars only for kinds this tough, once they have lost some.
 const int kHealthBarHitPoints = 749;
@@ -75,7 +77,7 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
     else if (kind == EnemyKind::Beacon)
     {
         const int stage = movement[kBeaconStageByte];
-        tileId = stage <= 5 ? kBeaconFirstTile + stage : kBeaconLastTile;
+        tileId = stage <= 5 ? TileId::FirstGreenBeacon + stage : TileId::LastGreenBeacon;
     }
     else if (kind == EnemyKind::Driller && movement[kDrillCounterByte] != 0)
     {
@@ -92,18 +94,19 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
         if (a2 > 0 && period > 0 && beam && head)
         {
             const float t = (float(stepFraction) / 256.0f + float(counter)) / float(period);
-            batch.AddTileSizedRotated(*beam, rotation, position * (0.9f * 0.54f),
-                                      Vector2(4.5f, 0.9f * distance),
-                                      Color(255, 255, 255, AlphaByte(a2 * colour.a / 255)), kAdditive);
+            batch.AddTileSizedRotated(
+                *beam, rotation, position * (0.9f * 0.54f), Vector2(4.5f, 0.9f * distance),
+                Color(255, 255, 255, AlphaByte(a2 * colour.a / 255)), BlendMode::Additive);
             batch.AddTileSizedRotated(*head, rotation, position * ((1.0f - t) * 0.9f), Vector2(14.0f, 9.0f),
-                                      Color(255, 255, 255, AlphaByte(a1 * colour.a / 255)), kAdditive);
+                                      Color(255, 255, 255, AlphaByte(a1 * colour.a / 255)),
+                                      BlendMode::Additive);
         }
     }
 
     TileInfo const* tile = Tile(tileId);
     if (tile)
     {
-        batch.AddTileSizedRotated(*tile, rotation, position, size, body, kAdditive);
+        batch.AddTileSizedRotated(*tile, rotation, position, size, body, BlendMode::Additive);
 
         // The hit flash: a brighter, slightly larger copy that pulses and
         // fades over 15 ticks.
@@ -113,15 +116,15 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
             const float pulse = cosf(float(int(ticks) * 255 + int(stepFraction)) * 0.0115f) * 0.5f + 0.5f;
             const float k = cosf(float(sinceHit) * 0.104f) * (pulse * 0.19f + 0.24f);
             batch.AddTileSizedRotated(*tile, rotation, position, size * 1.014f + Vector2(3.2f, 3.2f),
-                                      body.ScaleAlpha(k), kAdditive);
+                                      body.ScaleAlpha(k), BlendMode::Additive);
         }
     }
 
     if (type.hitPoints > kHealthBarHitPoints && float(health) / float(type.hitPoints) <= kHealthBarShowRatio)
     {
         const bool red = type.faction == 0;
-        TileInfo const* fill = Tile(red ? kRedHealthFill : kGreenHealthFill);
-        TileInfo const* back = Tile(red ? kRedHealthBack : kGreenHealthBack);
+        TileInfo const* fill = Tile(red ? TileId::HealthFillRed : TileId::HealthFillGreen);
+        TileInfo const* back = Tile(red ? TileId::HealthBackRed : TileId::HealthBackGreen);
         if (fill && back && fill->size.x > 0.0f)
         {
             const float ratio = std::min(std::max(float(health) / float(type.hitPoints), 0.0f), 1.0f);
@@ -137,9 +140,9 @@ void Enemy::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, float viewScal
             const float inset = (fill->size.x - 8.0f) * k * 0.5f;
             const Vector2 centre = position + dir * (type.halfExtent.y + 10.0f);
             const float barRotation = angle + kPi;
-            batch.AddTileSizedRotated(*back, barRotation, centre, barSize, body, kAdditive);
+            batch.AddTileSizedRotated(*back, barRotation, centre, barSize, body, BlendMode::Additive);
             batch.AddTileSizedRotated(*fill, barRotation, centre + perp * ((1.0f - ratio) * inset),
-                                      Vector2(barSize.x * ratio, barSize.y), body, kAdditive);
+                                      Vector2(barSize.x * ratio, barSize.y), body, BlendMode::Additive);
         }
     }
 

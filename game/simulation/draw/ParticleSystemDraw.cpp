@@ -4,16 +4,18 @@
 #include "game/simulation/ParticleSystem.h"
 
 #include "engine/core/VectorMath.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/Texture.h"
 
 #include <cmath>
 
+using Vexel::Graphics::BlendMode;
+
 namespace
 {
 using Vexel::kHalfPi;
-const int kAdditive = 2;
 
 TileInfo const* Tile(uint32_t id)
 {
@@ -45,7 +47,7 @@ void ParticleSystem::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, Color
             continue;
         p.sprite.color.a = uint8_t(p.sprite.color.a * ta / 255);
         p.sprite.region = tile->uv;
-        batch.AddQuad(TileTexture(tile), p.sprite, kAdditive);
+        batch.AddQuad(TileTexture(tile), p.sprite, BlendMode::Additive);
     }
 
     // Pool B: a mark starts opaque and of no size, and grows to its full
@@ -59,7 +61,8 @@ void ParticleSystem::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, Color
         const float a = mark.timeLeft / mark.duration * kHalfPi;
         const float side = mark.size * cosf(a);
         batch.AddRegionSizedRotated(TileTexture(tile), mark.rotation, tile->uv, mark.position,
-                                    Vector2(side, side), White(int(sinf(a) * 255.0f) * ta / 255), kAdditive);
+                                    Vector2(side, side), White(int(sinf(a) * 255.0f) * ta / 255),
+                                    BlendMode::Additive);
     }
 
     // Pool C: hit flashes shrink as they fade.
@@ -72,7 +75,7 @@ void ParticleSystem::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, Color
         const float k = flash.timeLeft / flash.duration;
         const float side = cosf(k * kHalfPi) * 10.0f + 2.0f;
         batch.AddTileSizedRotated(*tile, flash.rotation, flash.position, Vector2(side, side),
-                                  White(int(k * 255.0f) * ta / 255), kAdditive);
+                                  White(int(k * 255.0f) * ta / 255), BlendMode::Additive);
     }
 
     // Pool D: each puff is three sprites, the two small ones radially
@@ -87,11 +90,11 @@ void ParticleSystem::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, Color
         const float side = cosf(k * kHalfPi) * 17.0f + 3.4f;
         const Vector2 s(side * smoke.aspect, side);
         const Color c = White(int(k * 180.0f) * ta / 255);
-        batch.AddTileSizedRotated(*tile, smoke.rotation, smoke.position, s, c, kAdditive);
+        batch.AddTileSizedRotated(*tile, smoke.rotation, smoke.position, s, c, BlendMode::Additive);
         batch.AddTileSizedRotated(*tile, smoke.rotation, smoke.position * (k * 0.018f + 1.009f), s * 0.2f, c,
-                                  kAdditive);
+                                  BlendMode::Additive);
         batch.AddTileSizedRotated(*tile, smoke.rotation, smoke.position * (k * 0.022f + 1.0f), s * 0.32f, c,
-                                  kAdditive);
+                                  BlendMode::Additive);
     }
 
     // Pool E: sparks stretch along their travel while fast.
@@ -112,6 +115,6 @@ void ParticleSystem::Draw(Vexel::Graphics::Sprites::TransientBatch& batch, Color
             length = 33.0f;
         const int alpha = spark.life >= 16.0f ? ta : int(spark.life * 15.9f) * ta / 255;
         batch.AddTileSizedRotated(*tile, spark.angle, spark.position, Vector2(length, breadth), White(alpha),
-                                  kAdditive);
+                                  BlendMode::Additive);
     }
 }

@@ -8,8 +8,11 @@
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TileId.h"
 
 #include <cmath>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -17,8 +20,6 @@ using Vexel::Graphics::Geometry::VertexP2T2C;
 
 using Vexel::kPi;
 const int kPairs = 33;
-// The ring texture is all of tile 2.
-const uint32_t kRingTile = 2;
 } // namespace
 
 void SimBeamChargeLine::Draw(float alpha) const
@@ -26,7 +27,8 @@ void SimBeamChargeLine::Draw(float alpha) const
     const float a = alpha * charge * level;
     if (!(a >= 0.001f))
         return;
-    TileInfo const* tile = Vexel::Graphics::GetReferenceTiles().GetTile(kRingTile);
+    TileInfo const* tile =
+        Vexel::Graphics::GetReferenceTiles().GetTile(TileId::ChargeRing); // all of its texture
     const Vexel::Graphics::Texture texture =
         tile && tile->texture ? *tile->texture : Vexel::Graphics::Texture::Empty;
 

@@ -18,10 +18,13 @@
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TileId.h"
 #include "game/simulation/SimBeamChargeLine.h"
 
 #include <algorithm>
 #include <cmath>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -33,18 +36,8 @@ using Vexel::Graphics::Geometry::VertexP2T2C;
 
 using Vexel::kPi;
 
-// Tiles of the game's tile table.
-const uint32_t kLineTile = 0;
-const uint32_t kBeamTile = 1;
-const uint32_t kPlanetTile = 5;
-const uint32_t kGridCapTile = 58;
-const uint32_t kGridLineTile = 59;
-const uint32_t kBulletTile = 69;
-const uint32_t kAimMarkTile = 72;
-const uint32_t kLockMarkTile = 73;
-
-const int kAlpha = BlendMode::Alpha;
-const int kAdditive = BlendMode::Additive;
+// The grid's line ends are glow dots.
+const uint32_t kGridCapTile = TileId::GlowDot;
 
 // The grid's zoom levels: the spacing doubles per level below scale 1; this
 // bounds the walk even for the smallest scale the camera allows.
@@ -97,10 +90,11 @@ void Simulation::Draw(Vexel::Rectangle const& area, float alpha)
     stars.Draw(area, view.Origin(), scale, colour);
     DrawGrid(area, view, colour);
 
-    spriteBatch.AddTileSized(Tile(kPlanetTile), Vector2(0.0f, 0.0f), Vector2(120.0f, 120.0f), grey, kAlpha);
+    spriteBatch.AddTileSized(Tile(TileId::Planet), Vector2(0.0f, 0.0f), Vector2(120.0f, 120.0f), grey,
+                             BlendMode::Alpha);
 
     // Bullets fade out over their last 8 ticks.
-    TileInfo const& bulletTile = Tile(kBulletTile);
+    TileInfo const& bulletTile = Tile(TileId::Bullet);
     const Texture bulletTexture = TileTexture(bulletTile);
     for (int i = 0; i < bulletCount; i++)
     {
@@ -110,7 +104,7 @@ void Simulation::Draw(Vexel::Rectangle const& area, float alpha)
                             Vexel::Graphics::Sprites::SpriteState(bulletTile.uv, bullet.position.x,
                                                                   bullet.position.y, 3.0f, 6.0f, bullet.angle,
                                                                   Color(255, 255, 255, uint8_t(a))),
-                            kAdditive);
+                            BlendMode::Additive);
     }
 
     drawnTrails.clear();
@@ -144,17 +138,17 @@ void Simulation::Draw(Vexel::Rectangle const& area, float alpha)
             const Vector2 perp = dir.Perpendicular();
             const Vector2 size(screenFactor * 10.0f / scale, 900.0f);
             const Color guide = colour.ScaleAlpha(0.75f);
-            spriteBatch.AddTileSizedRotated(Tile(kLineTile), a, dir * 450.0f + perp * 45.0f, size, guide,
-                                            kAdditive);
-            spriteBatch.AddTileSizedRotated(Tile(kLineTile), a, dir * 450.0f - perp * 45.0f, size, guide,
-                                            kAdditive);
+            spriteBatch.AddTileSizedRotated(Tile(TileId::SoftLine), a, dir * 450.0f + perp * 45.0f, size,
+                                            guide, BlendMode::Additive);
+            spriteBatch.AddTileSizedRotated(Tile(TileId::SoftLine), a, dir * 450.0f - perp * 45.0f, size,
+                                            guide, BlendMode::Additive);
         }
         else
         {
             const float f = cannonCooldown / 0.9f;
             const Color beam = colour.ScaleAlpha(f <= 0.5f ? sinf(f * kPi) : 1.0f);
-            spriteBatch.AddTileSizedRotated(Tile(kBeamTile), a, dir * 410.0f, Vector2(90.0f, 900.0f), beam,
-                                            kAdditive);
+            spriteBatch.AddTileSizedRotated(Tile(TileId::CannonBeam), a, dir * 410.0f, Vector2(90.0f, 900.0f),
+                                            beam, BlendMode::Additive);
         }
     }
 
@@ -170,14 +164,14 @@ void Simulation::Draw(Vexel::Rectangle const& area, float alpha)
             AngularLock const& lock = entry.second;
             if (lock.held == 0)
                 continue;
-            spriteBatch.AddTileSizedRotated(Tile(kLineTile), lock.target,
+            spriteBatch.AddTileSizedRotated(Tile(TileId::SoftLine), lock.target,
                                             Vector2(0.0f, float(d)).Rotate(lock.target), lineSize, lineColour,
-                                            kAdditive);
+                                            BlendMode::Additive);
         }
         const float markSize = 48.0f / scale * hudScale;
         for (AimMark const& mark : aimMarks)
-            spriteBatch.AddTileSized(Tile(mark.highlighted ? kLockMarkTile : kAimMarkTile), mark.position,
-                                     Vector2(markSize, markSize), grey, kAlpha);
+            spriteBatch.AddTileSized(Tile(mark.highlighted ? TileId::LockMark : TileId::AimMark),
+                                     mark.position, Vector2(markSize, markSize), grey, BlendMode::Alpha);
     }
 
     spriteBatch.DrawTransformed(world);
@@ -209,7 +203,7 @@ void Simulation::DrawTrails(Color colour)
                                                                   trailVertices.data(), trailIndices.data());
 
     const int savedBlend = RenderState::GetBlendMode();
-    RenderState::SetBlendMode(kAdditive);
+    RenderState::SetBlendMode(BlendMode::Additive);
     GL::Color4ub(colour.r, colour.g, colour.b, colour.a);
     Texture current;
     bool bound = false;
@@ -258,7 +252,7 @@ void Simulation::DrawGrid(Vexel::Rectangle const& area, ViewFrame const& frame, 
     }
 
     TileInfo const& capTile = Tile(kGridCapTile);
-    TileInfo const& lineTile = Tile(kGridLineTile);
+    TileInfo const& lineTile = Tile(TileId::GridLine);
     const float thickness = hudScale * 3.0f / scale;
     const float fadeIn = sinf(level * kPi * 0.5f);
 
@@ -304,10 +298,12 @@ void Simulation::DrawGrid(Vexel::Rectangle const& area, ViewFrame const& frame, 
                     end = Vector2(at, high[1]);
                     centre = Vector2(at, middle);
                 }
-                spriteBatch.AddTileSizedRotated(capTile, rotation, start, capSize, capColour, kAdditive);
-                spriteBatch.AddTileSizedRotated(capTile, rotation, end, capSize, capColour, kAdditive);
+                spriteBatch.AddTileSizedRotated(capTile, rotation, start, capSize, capColour,
+                                                BlendMode::Additive);
+                spriteBatch.AddTileSizedRotated(capTile, rotation, end, capSize, capColour,
+                                                BlendMode::Additive);
                 spriteBatch.AddTileSizedRotated(lineTile, rotation, centre, Vector2(length + 2.0f, thickness),
-                                                lineColour, kAdditive);
+                                                lineColour, BlendMode::Additive);
             }
         }
     }

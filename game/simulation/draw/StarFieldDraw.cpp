@@ -7,14 +7,14 @@
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TileId.h"
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
 namespace GL = Vexel::Graphics::GL;
 using Vexel::Graphics::RenderState;
-
-// The star atlas ("lu_stars.dat") is all of tile 71.
-const uint32_t kStarTile = 71;
 
 void SetColour(Color c)
 {
@@ -24,8 +24,9 @@ void SetColour(Color c)
 
 void StarField::Draw(Vexel::Rectangle const& view, Vector2 centre, float viewScale, Color colour) const
 {
-    // Before the atlases exist the points are drawn untextured.
-    TileInfo const* tile = Vexel::Graphics::GetReferenceTiles().GetTile(kStarTile);
+    // Before the atlases exist the points are drawn untextured. The star
+    // atlas ("lu_stars.dat") is all of one tile.
+    TileInfo const* tile = Vexel::Graphics::GetReferenceTiles().GetTile(TileId::StarTwinkle);
     const Vexel::Graphics::Texture texture =
         tile && tile->texture ? *tile->texture : Vexel::Graphics::Texture::Empty;
     texture.EnsureUploaded();
