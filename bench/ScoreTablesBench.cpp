@@ -4,8 +4,8 @@
 // the growth of the peak resident size (getrusage). Runs in a private save
 // folder and touches no network.
 #include "bench/BenchSupport.h"
+#include "engine/core/File.h"
 #include "game/scores/ModeHighScores.h"
-#include "game/scores/SaveWriter.h"
 #include "game/scores/ScoreFile.h"
 
 #include <cstdio>
@@ -72,7 +72,7 @@ int main()
         }
         const std::string bytes = WriteScoreFile(record);
         fileBytes += bytes.size();
-        SaveWriter::SaveBytes(ScoreFileName(table.name, table.mode), bytes);
+        Vexel::IO::File::WriteAllBytes(ScoreFileName(table.name, table.mode), bytes.data(), bytes.size());
     }
 
     OfflineHost host;

@@ -3,15 +3,13 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MusicObject.h"
 #include "engine/core/AppEvents.h"
+#include "engine/core/ConditionVariable.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/Thread.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 
 namespace Vexel
 {
@@ -21,7 +19,7 @@ namespace Audio
 namespace
 {
 // How often a play-once music is looked at, to notice its end.
-const std::chrono::milliseconds kEndPoll(5);
+const int kEndPollMs = 5;
 const int kKeepState = -1;
 } // namespace
 
@@ -44,7 +42,7 @@ public:
 
     void Start()
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         if (thread || shutDown)
             return;
         thread = new Threading::Thread(Action<Threading::ThreadContext const&>(this, &BGMusicEvents::Run));
@@ -55,15 +53,15 @@ public:
     {
         Threading::Thread* stopping = nullptr;
         {
-            std::lock_guard<std::mutex> lock(queueMutex);
+            Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
             if (shutDown)
                 return;
             shutDown = true;
             queue.clear();
             stopping = thread;
             thread = nullptr;
-            workQueued.notify_all();
-            queueDrained.notify_all();
+            workQueued.Broadcast();
+            queueDrained.Broadcast();
         }
         if (stopping)
         {
@@ -79,21 +77,21 @@ public:
 
     void Hold(bool hold)
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         held = hold;
-        workQueued.notify_all();
+        workQueued.Broadcast();
     }
 
     bool IsRunning()
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         return thread != nullptr;
     }
 
     // newState: the playing state to set, or kKeepState.
     void Queue(BGMusicRecord const& record, int newState)
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         if (newState != kKeepState)
             playingState = newState;
         Push(record);
@@ -104,7 +102,7 @@ public:
         BGMusicRecord record;
         record.command = BGMusicCommand::PlayOnce;
         record.flag = play;
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         if (playingState != BGMusicPlayingState::None)
             playingState = play ? BGMusicPlayingState::Once : BGMusicPlayingState::None;
         Push(record);
@@ -112,9 +110,9 @@ public:
 
     bool WaitIdle(int timeoutMs)
     {
-        std::unique_lock<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         const auto idleOrGone = [this] { return (queue.empty() && !executing) || !thread; };
-        queueDrained.wait_for(lock, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0), idleOrGone);
+        queueDrained.WaitFor(queueMutex, timeoutMs, idleOrGone);
         return queue.empty() && !executing;
     }
 
@@ -130,12 +128,12 @@ private:
         queue.push_back(record);
         if (IBGMusicObserver* watcher = observer.load())
             watcher->OnQueued(record);
-        workQueued.notify_one();
+        workQueued.Signal();
     }
 
     void Run(Threading::ThreadContext const& context)
     {
-        std::unique_lock<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         const auto stopOrWork = [this, &context]
         { return shutDown || context.IsStopRequested() || (!queue.empty() && !held); };
         while (!shutDown && !context.IsStopRequested())
@@ -146,22 +144,22 @@ private:
                 BGMusicRecord record = queue.front();
                 queue.pop_front();
                 executing = true;
-                lock.unlock();
-                Execute(record);
-                lock.lock();
+                {
+                    Threading::ScopedUnlock<Threading::Mutex> unlocked(queueMutex);
+                    Execute(record);
+                }
                 executing = false;
             }
-            queueDrained.notify_all();
+            queueDrained.Broadcast();
             if (shutDown || context.IsStopRequested())
                 break;
             if (wasOnce || playingState == BGMusicPlayingState::Once)
             {
-                workQueued.wait_for(lock, kEndPoll, stopOrWork);
+                workQueued.WaitFor(queueMutex, kEndPollMs, stopOrWork);
                 if (wasOnce)
                 {
-                    lock.unlock();
+                    Threading::ScopedUnlock<Threading::Mutex> unlocked(queueMutex);
                     NoticeEnd();
-                    lock.lock();
                 }
             }
             else
@@ -170,7 +168,7 @@ private:
                 // only once this thread sleeps on it.
                 if (IBGMusicObserver* watcher = observer.load())
                     watcher->OnWaiting();
-                workQueued.wait(lock, stopOrWork);
+                workQueued.Wait(queueMutex, stopOrWork);
             }
         }
     }
@@ -192,7 +190,7 @@ private:
         Threading::ScopedLock<Threading::Mutex> execution(executeMutex);
         if (music && music->IsPlaying())
             return;
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         if (!PlayCommandWaits() && playingState == BGMusicPlayingState::Once)
         {
             playingState = BGMusicPlayingState::None;
@@ -251,15 +249,15 @@ private:
         // music module moves on, unless newer commands will decide.
         if (playFailed)
         {
-            std::lock_guard<std::mutex> lock(queueMutex);
+            Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
             if (!PlayCommandWaits())
                 playingState = BGMusicPlayingState::None;
         }
     }
 
-    std::mutex queueMutex;
-    std::condition_variable workQueued;   // a command or the shutdown arrived
-    std::condition_variable queueDrained; // the thread ran out of commands, or ended
+    Threading::Mutex queueMutex;
+    Threading::ConditionVariable workQueued;   // a command or the shutdown arrived
+    Threading::ConditionVariable queueDrained; // the thread ran out of commands, or ended
     std::deque<BGMusicRecord> queue;
     Threading::Thread* thread = nullptr;
     bool executing = false;

@@ -4,14 +4,13 @@
 // called in subscription order.
 #pragma once
 
+#include "engine/core/ConditionVariable.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Mutex.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -163,7 +162,7 @@ public:
     {
         if (!action.IsBound())
             return;
-        std::lock_guard<std::mutex> guard(lock);
+        Threading::ScopedLock<Threading::Mutex> guard(lock);
         if (!map)
             map.reset(new Map());
         map->Set(EventDetail::KeyOf(action), std::make_shared<Subscription>(action));
@@ -171,13 +170,13 @@ public:
 
     template <class TTarget> void Unsubscribe(TTarget* target)
     {
-        std::unique_lock<std::mutex> guard(lock);
+        Threading::ScopedLock<Threading::Mutex> guard(lock);
         std::shared_ptr<Subscription> removed;
         if (!map || !map->Remove(static_cast<const void*>(target), &removed))
             return;
         const std::thread::id self = std::this_thread::get_id();
         ++waiters;
-        callEnded.wait(guard, [&] { return !removed->IsCalledByOtherThan(self); });
+        callEnded.Wait(lock, [&] { return !removed->IsCalledByOtherThan(self); });
         --waiters;
     }
 
@@ -185,7 +184,7 @@ public:
     {
         std::vector<void*> keys;
         {
-            std::lock_guard<std::mutex> guard(lock);
+            Threading::ScopedLock<Threading::Mutex> guard(lock);
             if (!map)
                 return;
             map->CopyKeys(keys);
@@ -195,7 +194,7 @@ public:
         {
             std::shared_ptr<Subscription> subscription;
             {
-                std::lock_guard<std::mutex> guard(lock);
+                Threading::ScopedLock<Threading::Mutex> guard(lock);
                 std::shared_ptr<Subscription>* found = map->Find(key);
                 if (!found)
                     continue;
@@ -204,10 +203,10 @@ public:
             }
             subscription->action.Invoke(args...);
             {
-                std::lock_guard<std::mutex> guard(lock);
+                Threading::ScopedLock<Threading::Mutex> guard(lock);
                 subscription->EndCall(self);
                 if (waiters > 0)
-                    callEnded.notify_all();
+                    callEnded.Broadcast();
             }
         }
     }
@@ -216,7 +215,7 @@ public:
 
     size_t SubscriberCount()
     {
-        std::lock_guard<std::mutex> guard(lock);
+        Threading::ScopedLock<Threading::Mutex> guard(lock);
         return map ? map->Count() : 0;
     }
 
@@ -250,8 +249,8 @@ private:
     using Map = EventDetail::SubscriberMap<std::shared_ptr<Subscription>>;
 
     std::unique_ptr<Map> map; // null until the first subscription
-    std::mutex lock;          // guards map, every Subscription's callers and waiters
-    std::condition_variable callEnded;
+    Threading::Mutex lock;    // guards map, every Subscription's callers and waiters
+    Threading::ConditionVariable callEnded;
     int waiters = 0; // Unsubscribe calls waiting for a call on another thread to end
 };
 

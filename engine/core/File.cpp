@@ -1,6 +1,7 @@
 #include "engine/core/File.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Mutex.h"
 #include "engine/platform/KeepAside.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"
@@ -10,7 +11,6 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +44,7 @@ bool Exists(std::string const& path)
 // not be read nor moved aside (never saved over), in this run.
 struct FileRecords
 {
-    std::mutex mutex;
+    Threading::Mutex mutex;
     std::set<std::string> failed;
     std::set<std::string> cleared;
     std::set<std::string> refused;
@@ -64,7 +64,7 @@ void ReportFailure(std::string const& target, std::string const& reason)
 {
     FileRecords& records = Records();
     {
-        std::lock_guard<std::mutex> lock(records.mutex);
+        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.failed.insert(target).second)
             return;
     }
@@ -77,7 +77,7 @@ void RemoveLeftoversOnce(std::string const& target)
 {
     FileRecords& records = Records();
     {
-        std::lock_guard<std::mutex> lock(records.mutex);
+        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.cleared.insert(target).second)
             return;
         const size_t slash = target.rfind('/');
@@ -110,7 +110,7 @@ std::string PrepareWrite(std::string const& path)
     {
         // Said when it was read; the player's file stays as it is.
         FileRecords& records = Records();
-        std::lock_guard<std::mutex> lock(records.mutex);
+        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (records.kept.count(target) != 0)
             return std::string();
     }
@@ -190,7 +190,7 @@ void ReportRefused(ReadResult const& result)
         return;
     FileRecords& records = Records();
     {
-        std::lock_guard<std::mutex> lock(records.mutex);
+        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.refused.insert(result.path).second)
             return;
     }
@@ -346,7 +346,7 @@ void RemoveLeftoversInSaveFolder()
         return;
     FileRecords& records = Records();
     {
-        std::lock_guard<std::mutex> lock(records.mutex);
+        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.sweptFolders.insert(folder).second)
             return;
     }
@@ -426,7 +426,7 @@ uint8_t* ReadSavedFile(std::string const& path, int* size)
         return bytes;
 
     FileRecords& records = Records();
-    std::lock_guard<std::mutex> lock(records.mutex);
+    Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
     if (records.kept.count(result.path) != 0)
         return nullptr; // said already, and left as it is
     const std::string target = ResolveForWrite(path);

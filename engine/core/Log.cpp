@@ -1,12 +1,13 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Mutex.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 
 namespace Vexel
 {
@@ -26,7 +27,7 @@ struct LogState
     std::atomic<bool> verbose{TraceRequested()};
     // Guards the sink pointer for as long as a line is being handed to it,
     // so SetSink never returns while the old sink is still in use.
-    std::mutex sinkLock;
+    Threading::Mutex sinkLock;
     ISink* sink = nullptr;
 };
 
@@ -50,7 +51,7 @@ void WriteV(Level::Enum level, const char* tag, const char* format, va_list argu
     if (tag == nullptr || tag[0] == '\0')
         tag = "game";
 
-    std::lock_guard<std::mutex> lock(state.sinkLock);
+    Threading::ScopedLock<Threading::Mutex> lock(state.sinkLock);
     if (state.sink != nullptr)
     {
         state.sink->Write(level, tag, message);
@@ -74,7 +75,7 @@ void WriteV(Level::Enum level, const char* tag, const char* format, va_list argu
 ISink* SetSink(ISink* sink)
 {
     LogState& state = State();
-    std::lock_guard<std::mutex> lock(state.sinkLock);
+    Threading::ScopedLock<Threading::Mutex> lock(state.sinkLock);
     ISink* previous = state.sink;
     state.sink = sink;
     return previous;

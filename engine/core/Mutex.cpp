@@ -1,19 +1,13 @@
 #include "engine/core/Mutex.h"
 
+#include "engine/core/MutexImpl.h"
+
 #include <pthread.h>
 
 namespace Vexel
 {
 namespace Threading
 {
-
-class Mutex::Impl
-{
-public:
-    Impl() { pthread_mutex_init(&mutex, nullptr); }
-    virtual ~Impl() { pthread_mutex_destroy(&mutex); }
-    pthread_mutex_t mutex;
-};
 
 Mutex::Mutex() : impl(new Impl()) {}
 Mutex::~Mutex()

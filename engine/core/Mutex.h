@@ -1,5 +1,6 @@
 // Locks over POSIX threads: a plain mutex and a recursive one, each a handle
-// over a private implementation. Neither is copyable.
+// over a private implementation, and the scoped helpers that take and give
+// them back. None is copyable. ConditionVariable.h waits on a Mutex.
 #pragma once
 
 namespace Vexel
@@ -22,6 +23,7 @@ public:
     class Impl;
 
 private:
+    friend class ConditionVariable; // waits on the POSIX mutex itself
     Impl* impl;
 };
 
@@ -51,6 +53,20 @@ public:
     ~ScopedLock() { mutex.Unlock(); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    TMutex& mutex;
+};
+
+// Lets go of a lock the caller holds for the lifetime of a scope, and takes
+// it back at its end.
+template <class TMutex> class ScopedUnlock
+{
+public:
+    explicit ScopedUnlock(TMutex& mutex) : mutex(mutex) { mutex.Unlock(); }
+    ~ScopedUnlock() { mutex.Lock(); }
+    ScopedUnlock(const ScopedUnlock&) = delete;
+    ScopedUnlock& operator=(const ScopedUnlock&) = delete;
 
 private:
     TMutex& mutex;

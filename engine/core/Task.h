@@ -12,12 +12,10 @@
 // the state lock held.
 #pragma once
 
+#include "engine/core/ConditionVariable.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Event.h"
 #include "engine/core/Mutex.h"
-
-#include <condition_variable>
-#include <mutex>
 
 namespace Vexel
 {
@@ -45,20 +43,20 @@ class Gate
 public:
     void Open()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        ScopedLock<Mutex> lock(mutex);
         open = true;
-        condition.notify_all();
+        condition.Broadcast();
     }
 
     void Wait()
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        condition.wait(lock, [this] { return open; });
+        ScopedLock<Mutex> lock(mutex);
+        condition.Wait(mutex, [this] { return open; });
     }
 
 private:
-    std::mutex mutex;
-    std::condition_variable condition;
+    Mutex mutex;
+    ConditionVariable condition;
     bool open = false;
 };
 } // namespace TaskDetail

@@ -1,10 +1,9 @@
 #include "engine/network/HostResolver.h"
 
+#include "engine/core/Mutex.h"
 #include "engine/network/NetworkReference.h"
 
 #include <SDL_net.h>
-
-#include <mutex>
 
 namespace Vexel
 {
@@ -13,7 +12,9 @@ namespace Network
 
 bool ResolveHostAddress(std::string const& host, uint32_t& address)
 {
-    static std::mutex lookup;
+    // Never destroyed: a connect helper the caller gave up on may still
+    // resolve during exit.
+    static Threading::Mutex* lookup = new Threading::Mutex();
     address = 0;
     if (host.empty())
         return false;
@@ -22,7 +23,7 @@ bool ResolveHostAddress(std::string const& host, uint32_t& address)
         return false;
     IPaddress resolved{};
     {
-        std::lock_guard<std::mutex> lock(lookup);
+        Threading::ScopedLock<Threading::Mutex> lock(*lookup);
         if (SDLNet_ResolveHost(&resolved, host.c_str(), 0) != 0)
             return false;
     }

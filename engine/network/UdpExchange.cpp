@@ -1,5 +1,6 @@
 #include "engine/network/UdpExchange.h"
 
+#include "engine/core/ConditionVariable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/Thread.h"
@@ -7,9 +8,7 @@
 #include "engine/network/UdpSocket.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 namespace Vexel
@@ -50,8 +49,8 @@ public:
     int maxDeliveries;
     Threading::Mutex socketMutex; // sending, starting and stopping
 
-    std::mutex queueMutex;
-    std::condition_variable stepsDone;
+    Threading::Mutex queueMutex;
+    Threading::ConditionVariable stepsDone;
     std::deque<Datagram> queue;
     int deliveries = 0;  // handlers running
     int stepsQueued = 0; // delivery steps on the pool, not yet begun
@@ -92,7 +91,7 @@ void UdpExchange::Impl::ReceiveLoop(Threading::ThreadContext const& context)
             owner->Received.Raise(sender, stream);
             continue;
         }
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         queue.push_back(Datagram{sender, stream});
         if (deliveries + stepsQueued < maxDeliveries)
             QueueStep();
@@ -109,11 +108,11 @@ void UdpExchange::Impl::DeliveryStep()
 {
     Datagram datagram{};
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         stepsQueued--;
         if (deliveries >= maxDeliveries || queue.empty())
         {
-            stepsDone.notify_all();
+            stepsDone.Broadcast();
             return;
         }
         datagram = queue.front();
@@ -122,20 +121,20 @@ void UdpExchange::Impl::DeliveryStep()
     }
     owner->Received.Raise(datagram.sender, datagram.stream);
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
         deliveries--;
         if (!queue.empty() && deliveries + stepsQueued < maxDeliveries)
             QueueStep();
-        stepsDone.notify_all();
+        stepsDone.Broadcast();
     }
 }
 
 void UdpExchange::Impl::WaitForDeliveries()
 {
-    std::unique_lock<std::mutex> lock(queueMutex);
+    Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
     // Steps the pool dropped at shutdown never run: stop waiting for them then.
     while ((deliveries > 0 || stepsQueued > 0) && !Threading::ThreadPool::IsShutDown())
-        stepsDone.wait_for(lock, std::chrono::milliseconds(IdleWaitMs));
+        stepsDone.WaitFor(queueMutex, IdleWaitMs);
     for (Datagram const& datagram : queue)
         delete datagram.stream;
     queue.clear();

@@ -1,6 +1,8 @@
 #include "engine/network/WebClient.h"
 
+#include "engine/core/ConditionVariable.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mutex.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/network/HostResolver.h"
 #include "engine/network/HttpReplyReader.h"
@@ -10,9 +12,8 @@
 #include <SDL_net.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,8 +47,8 @@ int RemainingMs(Clock::time_point deadline)
 // the caller left is closed by the helper.
 struct PendingConnect
 {
-    std::mutex mutex;
-    std::condition_variable finished;
+    Threading::Mutex mutex;
+    Threading::ConditionVariable finished;
     bool done = false;
     bool abandoned = false;
     TCPsocket socket = nullptr;
@@ -72,7 +73,7 @@ void ConnectInBackground(std::shared_ptr<PendingConnect> pending)
     {
         Log::Verbose("network", "cannot resolve \"%s\" port %u", pending->host.c_str(), pending->port);
     }
-    std::lock_guard<std::mutex> lock(pending->mutex);
+    Threading::ScopedLock<Threading::Mutex> lock(pending->mutex);
     if (pending->abandoned)
     {
         if (socket)
@@ -85,7 +86,7 @@ void ConnectInBackground(std::shared_ptr<PendingConnect> pending)
     // Given back before the caller can go on, so that the count it sees is settled.
     reference.reset();
     pending->done = true;
-    pending->finished.notify_all();
+    pending->finished.Broadcast();
 }
 
 TCPsocket Connect(HttpUrl const& url, Clock::time_point deadline, std::atomic<bool> const* stop)
@@ -101,11 +102,11 @@ TCPsocket Connect(HttpUrl const& url, Clock::time_point deadline, std::atomic<bo
     {
         return nullptr; // no thread to spare: no connection
     }
-    std::unique_lock<std::mutex> lock(pending->mutex);
+    Threading::ScopedLock<Threading::Mutex> lock(pending->mutex);
     while (!pending->done && !Stopped(stop) && RemainingMs(deadline) > 0)
     {
         const int slice = std::min(WaitSliceMs, RemainingMs(deadline));
-        pending->finished.wait_for(lock, std::chrono::milliseconds(slice));
+        pending->finished.WaitFor(pending->mutex, slice);
     }
     if (!pending->done)
     {

@@ -1,6 +1,7 @@
 #include "engine/services/BoardExchange.h"
 
 #include "engine/core/ConcurrentDictionary.h"
+#include "engine/core/ConditionVariable.h"
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
@@ -12,9 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 namespace Vexel
@@ -47,13 +46,13 @@ public:
     static void DeliverAll(FinishedMap& map);
 
     // Configuration.
-    std::mutex configMutex;
+    Threading::Mutex configMutex;
     std::string serverUrl = DefaultServerUrl;
     bool online = true;
 
     // The queue and the worker's wake-up.
-    std::mutex queueMutex;
-    std::condition_variable queueChanged;
+    Threading::Mutex queueMutex;
+    Threading::ConditionVariable queueChanged;
     std::deque<QueuedRequest> queue;
 
     FinishedMap finished;
@@ -64,7 +63,7 @@ public:
 
     Threading::Mutex usersMutex;
     int users = 0;
-    std::mutex lifecycleMutex; // starting and stopping the worker
+    Threading::Mutex lifecycleMutex; // starting and stopping the worker
     std::atomic<bool> cleanupSubscribed{false};
     Threading::Thread worker;
 };
@@ -77,10 +76,10 @@ void BoardExchange::Impl::Run(Threading::ThreadContext const& context)
     {
         QueuedRequest request{nullptr, nullptr};
         {
-            std::unique_lock<std::mutex> lock(queueMutex);
+            Threading::ScopedLock<Threading::Mutex> lock(queueMutex);
             if (queue.empty())
             {
-                queueChanged.wait_for(lock, std::chrono::milliseconds(IdleWaitMs));
+                queueChanged.WaitFor(queueMutex, IdleWaitMs);
                 continue;
             }
             request = queue.front();
@@ -102,7 +101,7 @@ void BoardExchange::Impl::Send(QueuedRequest const& request, uint128& key, std::
     std::string baseUrl;
     bool isOnline;
     {
-        std::lock_guard<std::mutex> lock(configMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(configMutex);
         baseUrl = serverUrl;
         isOnline = online;
     }
@@ -170,11 +169,11 @@ BoardExchange::~BoardExchange()
 {
     // At exit with users left: stop the worker without waiting on the network.
     impl->stopping = true;
-    impl->queueChanged.notify_all();
+    impl->queueChanged.Broadcast();
     impl->worker.Stop();
     impl->worker.Join();
     {
-        std::lock_guard<std::mutex> lock(impl->queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(impl->queueMutex);
         for (QueuedRequest const& request : impl->queue)
         {
             delete request.stream;
@@ -197,7 +196,7 @@ void BoardExchange::AddRef()
     // No lock of ours is held while the frame event's lock is taken: its
     // handlers (a completed request's owner) may come back here.
     FrameEvents::Animating.Subscribe(Action<float>(this, &BoardExchange::DispatchFinished));
-    std::lock_guard<std::mutex> lifecycle(impl->lifecycleMutex);
+    Threading::ScopedLock<Threading::Mutex> lifecycle(impl->lifecycleMutex);
     impl->stopping = false;
     impl->worker.Start();
 }
@@ -212,16 +211,16 @@ void BoardExchange::Release()
     FrameEvents::Animating.Unsubscribe(this);
     std::vector<BoardTask*> left;
     {
-        std::lock_guard<std::mutex> lifecycle(impl->lifecycleMutex);
+        Threading::ScopedLock<Threading::Mutex> lifecycle(impl->lifecycleMutex);
         impl->stopping = true;
-        impl->queueChanged.notify_all();
+        impl->queueChanged.Broadcast();
         impl->worker.Stop();
         impl->worker.Join();
         impl->stopping = false;
 
         // Whatever is left is answered "cancelled" on the next frame.
         {
-            std::lock_guard<std::mutex> queueLock(impl->queueMutex);
+            Threading::ScopedLock<Threading::Mutex> queueLock(impl->queueMutex);
             for (QueuedRequest const& request : impl->queue)
             {
                 delete request.stream;
@@ -263,10 +262,10 @@ Leaderboard::ResponseTask* BoardExchange::Enqueue(IO::IPackedStream* request, st
     BoardTask* board = new BoardTask(resultSchema, impl->nextSequence++);
     Leaderboard::ResponseTask* task = board->GetTask();
     {
-        std::lock_guard<std::mutex> lock(impl->queueMutex);
+        Threading::ScopedLock<Threading::Mutex> lock(impl->queueMutex);
         impl->queue.push_back(QueuedRequest{board, request});
     }
-    impl->queueChanged.notify_one();
+    impl->queueChanged.Signal();
     return task;
 }
 
@@ -281,7 +280,7 @@ bool BoardExchange::SetServerUrl(std::string const& baseUrl)
     if (!valid)
         Log::Error("leaderboard", "score server \"%s\" is not of the form http://host:port/; playing offline",
                    baseUrl.c_str());
-    std::lock_guard<std::mutex> lock(impl->configMutex);
+    Threading::ScopedLock<Threading::Mutex> lock(impl->configMutex);
     impl->online = valid;
     if (valid)
         impl->serverUrl = baseUrl;
@@ -290,13 +289,13 @@ bool BoardExchange::SetServerUrl(std::string const& baseUrl)
 
 std::string BoardExchange::GetServerUrl()
 {
-    std::lock_guard<std::mutex> lock(impl->configMutex);
+    Threading::ScopedLock<Threading::Mutex> lock(impl->configMutex);
     return impl->serverUrl;
 }
 
 bool BoardExchange::IsOnline()
 {
-    std::lock_guard<std::mutex> lock(impl->configMutex);
+    Threading::ScopedLock<Threading::Mutex> lock(impl->configMutex);
     return impl->online;
 }
 
@@ -307,7 +306,7 @@ void BoardExchange::SetTimeLimit(int milliseconds)
 
 int BoardExchange::GetQueuedCount()
 {
-    std::lock_guard<std::mutex> lock(impl->queueMutex);
+    Threading::ScopedLock<Threading::Mutex> lock(impl->queueMutex);
     return int(impl->queue.size());
 }
 

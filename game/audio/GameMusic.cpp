@@ -2,6 +2,8 @@
 
 #include "engine/audio/Music.h"
 #include "engine/audio/ParamFactor.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/FrameEvents.h"
 #include "game/scores/GamePrefs.h"
 
@@ -99,21 +101,6 @@ void StartCurrent()
                               1.0f, 0.0f);
 }
 
-template <class T> void WriteRaw(std::ostream& out, T value)
-{
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.write(reinterpret_cast<const char*>(bytes), sizeof(T));
-}
-
-// Leaves the value as it was when the stream runs short.
-template <class T> void ReadRaw(std::istream& in, T& value)
-{
-    unsigned char bytes[sizeof(T)];
-    if (in.read(reinterpret_cast<char*>(bytes), sizeof(T)))
-        std::memcpy(&value, bytes, sizeof(T));
-}
-
 } // namespace
 
 float GameMusic::FadeRate(float seconds)
@@ -192,13 +179,14 @@ void GameMusic::Update(float dt)
 void GameMusic::Save(std::ostream& stream)
 {
     State const& s = S();
-    WriteRaw<float>(stream, s.volumeFactor.GetValue());
-    WriteRaw<float>(stream, s.fadeRate);
-    WriteRaw<int32_t>(stream, s.currentTrack);
-    WriteRaw<uint8_t>(stream, s.currentRepeat ? 1 : 0);
-    WriteRaw<float>(stream, s.pendingFadeIn);
-    WriteRaw<int32_t>(stream, s.pendingTrack);
-    WriteRaw<uint8_t>(stream, s.pendingRepeat ? 1 : 0);
+    Vexel::IO::FieldWriter write(stream);
+    write.Write<float>(s.volumeFactor.GetValue());
+    write.Write<float>(s.fadeRate);
+    write.Write<int32_t>(s.currentTrack);
+    write.Write<uint8_t>(s.currentRepeat ? 1 : 0);
+    write.Write<float>(s.pendingFadeIn);
+    write.Write<int32_t>(s.pendingTrack);
+    write.Write<uint8_t>(s.pendingRepeat ? 1 : 0);
 }
 
 void GameMusic::Load(std::istream& stream)
@@ -211,14 +199,15 @@ void GameMusic::Load(std::istream& stream)
     float level = 0.0f, rate = 0.0f, fadeIn = 0.33f;
     int32_t current = -1, pending = -1;
     uint8_t currentRepeat = 0, pendingRepeat = 0;
-    ReadRaw(stream, level);
-    ReadRaw(stream, rate);
-    ReadRaw(stream, current);
-    ReadRaw(stream, currentRepeat);
+    Vexel::IO::FieldReader read(stream);
+    read.Read(level);
+    read.Read(rate);
+    read.Read(current);
+    read.Read(currentRepeat);
     s.musicId = -1;
-    ReadRaw(stream, fadeIn);
-    ReadRaw(stream, pending);
-    ReadRaw(stream, pendingRepeat);
+    read.Read(fadeIn);
+    read.Read(pending);
+    read.Read(pendingRepeat);
     // Damaged numbers must not poison the music volume.
     s.volumeFactor.SetValue(std::isfinite(level) ? Clamp01(level) : 0.0f);
     s.fadeRate = std::isfinite(rate) ? rate : 0.0f;

@@ -4,33 +4,20 @@
 // later start does not restore the same state twice.
 #include "game/frontend/MainScreen.h"
 
+#include "engine/core/FieldWriter.h"
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
 #include "game/audio/GameMusic.h"
 #include "game/frontend/SavedState.h"
-#include "game/frontend/StreamHelpers.h"
 #include "game/play/GameScreen.h"
+#include "game/scores/ScoreFile.h"
+#include "game/simulation/RawFields.h"
 #include "game/simulation/SimulationView.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
-
-namespace
-{
-void WriteStats(std::ostream& out, HighScores::ScoreStats const& stats)
-{
-    char bytes[SavedStateFormat::StatsSize] = {};
-    std::memcpy(bytes + 0, &stats.score, 8);
-    std::memcpy(bytes + 8, &stats.kills, 4);
-    std::memcpy(bytes + 12, &stats.lastWaveIndex, 4);
-    bytes[16] = char(stats.extraWaves);
-    std::memcpy(bytes + 20, &stats.seconds, 4);
-    out.write(bytes, sizeof(bytes));
-}
-} // namespace
 
 void MainScreen::SaveState(bool discard)
 {
@@ -60,7 +47,8 @@ void MainScreen::SaveState(bool discard)
         WriteInt32(out, chosenLevel);
         WriteInt32(out, chosenStage);
         out.write(reinterpret_cast<const char*>(lastGameAwards.flags), 3);
-        WriteStats(out, lastGameStats);
+        Vexel::IO::FieldWriter write(out);
+        WriteScoreStats(write, lastGameStats);
         gameScreen->Save(out);
         GameMusic::Save(out);
     }

@@ -1,10 +1,13 @@
 #include "game/frontend/SavedState.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/core/Log.h"
 #include "game/frontend/Page.h"
+#include "game/scores/ScoreFile.h"
 #include "game/simulation/GameLimits.h"
 #include "game/simulation/Simulation.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -12,36 +15,6 @@
 
 namespace
 {
-
-// Bounded reads over the file's bytes.
-class ByteReader
-{
-public:
-    ByteReader(uint8_t const* data, size_t size) : data(data), size(size), position(0) {}
-
-    template <class T> bool Read(T& value)
-    {
-        if (size - position < sizeof(T))
-            return false;
-        std::memcpy(&value, data + position, sizeof(T));
-        position += sizeof(T);
-        return true;
-    }
-    bool Skip(size_t count)
-    {
-        if (size - position < count)
-            return false;
-        position += count;
-        return true;
-    }
-    size_t Position() const { return position; }
-    size_t Left() const { return size - position; }
-
-private:
-    uint8_t const* data;
-    size_t size;
-    size_t position;
-};
 
 // Holds back what the scratch Simulation reports of a refused game, so the
 // file's reader reports it once, naming the file. Lines of other tags
@@ -114,9 +87,9 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
 {
     using namespace SavedStateFormat;
     out = SavedState();
-    if (!data)
+    if (!data || size > size_t(INT_MAX))
         size = 0;
-    ByteReader read(data, size);
+    Vexel::IO::FieldReader read(data, int(size));
     int32_t version = 0;
     if (!read.Read(version))
         return Refuse(error, size == 0 ? "it is empty" : "it is cut short in its version");
@@ -129,8 +102,9 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
         return Refuse(error, "its resumable flag is " + std::to_string(resumable));
     if (resumable == 0)
     {
-        if (read.Left() != 0)
-            return Refuse(error, std::to_string(read.Left()) + " bytes follow the end of a finished state");
+        if (read.Remaining() != 0)
+            return Refuse(error,
+                          std::to_string(read.Remaining()) + " bytes follow the end of a finished state");
         return SavedStateRead::NotResumable;
     }
 
@@ -165,8 +139,7 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
             return Refuse(error, "an award flag is " + std::to_string(out.awards.flags[i]));
     }
     HighScores::ScoreStats& stats = out.stats;
-    if (!read.Read(stats.score) || !read.Read(stats.kills) || !read.Read(stats.lastWaveIndex) ||
-        !read.Read(stats.extraWaves) || !read.Skip(3) || !read.Read(stats.seconds))
+    if (!ReadScoreStats(read, stats))
         return Refuse(error, "it is cut short in the last result");
     if (stats.score < 0 || stats.kills < 0 || stats.lastWaveIndex < 0 || stats.seconds < 0)
         return Refuse(error, "the last result holds a negative number");
@@ -177,9 +150,9 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
                       "the last result's seconds " + std::to_string(stats.seconds) + " are out of range");
 
     // The game, checked by the Simulation itself on a scratch copy.
-    out.gameOffset = read.Position();
+    out.gameOffset = size_t(read.Position());
     {
-        std::string rest(reinterpret_cast<const char*>(data) + out.gameOffset, read.Left());
+        std::string rest(reinterpret_cast<const char*>(data) + out.gameOffset, size_t(read.Remaining()));
         std::istringstream game(rest);
         bool loaded = false;
         std::string refusal;
@@ -193,13 +166,13 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
             return Refuse(error, "its game is refused (" +
                                      (refusal.empty() ? std::string("unreadable") : refusal) + ")");
         const std::streamoff used = game.tellg();
-        if (used < 0 || size_t(used) > read.Left())
+        if (used < 0 || used > read.Remaining())
             return Refuse(error, "its game is cut short");
         out.gameSize = size_t(used);
-        read.Skip(out.gameSize);
+        read.Skip(int(used));
     }
 
-    out.musicOffset = read.Position();
+    out.musicOffset = size_t(read.Position());
     float level = 0.0f, rate = 0.0f, fadeIn = 0.0f;
     int32_t current = 0, pending = 0;
     uint8_t currentRepeat = 0, pendingRepeat = 0;
@@ -210,7 +183,7 @@ SavedStateRead::Enum ReadSavedState(uint8_t const* data, size_t size, SavedState
         !(fadeIn >= 0.0f && fadeIn <= 3600.0f) || !InRange(current, -1, 3) || !InRange(pending, -1, 3) ||
         currentRepeat > 1 || pendingRepeat > 1)
         return Refuse(error, "its music state is damaged");
-    if (read.Left() != 0)
-        return Refuse(error, std::to_string(read.Left()) + " bytes follow the music state");
+    if (read.Remaining() != 0)
+        return Refuse(error, std::to_string(read.Remaining()) + " bytes follow the music state");
     return SavedStateRead::Resumable;
 }

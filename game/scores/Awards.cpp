@@ -1,10 +1,10 @@
 #include "game/scores/Awards.h"
 
 #include "engine/core/AppEvents.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/File.h"
 #include "game/scores/AwardsFile.h"
-#include "game/scores/SaveReader.h"
-#include "game/scores/SaveWriter.h"
 
 const char* const AllAwards::FileName = "awards.awd";
 
@@ -41,7 +41,7 @@ int Award::GetEarnedStars() const
     return (flags[1] ? 1 : 0) + (flags[2] ? 1 : 0) + (flags[0] && value >= 1 ? 1 : 0);
 }
 
-bool Award::Read(SaveReader& reader)
+bool Award::Read(Vexel::IO::FieldReader& reader)
 {
     uint8_t read[3];
     if (!reader.ReadBytes(read, 3))
@@ -51,7 +51,7 @@ bool Award::Read(SaveReader& reader)
     return true;
 }
 
-void Award::Write(SaveWriter& writer) const
+void Award::Write(Vexel::IO::FieldWriter& writer) const
 {
     writer.WriteBytes(flags, 3);
 }
@@ -126,7 +126,8 @@ void AllAwards::SaveFile()
 {
     // Each save writes every award, so one that failed (and was reported) is
     // made good by the next change, pause or shutdown.
-    SaveWriter::SaveBytes(FileName, WriteAwardsFile(awards));
+    const std::string bytes = WriteAwardsFile(awards);
+    Vexel::IO::File::WriteAllBytes(FileName, bytes.data(), bytes.size());
 }
 
 Award* AllAwards::GetAward(int level)

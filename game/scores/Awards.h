@@ -6,12 +6,11 @@
 // Main thread only.
 #pragma once
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/Event.h"
 
 #include <cstdint>
-
-class SaveReader;
-class SaveWriter;
 
 class Award
 {
@@ -38,8 +37,8 @@ public:
 
     // The three flag bytes in the order 0, 1, 2. A failed read leaves the
     // flags as they were.
-    bool Read(SaveReader& reader);
-    void Write(SaveWriter& writer) const;
+    bool Read(Vexel::IO::FieldReader& reader);
+    void Write(Vexel::IO::FieldWriter& writer) const;
 
     unsigned char flags[3];
     int value; // the kill threshold; 0 = no kill star

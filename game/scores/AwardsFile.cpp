@@ -1,9 +1,9 @@
 #include "game/scores/AwardsFile.h"
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/Log.h"
 #include "game/scores/Awards.h"
-#include "game/scores/SaveReader.h"
-#include "game/scores/SaveWriter.h"
 
 namespace
 {
@@ -12,9 +12,9 @@ const int StoredAwards = AllAwards::LevelCount + AllAwards::StageCount;
 
 AwardsReadResult::Enum ReadAwardsFile(const uint8_t* data, int size, Award* const* awards)
 {
-    SaveReader reader(data, size);
+    Vexel::IO::FieldReader reader(data, size);
     int32_t version = -1;
-    reader.ReadInt32(version);
+    reader.Read(version);
     if (version != AllAwards::FileVersion)
     {
         if (reader.Failed())
@@ -41,8 +41,8 @@ AwardsReadResult::Enum ReadAwardsFile(const uint8_t* data, int size, Award* cons
 
 std::string WriteAwardsFile(Award const* const* awards)
 {
-    SaveWriter writer;
-    writer.WriteInt32(AllAwards::FileVersion);
+    Vexel::IO::FieldWriter writer;
+    writer.Write<int32_t>(AllAwards::FileVersion);
     for (int i = 0; i < StoredAwards; i++)
         awards[i]->Write(writer);
     return writer.Bytes();

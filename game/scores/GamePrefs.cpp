@@ -3,7 +3,6 @@
 #include "engine/core/File.h"
 #include "engine/core/Platform.h"
 #include "game/scores/PrefsFile.h"
-#include "game/scores/SaveWriter.h"
 
 namespace
 {
@@ -89,7 +88,8 @@ void Save()
     // What is on disk now matches what is in memory: no need to read it. A
     // failed save leaves that as it was; the values stay in memory and go
     // out again at the next save point.
-    if (SaveWriter::SaveBytes(PrefsRecord::FileName, WritePrefsFile(record)))
+    const std::string bytes = WritePrefsFile(record);
+    if (Vexel::IO::File::WriteAllBytes(PrefsRecord::FileName, bytes.data(), bytes.size()))
         State().loaded = true;
 }
 

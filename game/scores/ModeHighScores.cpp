@@ -6,7 +6,6 @@
 #include "game/scores/Awards.h"
 #include "game/scores/GamePrefs.h"
 #include "engine/core/RecordSchema.h"
-#include "game/scores/SaveWriter.h"
 #include "game/scores/ScoreFile.h"
 
 #include <algorithm>
@@ -116,7 +115,8 @@ void ModeHighScores::Save()
     record.lastFetch = lastFetch;
     // Each save writes the whole table, so one that failed (and was
     // reported) is made good by the next save point.
-    SaveWriter::SaveBytes(fileName, WriteScoreFile(record));
+    const std::string bytes = WriteScoreFile(record);
+    Vexel::IO::File::WriteAllBytes(fileName, bytes.data(), bytes.size());
 }
 
 void ModeHighScores::AddScore(HighScores::ScoreStats stats, std::string const& name)

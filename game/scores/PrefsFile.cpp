@@ -1,8 +1,8 @@
 #include "game/scores/PrefsFile.h"
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/Log.h"
-#include "game/scores/SaveReader.h"
-#include "game/scores/SaveWriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,10 +11,10 @@ const char* const PrefsRecord::FileName = "quellar_prefs.prf";
 
 namespace
 {
-bool ReadFlag(SaveReader& reader, bool& flag)
+bool ReadFlag(Vexel::IO::FieldReader& reader, bool& flag)
 {
     uint8_t value;
-    if (!reader.ReadByte(value))
+    if (!reader.Read(value))
         return false;
     flag = value != 0;
     return true;
@@ -33,9 +33,9 @@ float SaneVolume(float volume, bool& changed)
 PrefsReadResult::Enum ReadPrefsFile(const uint8_t* data, int size, PrefsRecord& record)
 {
     const char* name = PrefsRecord::FileName;
-    SaveReader reader(data, size);
+    Vexel::IO::FieldReader reader(data, size);
     int32_t version = -1;
-    reader.ReadInt32(version);
+    reader.Read(version);
     if (version != PrefsRecord::Version)
     {
         if (reader.Failed())
@@ -52,13 +52,12 @@ PrefsReadResult::Enum ReadPrefsFile(const uint8_t* data, int size, PrefsRecord& 
     float effectsVolume = record.effectsVolume;
     Vector3 tilt = record.tiltReference;
     const bool complete =
-        ReadFlag(reader, record.soundEnabled) && reader.ReadFloat(musicVolume) &&
-        reader.ReadFloat(effectsVolume) && ReadFlag(reader, record.vibration) &&
-        ReadFlag(reader, record.tiltControls) && ReadFlag(reader, record.targetLocks) &&
-        ReadFlag(reader, record.targetSweep) && reader.ReadString(record.playerName, size) &&
-        reader.ReadInt32(record.startingWave) && reader.ReadInt32(record.musicSet) &&
-        ReadFlag(reader, record.firstRunDone) && reader.ReadFloat(tilt.x) && reader.ReadFloat(tilt.y) &&
-        reader.ReadFloat(tilt.z) && ReadFlag(reader, record.submitOnline);
+        ReadFlag(reader, record.soundEnabled) && reader.Read(musicVolume) && reader.Read(effectsVolume) &&
+        ReadFlag(reader, record.vibration) && ReadFlag(reader, record.tiltControls) &&
+        ReadFlag(reader, record.targetLocks) && ReadFlag(reader, record.targetSweep) &&
+        reader.ReadString(record.playerName, size) && reader.Read(record.startingWave) &&
+        reader.Read(record.musicSet) && ReadFlag(reader, record.firstRunDone) && reader.Read(tilt.x) &&
+        reader.Read(tilt.y) && reader.Read(tilt.z) && ReadFlag(reader, record.submitOnline);
 
     bool volumesChanged = false;
     record.musicVolume = SaneVolume(musicVolume, volumesChanged);
@@ -82,23 +81,23 @@ PrefsReadResult::Enum ReadPrefsFile(const uint8_t* data, int size, PrefsRecord& 
 
 std::string WritePrefsFile(PrefsRecord const& record)
 {
-    SaveWriter writer;
-    writer.WriteInt32(PrefsRecord::Version);
-    writer.WriteByte(record.soundEnabled ? 1 : 0);
-    writer.WriteFloat(record.musicVolume);
-    writer.WriteFloat(record.effectsVolume);
-    writer.WriteByte(record.vibration ? 1 : 0);
-    writer.WriteByte(record.tiltControls ? 1 : 0);
-    writer.WriteByte(record.targetLocks ? 1 : 0);
-    writer.WriteByte(record.targetSweep ? 1 : 0);
+    Vexel::IO::FieldWriter writer;
+    writer.Write<int32_t>(PrefsRecord::Version);
+    writer.Write<uint8_t>(record.soundEnabled ? 1 : 0);
+    writer.Write<float>(record.musicVolume);
+    writer.Write<float>(record.effectsVolume);
+    writer.Write<uint8_t>(record.vibration ? 1 : 0);
+    writer.Write<uint8_t>(record.tiltControls ? 1 : 0);
+    writer.Write<uint8_t>(record.targetLocks ? 1 : 0);
+    writer.Write<uint8_t>(record.targetSweep ? 1 : 0);
     // A name is saved up to its first NUL.
     writer.WriteString(std::string(record.playerName.c_str()));
-    writer.WriteInt32(record.startingWave);
-    writer.WriteInt32(record.musicSet);
-    writer.WriteByte(record.firstRunDone ? 1 : 0);
-    writer.WriteFloat(record.tiltReference.x);
-    writer.WriteFloat(record.tiltReference.y);
-    writer.WriteFloat(record.tiltReference.z);
-    writer.WriteByte(record.submitOnline ? 1 : 0);
+    writer.Write<int32_t>(record.startingWave);
+    writer.Write<int32_t>(record.musicSet);
+    writer.Write<uint8_t>(record.firstRunDone ? 1 : 0);
+    writer.Write<float>(record.tiltReference.x);
+    writer.Write<float>(record.tiltReference.y);
+    writer.Write<float>(record.tiltReference.z);
+    writer.Write<uint8_t>(record.submitOnline ? 1 : 0);
     return writer.Bytes();
 }

@@ -1,31 +1,28 @@
 #include "game/scores/ScoreFile.h"
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/Log.h"
-#include "game/scores/SaveReader.h"
-#include "game/scores/SaveWriter.h"
 
 #include <cmath>
 
 namespace
 {
-bool ReadFlag(SaveReader& reader, bool& flag)
+bool ReadFlag(Vexel::IO::FieldReader& reader, bool& flag)
 {
     uint8_t value;
-    if (!reader.ReadByte(value))
+    if (!reader.Read(value))
         return false;
     flag = value != 0;
     return true;
 }
 
 // Whole or not at all.
-bool ReadEntry(SaveReader& reader, HighScores::ScoreEntry& entry)
+bool ReadEntry(Vexel::IO::FieldReader& reader, HighScores::ScoreEntry& entry)
 {
     HighScores::ScoreEntry read;
-    uint8_t padding[3];
-    if (!(reader.ReadInt64(read.stats.score) && reader.ReadInt32(read.stats.kills) &&
-          reader.ReadInt32(read.stats.lastWaveIndex) && reader.ReadByte(read.stats.extraWaves) &&
-          reader.ReadBytes(padding, 3) && reader.ReadInt32(read.stats.seconds) &&
-          reader.ReadDouble(read.date) && reader.ReadString(read.name, ScoreFileRecord::MaxNameLength)))
+    if (!(ReadScoreStats(reader, read.stats) && reader.Read(read.date) &&
+          reader.ReadString(read.name, ScoreFileRecord::MaxNameLength)))
         return false;
     // The list is ordered by date on equal scores: a NaN would break it.
     if (!std::isfinite(read.date))
@@ -34,19 +31,30 @@ bool ReadEntry(SaveReader& reader, HighScores::ScoreEntry& entry)
     return true;
 }
 
-void WriteEntry(SaveWriter& writer, HighScores::ScoreEntry const& entry)
+void WriteEntry(Vexel::IO::FieldWriter& writer, HighScores::ScoreEntry const& entry)
 {
-    const uint8_t padding[3] = {0, 0, 0};
-    writer.WriteInt64(entry.stats.score);
-    writer.WriteInt32(entry.stats.kills);
-    writer.WriteInt32(entry.stats.lastWaveIndex);
-    writer.WriteByte(entry.stats.extraWaves);
-    writer.WriteBytes(padding, 3);
-    writer.WriteInt32(entry.stats.seconds);
-    writer.WriteDouble(entry.date);
+    WriteScoreStats(writer, entry.stats);
+    writer.Write<double>(entry.date);
     writer.WriteString(entry.name.substr(0, ScoreFileRecord::MaxNameLength));
 }
 } // namespace
+
+bool ReadScoreStats(Vexel::IO::FieldReader& reader, HighScores::ScoreStats& stats)
+{
+    return reader.Read(stats.score) && reader.Read(stats.kills) && reader.Read(stats.lastWaveIndex) &&
+           reader.Read(stats.extraWaves) && reader.Skip(3) && reader.Read(stats.seconds);
+}
+
+void WriteScoreStats(Vexel::IO::FieldWriter& writer, HighScores::ScoreStats const& stats)
+{
+    const uint8_t padding[3] = {0, 0, 0};
+    writer.Write<int64_t>(stats.score);
+    writer.Write<int32_t>(stats.kills);
+    writer.Write<int32_t>(stats.lastWaveIndex);
+    writer.Write<uint8_t>(stats.extraWaves);
+    writer.WriteBytes(padding, 3);
+    writer.Write<int32_t>(stats.seconds);
+}
 
 std::string ScoreFileName(std::string const& tableName, int16_t modeId)
 {
@@ -56,9 +64,9 @@ std::string ScoreFileName(std::string const& tableName, int16_t modeId)
 ScoreReadResult::Enum ReadScoreFile(const uint8_t* data, int size, std::string const& fileName,
                                     ScoreFileRecord& record)
 {
-    SaveReader reader(data, size);
+    Vexel::IO::FieldReader reader(data, size);
     int32_t version = -1;
-    reader.ReadInt32(version);
+    reader.Read(version);
     if (version != 5 && version != 6)
     {
         if (reader.Failed())
@@ -73,11 +81,11 @@ ScoreReadResult::Enum ReadScoreFile(const uint8_t* data, int size, std::string c
     record.version = version;
 
     int32_t count = 0;
-    bool complete = reader.ReadInt32(record.attempt) && ReadFlag(reader, record.accepted) &&
-                    reader.ReadInt32(record.changes) && reader.ReadInt32(record.successes) &&
+    bool complete = reader.Read(record.attempt) && ReadFlag(reader, record.accepted) &&
+                    reader.Read(record.changes) && reader.Read(record.successes) &&
                     ReadFlag(reader, record.ownScoresRestored) && ReadEntry(reader, record.best) &&
                     ReadEntry(reader, record.online) && ReadEntry(reader, record.latest) &&
-                    reader.ReadInt32(count);
+                    reader.Read(count);
     int damagedAt = reader.FailedAt();
     if (complete && count < 0)
     {
@@ -97,7 +105,7 @@ ScoreReadResult::Enum ReadScoreFile(const uint8_t* data, int size, std::string c
         if (int(record.global.size()) < ScoreFileRecord::MaxGlobalEntries)
             record.global.push_back(entry);
     }
-    if (complete && !reader.ReadDouble(record.lastFetch))
+    if (complete && !reader.Read(record.lastFetch))
     {
         complete = false;
         damagedAt = reader.FailedAt();
@@ -117,19 +125,19 @@ ScoreReadResult::Enum ReadScoreFile(const uint8_t* data, int size, std::string c
 
 std::string WriteScoreFile(ScoreFileRecord const& record)
 {
-    SaveWriter writer;
-    writer.WriteInt32(ScoreFileRecord::Version);
-    writer.WriteInt32(record.attempt);
-    writer.WriteByte(record.accepted ? 1 : 0);
-    writer.WriteInt32(record.changes);
-    writer.WriteInt32(record.successes);
-    writer.WriteByte(record.ownScoresRestored ? 1 : 0);
+    Vexel::IO::FieldWriter writer;
+    writer.Write<int32_t>(ScoreFileRecord::Version);
+    writer.Write<int32_t>(record.attempt);
+    writer.Write<uint8_t>(record.accepted ? 1 : 0);
+    writer.Write<int32_t>(record.changes);
+    writer.Write<int32_t>(record.successes);
+    writer.Write<uint8_t>(record.ownScoresRestored ? 1 : 0);
     WriteEntry(writer, record.best);
     WriteEntry(writer, record.online);
     WriteEntry(writer, record.latest);
-    writer.WriteInt32(int32_t(record.global.size()));
+    writer.Write<int32_t>(int32_t(record.global.size()));
     for (HighScores::ScoreEntry const& entry : record.global)
         WriteEntry(writer, entry);
-    writer.WriteDouble(record.lastFetch);
+    writer.Write<double>(record.lastFetch);
     return writer.Bytes();
 }

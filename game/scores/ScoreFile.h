@@ -6,6 +6,8 @@
 // date, an int32 name length and the characters.
 #pragma once
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "game/scores/HighScores.h"
 
 #include <cstdint>
@@ -51,3 +53,10 @@ ScoreReadResult::Enum ReadScoreFile(const uint8_t* data, int size, std::string c
                                     ScoreFileRecord& record);
 // Always version 6; names are cut to 64 characters.
 std::string WriteScoreFile(ScoreFileRecord const& record);
+
+// A game's result as the saved files hold it (the score tables and
+// "state.sav"), 24 bytes: the score (int64), the kills and the last wave
+// index (int32 each), the extra waves (a byte), three zero bytes and the
+// seconds (int32). The reader leaves the fields it could not read alone.
+bool ReadScoreStats(Vexel::IO::FieldReader& reader, HighScores::ScoreStats& stats);
+void WriteScoreStats(Vexel::IO::FieldWriter& writer, HighScores::ScoreStats const& stats);

@@ -1,8 +1,9 @@
 #include "game/simulation/Enemy.h"
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "game/simulation/MovementBehaviours.h"
 #include "game/simulation/ParticleSystem.h"
-#include "game/simulation/RawBytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -129,20 +130,20 @@ bool Enemy::HasLanded() const
 
 void Enemy::Save(std::ostream& out) const
 {
-    WriteRaw(out, angle);
-    WriteRaw(out, distance);
-    WriteRaw(out, position.x);
-    WriteRaw(out, position.y);
-    WriteRaw(out, rotation);
-    WriteRaw(out, health);
-    WriteRaw(out, ticks);
-    WriteRaw(out, leader);
-    WriteRaw(out, kind);
-    WriteRaw(out, speed);
-    WriteRaw(out, stepFraction);
-    out.write(reinterpret_cast<const char*>(movement), sizeof(movement));
-    const uint8_t hasTrail = trail ? 1 : 0;
-    WriteRaw(out, hasTrail);
+    Vexel::IO::FieldWriter write(out);
+    write.Write(angle);
+    write.Write(distance);
+    write.Write(position.x);
+    write.Write(position.y);
+    write.Write(rotation);
+    write.Write(health);
+    write.Write(ticks);
+    write.Write(leader);
+    write.Write(kind);
+    write.Write(speed);
+    write.Write(stepFraction);
+    write.WriteBytes(movement, int(sizeof(movement)));
+    write.Write<uint8_t>(trail ? 1 : 0);
     if (trail)
         trail->Save(out);
 }
@@ -152,13 +153,14 @@ bool Enemy::Load(std::istream& in)
     Clear();
     Enemy loaded;
     uint8_t hasTrail = 0;
-    const bool read =
-        ReadRaw(in, loaded.angle) && ReadRaw(in, loaded.distance) && ReadRaw(in, loaded.position.x) &&
-        ReadRaw(in, loaded.position.y) && ReadRaw(in, loaded.rotation) && ReadRaw(in, loaded.health) &&
-        ReadRaw(in, loaded.ticks) && ReadRaw(in, loaded.leader) && ReadRaw(in, loaded.kind) &&
-        ReadRaw(in, loaded.speed) && ReadRaw(in, loaded.stepFraction) &&
-        in.read(reinterpret_cast<char*>(loaded.movement), sizeof(loaded.movement)) && ReadRaw(in, hasTrail);
-    if (!read || loaded.kind >= EnemyType::kCount || loaded.movement[kBehaviourByte] >= kBehaviourCount ||
+    Vexel::IO::FieldReader read(in);
+    const bool whole = read.Read(loaded.angle) && read.Read(loaded.distance) &&
+                       read.Read(loaded.position.x) && read.Read(loaded.position.y) &&
+                       read.Read(loaded.rotation) && read.Read(loaded.health) && read.Read(loaded.ticks) &&
+                       read.Read(loaded.leader) && read.Read(loaded.kind) && read.Read(loaded.speed) &&
+                       read.Read(loaded.stepFraction) &&
+                       read.ReadBytes(loaded.movement, int(sizeof(loaded.movement))) && read.Read(hasTrail);
+    if (!whole || loaded.kind >= EnemyType::kCount || loaded.movement[kBehaviourByte] >= kBehaviourCount ||
         !std::isfinite(loaded.angle) || !std::isfinite(loaded.distance) ||
         !std::isfinite(loaded.position.x) || !std::isfinite(loaded.position.y) ||
         !std::isfinite(loaded.rotation) || !IsMovementValid(loaded.movement))

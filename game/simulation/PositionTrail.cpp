@@ -1,6 +1,7 @@
 #include "game/simulation/PositionTrail.h"
 
-#include "game/simulation/RawBytes.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 
 #include <cmath>
 
@@ -20,8 +21,9 @@ PositionTrail::PositionTrail(int capacity, Vector2 start, uint16_t tile, float w
 std::unique_ptr<PositionTrail> PositionTrail::Load(std::istream& in, int expectedCapacity, uint16_t tile,
                                                    float width)
 {
+    Vexel::IO::FieldReader read(in);
     int32_t savedCapacity = 0;
-    if (!ReadRaw(in, savedCapacity) || expectedCapacity < 1 || expectedCapacity > kMaxCapacity ||
+    if (!read.Read(savedCapacity) || expectedCapacity < 1 || expectedCapacity > kMaxCapacity ||
         savedCapacity != expectedCapacity)
         return nullptr;
 
@@ -29,12 +31,12 @@ std::unique_ptr<PositionTrail> PositionTrail::Load(std::istream& in, int expecte
     for (int i = 0; i < savedCapacity; ++i)
     {
         Vector2& p = trail->points[i];
-        if (!ReadRaw(in, p.x) || !ReadRaw(in, p.y) || !std::isfinite(p.x) || !std::isfinite(p.y))
+        if (!read.Read(p.x) || !read.Read(p.y) || !std::isfinite(p.x) || !std::isfinite(p.y))
             return nullptr;
     }
-    if (!ReadRaw(in, trail->count) || !ReadRaw(in, trail->oldest) || !ReadRaw(in, trail->newest) ||
-        !ReadRaw(in, trail->stepCounter) || !ReadRaw(in, trail->phase) || !ReadRaw(in, trail->colour.r) ||
-        !ReadRaw(in, trail->colour.g) || !ReadRaw(in, trail->colour.b) || !ReadRaw(in, trail->colour.a))
+    if (!read.Read(trail->count) || !read.Read(trail->oldest) || !read.Read(trail->newest) ||
+        !read.Read(trail->stepCounter) || !read.Read(trail->phase) || !read.Read(trail->colour.r) ||
+        !read.Read(trail->colour.g) || !read.Read(trail->colour.b) || !read.Read(trail->colour.a))
         return nullptr;
 
     const int32_t cap = trail->capacity;
@@ -47,21 +49,22 @@ std::unique_ptr<PositionTrail> PositionTrail::Load(std::istream& in, int expecte
 
 void PositionTrail::Save(std::ostream& out) const
 {
-    WriteRaw(out, capacity);
+    Vexel::IO::FieldWriter write(out);
+    write.Write(capacity);
     for (int i = 0; i < capacity; ++i)
     {
-        WriteRaw(out, points[i].x);
-        WriteRaw(out, points[i].y);
+        write.Write(points[i].x);
+        write.Write(points[i].y);
     }
-    WriteRaw(out, count);
-    WriteRaw(out, oldest);
-    WriteRaw(out, newest);
-    WriteRaw(out, stepCounter);
-    WriteRaw(out, phase);
-    WriteRaw(out, colour.r);
-    WriteRaw(out, colour.g);
-    WriteRaw(out, colour.b);
-    WriteRaw(out, colour.a);
+    write.Write(count);
+    write.Write(oldest);
+    write.Write(newest);
+    write.Write(stepCounter);
+    write.Write(phase);
+    write.Write(colour.r);
+    write.Write(colour.g);
+    write.Write(colour.b);
+    write.Write(colour.a);
 }
 
 void PositionTrail::Push(Vector2 position, bool wholeStep)

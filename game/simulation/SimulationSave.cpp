@@ -6,15 +6,15 @@
 // world of a new Simulation behind and is reported once.
 #include "game/simulation/Simulation.h"
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "engine/core/Log.h"
 #include "game/audio/GameSounds.h"
 #include "game/simulation/FireworksPiece.h"
 #include "game/simulation/GameLimits.h"
-#include "game/simulation/RawFields.h"
 #include "game/simulation/SimBeamChargeLine.h"
 
 #include <cmath>
-#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -55,22 +55,16 @@ bool IsInsideTheWorld(Enemy const& enemy)
     return true;
 }
 
-template <class T> void WriteRaw(std::ostream& out, T const& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-// Reads raw fields and remembers the first fault.
-class FieldReader
+// The checks of the saved fields: each names the field it reads, and the
+// first fault is what the rejection says.
+class FieldChecks
 {
 public:
-    FieldReader(std::istream& in, std::string& error) : in(in), error(error) {}
+    FieldChecks(std::istream& in, std::string& error) : in(in), error(error) {}
 
     template <class T> bool Raw(T& value, const char* what)
     {
-        std::memset(&value, 0, sizeof(T));
-        in.read(reinterpret_cast<char*>(&value), sizeof(T));
-        if (in.gcount() != std::streamsize(sizeof(T)))
+        if (!in.Read(value))
             return Fail(std::string(what) + " is cut short");
         return true;
     }
@@ -115,67 +109,68 @@ public:
     }
 
 private:
-    std::istream& in;
+    Vexel::IO::FieldReader in;
     std::string& error;
 };
 } // namespace
 
 void Simulation::Save(std::ostream& out) const
 {
-    WriteInt32(out, kSaveVersion);
-    WriteRaw(out, view.position.x);
-    WriteRaw(out, view.position.y);
-    WriteRaw(out, view.scale);
-    WriteRaw(out, paused);
-    WriteRaw(out, flatWarning);
-    WriteRaw(out, stepAccumulator);
-    WriteRaw(out, population);
-    WriteRaw(out, lossFreePopulation);
-    WriteRaw(out, casualties[0]);
-    WriteRaw(out, casualties[1]);
-    WriteRaw(out, score);
-    WriteRaw(out, multiplier);
-    WriteInt32(out, kills);
-    WriteInt32(out, int32_t(waveList.size()));
+    Vexel::IO::FieldWriter write(out);
+    write.Write<int32_t>(kSaveVersion);
+    write.Write(view.position.x);
+    write.Write(view.position.y);
+    write.Write(view.scale);
+    write.Write(paused);
+    write.Write(flatWarning);
+    write.Write(stepAccumulator);
+    write.Write(population);
+    write.Write(lossFreePopulation);
+    write.Write(casualties[0]);
+    write.Write(casualties[1]);
+    write.Write(score);
+    write.Write(multiplier);
+    write.Write<int32_t>(kills);
+    write.Write(int32_t(waveList.size()));
     for (int32_t level : waveList)
-        WriteInt32(out, level);
+        write.Write<int32_t>(level);
 
-    WriteInt32(out, waveState);
-    WriteInt32(out, stateTicks);
-    WriteInt32(out, waveNumber);
-    WriteInt32(out, mode);
+    write.Write<int32_t>(waveState);
+    write.Write<int32_t>(stateTicks);
+    write.Write<int32_t>(waveNumber);
+    write.Write<int32_t>(mode);
     SaveSpawnList(spawnList, out);
-    WriteInt32(out, seconds);
-    WriteInt32(out, secondTicks);
-    WriteInt32(out, bulletCount);
+    write.Write<int32_t>(seconds);
+    write.Write<int32_t>(secondTicks);
+    write.Write<int32_t>(bulletCount);
     for (int i = 0; i < bulletCount; i++)
-        WriteRaw(out, bullets[i]);
-    WriteInt32(out, cannonCharges);
-    WriteRaw(out, cannonUsed);
-    WriteRaw(out, cannonFired);
-    WriteRaw(out, cannonCooldown);
-    WriteInt32(out, enemyCount);
+        write.Write(bullets[i]);
+    write.Write<int32_t>(cannonCharges);
+    write.Write(cannonUsed);
+    write.Write(cannonFired);
+    write.Write(cannonCooldown);
+    write.Write<int32_t>(enemyCount);
     for (int i = 0; i < enemyCount; i++)
         enemies[i].Save(out);
-    WriteInt32(out, followerCount);
+    write.Write<int32_t>(followerCount);
     for (int i = 0; i < followerCount; i++)
         followers[i].Save(out);
-    WriteInt32(out, blockerCount);
+    write.Write<int32_t>(blockerCount);
     for (int i = 0; i < blockerCount; i++)
         blockers[i].Save(out);
-    WriteRaw(out, enemyBelowCentre);
+    write.Write(enemyBelowCentre);
     particles.Save(out);
-    WriteRaw(out, tutorialAwaitingTap);
-    WriteRaw(out, tutorialTapped);
-    WriteInt32(out, tutorialWave);
-    WriteInt32(out, tutorialStep);
-    WriteRaw(out, tutorialPaused);
-    WriteRaw(out, tutorialFinished);
-    WriteRaw(out, cannonGlow.colour.r);
-    WriteRaw(out, cannonGlow.colour.g);
-    WriteRaw(out, cannonGlow.colour.b);
-    WriteRaw(out, cannonGlow.colour.a);
-    WriteRaw(out, cannonGlow.factor);
+    write.Write(tutorialAwaitingTap);
+    write.Write(tutorialTapped);
+    write.Write<int32_t>(tutorialWave);
+    write.Write<int32_t>(tutorialStep);
+    write.Write(tutorialPaused);
+    write.Write(tutorialFinished);
+    write.Write(cannonGlow.colour.r);
+    write.Write(cannonGlow.colour.g);
+    write.Write(cannonGlow.colour.b);
+    write.Write(cannonGlow.colour.a);
+    write.Write(cannonGlow.factor);
 }
 
 bool Simulation::Load(std::istream& in)
@@ -203,7 +198,7 @@ bool Simulation::Load(std::istream& in)
 // half-read and the caller resets them.
 bool Simulation::LoadFields(std::istream& in, std::string& error)
 {
-    FieldReader read(in, error);
+    FieldChecks read(in, error);
     int32_t version = 0;
     if (!read.Raw(version, "version"))
         return false;

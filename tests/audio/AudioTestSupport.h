@@ -5,6 +5,7 @@
 
 #include "engine/audio/BGMusic.h"
 #include "engine/core/FrameEvents.h"
+#include "engine/core/Mutex.h"
 #include "engine/core/Thread.h"
 
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -162,12 +162,12 @@ public:
 
     void OnQueued(Vexel::Audio::BGMusicRecord const& record) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         queued.push_back(record);
     }
     void OnExecuted(Vexel::Audio::BGMusicRecord const& record) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         executed.push_back(record);
     }
     void OnWaiting() override { ++waits; }
@@ -176,12 +176,12 @@ public:
     int Waits() const { return waits.load(); }
     std::vector<Vexel::Audio::BGMusicRecord> Queued()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         return queued;
     }
     std::vector<Vexel::Audio::BGMusicRecord> Executed()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         return executed;
     }
     // The queued commands as short words, for readable comparisons:
@@ -190,7 +190,7 @@ public:
     std::vector<std::string> ExecutedWords() { return Words(Executed()); }
     void Clear()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         queued.clear();
         executed.clear();
     }
@@ -234,7 +234,7 @@ private:
     }
 
     Vexel::Audio::IBGMusicObserver* previous;
-    std::mutex mutex;
+    Vexel::Threading::Mutex mutex;
     std::vector<Vexel::Audio::BGMusicRecord> queued;
     std::vector<Vexel::Audio::BGMusicRecord> executed;
 };

@@ -1,3 +1,4 @@
+#include "engine/core/Mutex.h"
 #include "engine/core/Task.h"
 #include "engine/core/ThreadPool.h"
 
@@ -7,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ struct Work
 // into a journal that the test also marks between its own calls.
 struct Owner
 {
-    std::mutex mutex;
+    Vexel::Threading::Mutex mutex;
     Lines journal;
     IntTask* task = nullptr;
     int releasesInCompleted = 0;
@@ -66,13 +66,13 @@ struct Owner
 
     void Note(std::string const& line)
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         journal.push_back(line);
     }
 
     Lines Journal()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         return journal;
     }
 

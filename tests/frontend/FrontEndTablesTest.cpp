@@ -5,12 +5,10 @@
 #include "game/frontend/pages/PageTable.h"
 #include "game/frontend/MainScreen.h"
 #include "game/frontend/MoreGames.h"
-#include "game/frontend/StreamHelpers.h"
 #include "game/widgets/UIPalette.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace
@@ -192,24 +190,6 @@ TEST(MenuMetrics, ScreenSizes)
                           {0.5f, 0.5f}, {0.55f, 0.5f}, {0.575f, 0.5f}, {0.6f, 0.6f}};
     for (Snap const& snap : snaps)
         EXPECT_FLOAT_EQ(snap.out, MenuMetrics::Snap(snap.in)) << snap.in;
-}
-
-TEST(StreamHelpers, LittleEndianInt32AndMinusOneAtTheEnd)
-{
-    std::ostringstream out;
-    WriteInt32(out, 3);
-    WriteInt32(out, -2);
-    WriteInt32(out, 0x01020304);
-    const std::string bytes = out.str();
-    ASSERT_EQ(12u, bytes.size());
-    EXPECT_EQ(std::string("\x03\x00\x00\x00\xfe\xff\xff\xff\x04\x03\x02\x01", 12), bytes);
-
-    std::istringstream in(bytes + std::string("\x07\x00", 2));
-    EXPECT_EQ(3, ReadInt32(in));
-    EXPECT_EQ(-2, ReadInt32(in));
-    EXPECT_EQ(0x01020304, ReadInt32(in));
-    EXPECT_EQ(-1, ReadInt32(in)); // two bytes left
-    EXPECT_EQ(-1, ReadInt32(in));
 }
 
 TEST(MoreGames, OnlyPlainWebAddresses)

@@ -1,13 +1,14 @@
 // Test-side writer of ".type" files.
 #include "tests/graphics/TypeFileBuilder.h"
 
+#include "engine/core/Mutex.h"
+
 #include <lodepng.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 namespace TypeFileTesting
 {
@@ -160,7 +161,7 @@ public:
             path = MakeTempDirectory();
         return path;
     }
-    std::mutex mutex;
+    Vexel::Threading::Mutex mutex;
     int counter = 0;
 
 private:
@@ -173,7 +174,7 @@ ScratchDirectory scratch;
 
 std::string WriteTempFile(std::string const& stem, std::vector<uint8_t> const& bytes)
 {
-    std::lock_guard<std::mutex> lock(scratch.mutex);
+    Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(scratch.mutex);
     std::string path = scratch.Get() + "/" + stem + "_" + std::to_string(++scratch.counter) + ".type";
     WriteFile(path, bytes);
     return path;
@@ -181,7 +182,7 @@ std::string WriteTempFile(std::string const& stem, std::vector<uint8_t> const& b
 
 std::string ScratchDirectoryPath()
 {
-    std::lock_guard<std::mutex> lock(scratch.mutex);
+    Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(scratch.mutex);
     return scratch.Get();
 }
 

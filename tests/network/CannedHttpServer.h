@@ -5,10 +5,10 @@
 // cases, which a real server would never produce on demand.
 #pragma once
 
+#include "engine/core/Mutex.h"
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,7 +59,7 @@ public:
 
     std::vector<std::string> Requests()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         return requests;
     }
 
@@ -93,7 +93,7 @@ private:
                 request.append(buffer, size_t(got));
             }
             {
-                std::lock_guard<std::mutex> lock(mutex);
+                Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
                 requests.push_back(request);
             }
             send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -108,7 +108,7 @@ private:
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
-    std::mutex mutex;
+    Vexel::Threading::Mutex mutex;
     std::vector<std::string> requests;
     std::thread thread;
 };

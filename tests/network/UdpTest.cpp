@@ -1,3 +1,5 @@
+#include "engine/core/ConditionVariable.h"
+#include "engine/core/Mutex.h"
 #include "engine/core/PackedStream.h"
 #include "engine/network/IPEndPoint.h"
 #include "engine/network/UdpExchange.h"
@@ -7,8 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -122,31 +122,29 @@ class Deliveries
 public:
     void OnReceived(IPEndPoint sender, IPackedStream* stream)
     {
-        std::unique_lock<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         running++;
         peak = std::max(peak, running);
         order.push_back(stream->GetLength() > 0 ? stream->GetData()[0] : -1);
         capacities.push_back(stream->GetCapacity());
         senders.push_back(sender);
-        changed.notify_all();
+        changed.Broadcast();
         if (pairUp)
-            changed.wait_for(lock, std::chrono::seconds(10),
-                             [this] { return running >= 2 || order.size() >= 5; });
+            changed.WaitFor(mutex, 10000, [this] { return running >= 2 || order.size() >= 5; });
         running--;
-        changed.notify_all();
+        changed.Broadcast();
         delete stream;
     }
 
     bool WaitFor(size_t count)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20),
-                                [&] { return order.size() >= count && running == 0; });
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
+        return changed.WaitFor(mutex, 20000, [&] { return order.size() >= count && running == 0; });
     }
 
     bool pairUp = true; // hold each delivery until a second one runs beside it
-    std::mutex mutex;
-    std::condition_variable changed;
+    Vexel::Threading::Mutex mutex;
+    Vexel::Threading::ConditionVariable changed;
     int running = 0;
     int peak = 0;
     std::vector<int> order;

@@ -227,22 +227,28 @@ TEST(SpawnListTest, LargestSavedListLoads)
     EXPECT_EQ(size_t(kMaxSavedSpawnRecords), list.size());
 }
 
-TEST(RawFieldsTest, Int32IsFourLittleEndianBytes)
+TEST(RawFieldsTest, Int32IsFourLittleEndianBytesAndMinusOneWhenCutShort)
 {
     std::ostringstream out;
-    WriteInt32(out, 0x01020304);
+    WriteInt32(out, 3);
     WriteInt32(out, -2);
-    EXPECT_EQ(std::string("\x04\x03\x02\x01\xFE\xFF\xFF\xFF", 8), out.str());
+    WriteInt32(out, 0x01020304);
+    EXPECT_EQ(std::string("\x03\x00\x00\x00\xFE\xFF\xFF\xFF\x04\x03\x02\x01", 12), out.str());
 
-    std::istringstream in(out.str() + std::string("\x07", 1));
-    EXPECT_EQ(0x01020304, ReadInt32(in));
-    EXPECT_EQ(-2, ReadInt32(in));
-    EXPECT_TRUE(in.good());
-    // One byte left: it replaces the low byte of -1; the stream tells the
-    // short read apart.
-    EXPECT_EQ(int32_t(0xFFFFFF07), ReadInt32(in));
-    EXPECT_FALSE(in);
-    EXPECT_EQ(-1, ReadInt32(in));
+    // Whatever is left of a fifth field, the read gives -1 and the stream
+    // tells the short read apart.
+    const std::string tails[] = {"", std::string("\x07", 1), std::string("\x07\x00", 2), "\x07\x08\x09"};
+    for (std::string const& tail : tails)
+    {
+        std::istringstream in(out.str() + tail);
+        EXPECT_EQ(3, ReadInt32(in));
+        EXPECT_EQ(-2, ReadInt32(in));
+        EXPECT_EQ(0x01020304, ReadInt32(in));
+        EXPECT_TRUE(in.good());
+        EXPECT_EQ(-1, ReadInt32(in)) << tail.size() << " bytes left";
+        EXPECT_FALSE(in);
+        EXPECT_EQ(-1, ReadInt32(in)) << tail.size() << " bytes left";
+    }
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 // returns false, so a broken hand-over ends the test instead of hanging it.
 #pragma once
 
+#include "engine/core/ConditionVariable.h"
+#include "engine/core/Mutex.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace TestSupport
@@ -26,16 +27,16 @@ public:
 
     void CountDown()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         if (count > 0 && --count == 0)
-            condition.notify_all();
+            condition.Broadcast();
     }
 
     // True once open; false, with a test failure, when the time runs out.
     bool Wait(std::chrono::milliseconds timeout = kHandOverTimeout)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (condition.wait_for(lock, timeout, [this] { return count == 0; }))
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
+        if (condition.WaitFor(mutex, int(timeout.count()), [this] { return count == 0; }))
             return true;
         ADD_FAILURE() << "a latch was still closed (" << count << " to go) after " << timeout.count()
                       << " ms";
@@ -44,13 +45,13 @@ public:
 
     bool IsOpen()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         return count == 0;
     }
 
 private:
-    std::mutex mutex;
-    std::condition_variable condition;
+    Vexel::Threading::Mutex mutex;
+    Vexel::Threading::ConditionVariable condition;
     int count;
 };
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/core/Mutex.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,13 +29,13 @@ public:
 
     void Write(Vexel::Log::Level::Enum level, const char* tag, const char* message) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         lines.push_back(Line{level, tag, message});
     }
 
     std::vector<Line> Lines()
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(mutex);
         return lines;
     }
 
@@ -59,7 +59,7 @@ public:
 
 private:
     Vexel::Log::ISink* previous;
-    std::mutex mutex;
+    Vexel::Threading::Mutex mutex;
     std::vector<Line> lines;
 };
 

@@ -1,6 +1,7 @@
-// Compiled into every test program: they play through the real mixer, as the
-// game does (SDL's dummy or disk driver), so the SDL_mixer back end is
-// installed before main. Never destroyed: the music thread may still reach
+// Compiled into the test programs that play through the real mixer, as the
+// game does (SDL's dummy or disk driver; MIXER in tests/CMakeLists.txt), so
+// the SDL_mixer back end is installed before main; the others keep the null
+// back end. Never destroyed: the music thread may still reach
 // it during exit. The pointer stays here too, so that a test which installs
 // a back end of its own does not leave this one unreachable (a leak to
 // LeakSanitizer).

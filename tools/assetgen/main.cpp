@@ -5,6 +5,7 @@
 //   assetgen --audio DIR      (the sound effects and music alone)
 // Atlases are painted on parallel threads; each output is deterministic.
 #include "engine/core/Log.h"
+#include "engine/core/Mutex.h"
 #include "tools/assetgen/Art.h"
 #include "tools/assetgen/AudioAssets.h"
 #include "tools/assetgen/AtlasBuilder.h"
@@ -18,7 +19,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
 
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    std::mutex report;
+    Vexel::Threading::Mutex report;
     auto worker = [&]()
     {
         TextRenderer text(opt.font);
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
             }
             if (!ok)
             {
-                std::lock_guard<std::mutex> lock(report);
+                Vexel::Threading::ScopedLock<Vexel::Threading::Mutex> lock(report);
                 Vexel::Log::Error("assetgen", "%s", err.c_str());
                 failed = true;
             }

@@ -1,8 +1,9 @@
 // The widget gallery: a test program that brings the window up exactly as the
 // game does (SDL, the platform library, the GL context, the UI manager, the
 // shell's event loop and frame step) and shows the gallery screen instead of
-// the game. The shell's test seams (app/ShellSession.h) work here too; the
-// trace adds the gallery's "gallery check N" and "gallery slider N".
+// the game. Nothing here plays a sound, so it keeps the null audio back end.
+// The shell's test seams (app/ShellSession.h) work here too; the trace adds
+// the gallery's "gallery check N" and "gallery slider N".
 #include "app/App.h"
 #include "app/EventLoop.h"
 #include "app/ShellSession.h"
