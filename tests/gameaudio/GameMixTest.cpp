@@ -332,19 +332,19 @@ TEST(GameMix, AMinuteOfHeavyFiringNeverClips)
         {
             Vexel::FrameEvents::Updating.Raise(1.0f / 30.0f);
             if (firing == -1)
-                firing = GameSounds::Play(7, 0.65f, 0.9f);
+                firing = GameSounds::Play(GameSound::AutoFire, 0.65f, 0.9f);
             else
                 GameSounds::SetVolumeAndPitch(firing, 0.65f, 0.9f);
             if (dice.Next() < 0.75)
-                GameSounds::Play(4, 1.0f, 1.0f);
+                GameSounds::Play(GameSound::BulletHit, 1.0f, 1.0f);
             if (dice.Next() < 0.08)
-                GameSounds::Play(0, 1.0f, 1.0f);
+                GameSounds::Play(GameSound::SmallExplosion, 1.0f, 1.0f);
             if (dice.Next() < 0.04)
-                GameSounds::Play(3, 1.0f, 1.0f);
+                GameSounds::Play(GameSound::MediumExplosion, 1.0f, 1.0f);
             if (dice.Next() < 0.025)
-                GameSounds::Play(1, 1.0f, 1.0f);
+                GameSounds::Play(GameSound::HeavyExplosion, 1.0f, 1.0f);
             if (tick % 450 == 300)
-                GameSounds::Play(2, 1.0f, 1.0f);
+                GameSounds::Play(GameSound::BossExplosion, 1.0f, 1.0f);
             // The cannon: two and a half seconds of charge, then the shot.
             const long phase = tick % 300;
             if (phase >= 120 && phase < 195)
@@ -352,7 +352,7 @@ TEST(GameMix, AMinuteOfHeavyFiringNeverClips)
                 const float level = float(phase - 120) / 75.0f;
                 const float volume = level * 0.25f + 0.06f, pitch = 0.5f + 0.5f * level;
                 if (charge == -1)
-                    charge = GameSounds::Play(5, volume, pitch);
+                    charge = GameSounds::Play(GameSound::CannonCharge, volume, pitch);
                 else
                     GameSounds::SetVolumeAndPitch(charge, volume, pitch);
             }
@@ -360,7 +360,7 @@ TEST(GameMix, AMinuteOfHeavyFiringNeverClips)
             {
                 GameSounds::Stop(charge);
                 charge = -1;
-                GameSounds::Play(6, 1.0f, 1.0f);
+                GameSounds::Play(GameSound::CannonShot, 1.0f, 1.0f);
             }
         }
         return frame < minute;

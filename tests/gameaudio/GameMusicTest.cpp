@@ -121,7 +121,7 @@ TEST(GameMusicFadeRate, ShortFadesAreInstantAndLongOnesCappedAt100Seconds)
 
 TEST_F(GameMusicTest, TheFirstTrackStartsAtOnceThroughTheMusicModule)
 {
-    GameMusic::Play(0, true, 0.0f, 0.0f);
+    GameMusic::Play(MusicTrack::Menu, true, 0.0f, 0.0f);
     ASSERT_EQ(player.started.size(), 1u);
     EXPECT_EQ(player.started[0].name, "Menu");
     EXPECT_EQ(player.started[0].queueMode, int(Vexel::Audio::MusicQueueMode::Replace));
@@ -129,8 +129,8 @@ TEST_F(GameMusicTest, TheFirstTrackStartsAtOnceThroughTheMusicModule)
     EXPECT_EQ(player.started[0].first, 1.0f);
     EXPECT_EQ(player.started[0].second, 0.0f);
     EXPECT_EQ(GameMusic::GetMusicId(), player.lastId);
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 0);
-    EXPECT_EQ(GameMusic::GetPendingTrack(), -1);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Menu);
+    EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::None);
     // A fade-in of 0 s starts at full level.
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 1.0f);
     // The fade level is one of the music volume's factors.
@@ -141,14 +141,14 @@ TEST_F(GameMusicTest, TheFirstTrackStartsAtOnceThroughTheMusicModule)
 
 TEST_F(GameMusicTest, ATrackThatIsNotRepeatedPlaysOnceThenLetsTheQueueGoOn)
 {
-    GameMusic::Play(3, false, 0.0f, 0.0f);
+    GameMusic::Play(MusicTrack::Win, false, 0.0f, 0.0f);
     ASSERT_EQ(player.started.size(), 1u);
     EXPECT_EQ(player.started[0].name, "Win");
     EXPECT_EQ(player.started[0].playMode, int(Vexel::Audio::MusicPlayMode::OnceThenNext));
     // Once it has ended (no queued track has its id) nothing is current.
     player.states.clear();
     GameMusic::Update(1.0f / 30);
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), -1);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::None);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 0.0f);
     EXPECT_EQ(player.started.size(), 1u);
 }
@@ -156,14 +156,14 @@ TEST_F(GameMusicTest, ATrackThatIsNotRepeatedPlaysOnceThenLetsTheQueueGoOn)
 TEST_F(GameMusicTest, AChangeFadesOutThenStartsThePendingTrackAndFadesItIn)
 {
     PlayingAtFullLevel(0);
-    GameMusic::Play(1, true, 0.5f, 2.0f);
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 0);
-    EXPECT_EQ(GameMusic::GetPendingTrack(), 1);
+    GameMusic::Play(MusicTrack::InGame, true, 0.5f, 2.0f);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Menu);
+    EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::InGame);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeRate(), -2.0f);
     // The immediate update runs the minimum step of 0.005 s.
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 1.0f - 2.0f * 0.005f);
     int frames = 0;
-    while (GameMusic::GetCurrentTrack() == 0 && frames < 100)
+    while (GameMusic::GetCurrentTrack() == MusicTrack::Menu && frames < 100)
     {
         GameMusic::Update(1.0f / 30);
         ++frames;
@@ -173,8 +173,8 @@ TEST_F(GameMusicTest, AChangeFadesOutThenStartsThePendingTrackAndFadesItIn)
     EXPECT_EQ(frames, 16);
     ASSERT_EQ(player.started.size(), 2u);
     EXPECT_EQ(player.started[1].name, "InGame");
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 1);
-    EXPECT_EQ(GameMusic::GetPendingTrack(), -1);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::InGame);
+    EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::None);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeRate(), 0.5f);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 0.0f);
     // Waiting for the command thread: the level holds.
@@ -191,35 +191,35 @@ TEST_F(GameMusicTest, AChangeFadesOutThenStartsThePendingTrackAndFadesItIn)
 TEST_F(GameMusicTest, PlayingTheCurrentTrackReversesAFadeOutAndCancelsThePendingOne)
 {
     PlayingAtFullLevel(0);
-    GameMusic::Play(2, true, 1.0f, 0.0f);
+    GameMusic::Play(MusicTrack::Tutorial, true, 1.0f, 0.0f);
     for (int i = 0; i < 12; ++i)
         GameMusic::Update(1.0f / 30);
     float faded = GameMusic::GetFadeLevel();
     EXPECT_LT(faded, 0.7f);
-    GameMusic::Play(0, true, 0.0f, 2.0f);
-    EXPECT_EQ(GameMusic::GetPendingTrack(), -1);
+    GameMusic::Play(MusicTrack::Menu, true, 0.0f, 2.0f);
+    EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::None);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeRate(), 0.5f);
     GameMusic::Update(0.2f);
     EXPECT_GT(GameMusic::GetFadeLevel(), faded);
     for (int i = 0; i < 200; ++i)
         GameMusic::Update(1.0f / 30);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 1.0f);
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 0);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Menu);
     EXPECT_EQ(player.started.size(), 1u);
 }
 
 TEST_F(GameMusicTest, ASecondChangeReplacesThePendingTrackAndItsRate)
 {
     PlayingAtFullLevel(0);
-    GameMusic::Play(1, true, 4.0f, 0.0f);
-    GameMusic::Play(3, false, 0.25f, 0.0f);
-    EXPECT_EQ(GameMusic::GetPendingTrack(), 3);
+    GameMusic::Play(MusicTrack::InGame, true, 4.0f, 0.0f);
+    GameMusic::Play(MusicTrack::Win, false, 0.25f, 0.0f);
+    EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::Win);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeRate(), -4.0f);
     for (int i = 0; i < 10; ++i)
         GameMusic::Update(1.0f / 30);
     ASSERT_EQ(player.started.size(), 2u);
     EXPECT_EQ(player.started[1].name, "Win");
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 3);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Win);
     // A fade-in of 0 s jumps straight to full level.
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 1.0f);
 }
@@ -243,7 +243,7 @@ TEST_F(GameMusicTest, RestartStartsTheCurrentTrackAgainAndSwitchingSoundOnDoesIt
 TEST_F(GameMusicTest, TheSavedFormIs22LittleEndianBytesThatLoadBack)
 {
     PlayingAtFullLevel(0);
-    GameMusic::Play(2, true, 2.0f, 0.75f);
+    GameMusic::Play(MusicTrack::Tutorial, true, 2.0f, 0.75f);
     std::string saved = Saved();
     ASSERT_EQ(saved.size(), 22u);
     EXPECT_EQ(saved, SavedForm(GameMusic::GetFadeLevel(), -0.5f, 0, 1, 0.75f, 2, 1));
@@ -259,12 +259,12 @@ TEST_F(GameMusicTest, TheSavedFormIs22LittleEndianBytesThatLoadBack)
     // The fade goes on from the saved values.
     player.Begin();
     int frames = 0;
-    while (GameMusic::GetCurrentTrack() == 0 && frames < 200)
+    while (GameMusic::GetCurrentTrack() == MusicTrack::Menu && frames < 200)
     {
         GameMusic::Update(1.0f / 30);
         ++frames;
     }
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 2);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Tutorial);
     EXPECT_EQ(player.started.back().name, "Tutorial");
 }
 
@@ -291,7 +291,7 @@ TEST_F(GameMusicTest, LoadStopsTheMusicFirstAndStartsOnlyTracksMinusOneToThree)
         else
         {
             EXPECT_EQ(player.started.size(), startedBefore) << c.current;
-            EXPECT_EQ(GameMusic::GetCurrentTrack(), -1) << c.current;
+            EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::None) << c.current;
             EXPECT_EQ(GameMusic::GetMusicId(), -1);
         }
         GameMusic::Reset();
@@ -302,7 +302,7 @@ TEST_F(GameMusicTest, AShortOrDamagedSavedFormPlaysNothingAndKeepsTheVolumeSane)
 {
     std::istringstream shortStream(std::string("\x00\x00\x80\x3f\x00\x00", 6));
     GameMusic::Load(shortStream);
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), -1);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::None);
     EXPECT_TRUE(player.started.empty());
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 1.0f);
 
@@ -331,7 +331,7 @@ TEST(GameMusicWithTheMixer, TheMenuTrackStartsAndFadesIn)
             Vexel::Audio::Music::Shutdown();
         }
     } closing;
-    GameMusic::Play(0, true, 0.0f, 0.5f);
+    GameMusic::Play(MusicTrack::Menu, true, 0.0f, 0.5f);
     if (GameMusic::GetMusicId() < 0)
         GTEST_SKIP() << "no audio device, not even the dummy driver";
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -343,10 +343,10 @@ TEST(GameMusicWithTheMixer, TheMenuTrackStartsAndFadesIn)
     }
     EXPECT_EQ(Vexel::Audio::Music::GetTrackState(GameMusic::GetMusicId()),
               int(Vexel::Audio::MusicTrackState::Playing));
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 0);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Menu);
     EXPECT_FLOAT_EQ(GameMusic::GetFadeLevel(), 1.0f);
     EXPECT_TRUE(Vexel::Audio::BGMusicIsPlaying());
-    GameMusic::Play(1, true, 0.0f, 0.0f);
+    GameMusic::Play(MusicTrack::InGame, true, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(Vexel::Audio::Music::GetVolumeFactors().GetProduct(), GameMusic::GetFadeLevel());
-    EXPECT_EQ(GameMusic::GetCurrentTrack(), 1);
+    EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::InGame);
 }

@@ -208,12 +208,12 @@ TEST(GameSounds, TheObserverSeesTheCallersArgumentsAndHandsBackThePreviousOne)
     RecordingObserver first, second;
     GameSounds::IObserver* original = GameSounds::SetObserver(&first);
     EXPECT_EQ(GameSounds::SetObserver(&second), &first);
-    GameSounds::Play(0, 0.3f, 0.4f);
+    GameSounds::Play(GameSound::SmallExplosion, 0.3f, 0.4f);
     GameSounds::Play(12, 1.0f, 1.0f);
     EXPECT_EQ(GameSounds::SetObserver(original), &second);
     EXPECT_TRUE(first.calls.empty());
     ASSERT_EQ(second.calls.size(), 2u);
-    EXPECT_EQ(second.calls[0].id, 0);
+    EXPECT_EQ(second.calls[0].id, GameSound::SmallExplosion);
     EXPECT_EQ(second.calls[0].volume, 0.3f);
     EXPECT_EQ(second.calls[0].pitch, 0.4f);
     EXPECT_EQ(second.calls[1].id, 12);
@@ -232,11 +232,11 @@ TEST(GameSounds, PlaysStopsAndAdjustsThroughTheEffectsLayer)
     if (!Vexel::Audio::SoundEffects::IsActive())
         GTEST_SKIP() << "no audio device, not even the dummy driver";
 
-    int beep = GameSounds::Play(8, 1.0f, 1.0f);
+    int beep = GameSounds::Play(GameSound::MenuBeep, 1.0f, 1.0f);
     ASSERT_GE(beep, 0);
     Vexel::Audio::Effect* effect = GameSoundTable::CreatedEffect(8);
     EXPECT_TRUE(effect->IsPlaying(beep));
-    int charge = GameSounds::Play(5, 0.2f, 0.25f);
+    int charge = GameSounds::Play(GameSound::CannonCharge, 0.2f, 0.25f);
     ASSERT_GE(charge, 0);
     EXPECT_NE(charge, beep);
     GameSounds::SetVolumeAndPitch(charge, 0.1f, 0.3f);
@@ -247,8 +247,8 @@ TEST(GameSounds, PlaysStopsAndAdjustsThroughTheEffectsLayer)
     GameSounds::Stop(beep);
     EXPECT_FALSE(effect->IsPlaying(beep));
     // The laser loop has one instance and restarts it when asked again.
-    int shot = GameSounds::Play(7, 0.65f, 0.9f);
-    int again = GameSounds::Play(7, 0.65f, 0.9f);
+    int shot = GameSounds::Play(GameSound::AutoFire, 0.65f, 0.9f);
+    int again = GameSounds::Play(GameSound::AutoFire, 0.65f, 0.9f);
     ASSERT_GE(again, 0);
     EXPECT_FALSE(GameSoundTable::CreatedEffect(7)->IsPlaying(shot));
     EXPECT_TRUE(GameSoundTable::CreatedEffect(7)->IsPlaying(again));
