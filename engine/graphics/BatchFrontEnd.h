@@ -25,8 +25,17 @@ public:
     BatchFrontEnd(const BatchFrontEnd&) = delete;
     BatchFrontEnd& operator=(const BatchFrontEnd&) = delete;
 
-    // With the identity transform (overrides the interface's Draw where it has one).
+    // With the identity transform (overrides the interface's Draw where it has
+    // one: the transient batches' interfaces do, the collections' do not, so
+    // it cannot say override for both and clang's reminder is quieted here).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     void Draw();
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     void Draw(Vector2 translation, Vector2 scale);
 
 protected:
