@@ -141,8 +141,8 @@ void MainScreen::CreateFixedButtons()
     // The text button enables itself when it has a tile.
     controls->SetEnabled(false);
     controlsButton = AddFixedButton(controls, PressHandler(this, &MainScreen::OnShowControls), 0);
-    surrenderButton =
-        AddFixedButton(standard(163, false), PressHandler(this, &MainScreen::OnShowSurrender), 1);
+    surrenderButton = AddFixedButton(standard(TileId::ButtonSurrender, false),
+                                     PressHandler(this, &MainScreen::OnShowSurrender), 1);
     submitScoreButton = AddFixedButton(standard(TileId::ButtonContinue, false),
                                        PressHandler(this, &MainScreen::OnSubmitScore), 0);
     resultsNextButton = AddFixedButton(standard(TileId::ButtonContinue, false),
