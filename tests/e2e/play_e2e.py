@@ -134,7 +134,10 @@ def played(server, game, out):
     check(amber > 100, "no lock mark on the screen (%d amber pixels)" % amber)
 
     # Fire: the button held down while the pointer sweeps round the planet,
-    # until the game counts kills; then the HUD shows them.
+    # until the game counts kills; then the HUD shows them. The camera leads
+    # the aim, so the planet slides away from the pointer: each step circles
+    # the planet where the game last drew it, or a slow frame could leave the
+    # planet outside the circle, aiming into one narrow cone only.
     cx, cy = planet(game)
     radius = 120
     mark = len(game.traces())
@@ -145,6 +148,7 @@ def played(server, game, out):
         check("game over" not in game.trace_names()[mark:], "the game ended without a kill")
         check(game.process.poll() is None, "the game exited without a kill")
         angle = step * 0.12
+        cx, cy = planet(game)
         px = int(min(WIDTH - 5, max(5, cx + radius * math.sin(angle))))
         py = int(min(HEIGHT - 5, max(5, cy - radius * math.cos(angle))))
         mouse("mousemove", "--window", window, px, py)
