@@ -3,6 +3,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Platform.h"
+#include "engine/core/Saturating.h"
 #include "game/scores/Awards.h"
 #include "game/simulation/FireworksPiece.h"
 #include "game/simulation/GameLimits.h"
@@ -183,8 +184,8 @@ void Simulation::StartGame(int gameMode, int firstWave)
 void Simulation::Surrender()
 {
     population = 0;
-    casualties[0] += kSurrenderCasualties;
-    casualties[1] += kSurrenderCasualties;
+    for (uint64_t& count : casualties)
+        count = Vexel::SaturatingAdd(count, kSurrenderCasualties, GameLimits::kMaxCasualties);
 }
 
 void Simulation::SetPaused(bool isPaused, bool byPlayer)

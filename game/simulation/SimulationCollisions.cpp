@@ -163,12 +163,14 @@ void Simulation::CollideEnemies(Enemy* array, Enemy* leaderArray, int32_t& count
                 const int faction = int(type.faction & 1);
                 if (population > loss)
                 {
-                    casualties[faction] += loss;
+                    casualties[faction] =
+                        Vexel::SaturatingAdd(casualties[faction], loss, GameLimits::kMaxCasualties);
                     population -= loss;
                 }
                 else
                 {
-                    casualties[faction] += population;
+                    casualties[faction] =
+                        Vexel::SaturatingAdd(casualties[faction], population, GameLimits::kMaxCasualties);
                     population = 0;
                 }
                 // The tutorial's planet cannot die.

@@ -150,6 +150,13 @@ std::vector<GrowCase> GrowCases()
                      [](SimulationView const& v) { return v.LossFreePopulation(); }, Limits::kMaxPopulation});
     cases.push_back(
         {"Population", game, [](SimulationView const& v) { return v.Population(); }, Limits::kMaxPopulation});
+    game = SavedGame(); // a Peon landing costs its faction people
+    game.casualties[EnemyType::Get(EnemyKind::Peon).faction] = Limits::kMaxCasualties - 1;
+    game.enemies.push_back(EnemyRecord::At(EnemyKind::Peon, Vector2(0.0f, 40.5f)));
+    cases.push_back({"Casualties", game,
+                     [](SimulationView const& v)
+                     { return v.Casualties(EnemyType::Get(EnemyKind::Peon).faction); },
+                     Limits::kMaxCasualties});
     return cases;
 }
 } // namespace
@@ -168,6 +175,20 @@ TEST(SimulationLimits, CountersJustBelowTheirLimitStopThere)
         std::unique_ptr<Simulation> again = MakeSimulation(9);
         EXPECT_TRUE(LoadBytes(*again, SaveBytes(*sim)));
     }
+}
+
+TEST(SimulationLimits, ASurrenderAtTheLimitStopsThere)
+{
+    SavedGame game;
+    game.casualties[0] = Limits::kMaxCasualties - 1;
+    game.casualties[1] = Limits::kMaxCasualties;
+    std::unique_ptr<Simulation> sim = FromSave(game);
+    ASSERT_TRUE(sim);
+    sim->Surrender();
+    EXPECT_EQ(Limits::kMaxCasualties, sim->View().Casualties(0));
+    EXPECT_EQ(Limits::kMaxCasualties, sim->View().Casualties(1));
+    std::unique_ptr<Simulation> again = MakeSimulation(9);
+    EXPECT_TRUE(LoadBytes(*again, SaveBytes(*sim)));
 }
 
 TEST(SimulationLimits, NoKindRaisesTheMultiplierFasterThanTheLimitsAllow)
