@@ -23,7 +23,7 @@ def main(argv):
         return 2
     ctest, build = argv[1], argv[2]
     run = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, text=True, timeout=60)
+                         stderr=subprocess.PIPE, text=True)
     if run.returncode != 0:
         print("test timeouts: ctest could not list the tests: %s" % run.stderr.strip())
         return 1

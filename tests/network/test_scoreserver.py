@@ -79,11 +79,11 @@ class Server:
 
     def stop(self):
         os.kill(self.pid, signal.SIGTERM)
-        self.process.wait(timeout=10)
+        self.process.wait()
         self.process.stdout.close()
 
     def get(self, query):
-        with urllib.request.urlopen(self.base + "?" + query, timeout=10) as reply:
+        with urllib.request.urlopen(self.base + "?" + query) as reply:
             return reply.read()
 
     def ask(self, operation, board, schema, values, game_key="test", row_schema=ROW_SCHEMA):

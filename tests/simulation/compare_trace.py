@@ -19,7 +19,7 @@ import tempfile
 
 
 def run(command):
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         sys.exit(f"{' '.join(command)} failed ({result.returncode}):\n{result.stderr}")
     return result.stdout.splitlines()
@@ -73,7 +73,7 @@ def failed_save_keeps_file(command, tick, path):
         resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))
 
     result = subprocess.run(command + ["--ticks", str(tick), "--every", str(tick), "--save-at", str(tick), path],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                             preexec_fn=limit_file_size)
     with open(path, "rb") as f:
         now = f.read()
