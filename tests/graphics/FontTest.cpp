@@ -8,8 +8,11 @@
 #include "engine/graphics/type/Typeface.h"
 #include "tests/graphics/TypeFileBuilder.h"
 #include "tests/support/Latch.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -109,6 +112,30 @@ TEST(FontTest, LoadStatesOfDamagedAndMissingFiles)
         EXPECT_EQ(0, batch.GetCharacterCount()) << c.name;
         ExpectVector(Vector2(0.0f, 40.0f), font->Measure(std::string("AB")), c.name);
         batch.Draw(); // no texture to upload or bind
+    }
+}
+
+// A font name that is a folder or a named pipe is refused at once, never
+// waited on, and said in one line that names what it is.
+TEST(FontTest, AFontThatIsNoFileIsSaidInOneLine)
+{
+    const std::string folder = ScratchDirectoryPath() + "/folder.type";
+    const std::string pipe = ScratchDirectoryPath() + "/pipe.type";
+    ASSERT_TRUE(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
+    ASSERT_TRUE(mkfifo(pipe.c_str(), 0644) == 0 || errno == EEXIST);
+    const struct
+    {
+        std::string path;
+        std::string said;
+    } cases[] = {{folder, "\"" + folder + "\" is a folder"},
+                 {pipe, "\"" + pipe + "\" is a named pipe (FIFO)"}};
+    for (auto const& c : cases)
+    {
+        TestSupport::LogCapture log;
+        std::unique_ptr<IFont> font(CreateFont(c.path, 40.0f));
+        EXPECT_EQ(TypeState::CannotOpen, font->Load()) << c.path;
+        ASSERT_EQ(1u, log.Lines().size()) << c.path;
+        EXPECT_EQ(c.said, log.Lines()[0].message);
     }
 }
 

@@ -103,7 +103,8 @@ void Typeface::Load()
     impl->state.store(TypeState::Loading, std::memory_order_release);
 
     int length = -1;
-    uint8_t* bytes = IO::File::ReadAllBytes(impl->fileName, false, &length);
+    IO::File::ReadResult read;
+    uint8_t* bytes = IO::File::ReadAllBytes(impl->fileName, &length, &read);
     TypeFile file;
     int result = file.Read(bytes, length);
     if (result == TypeState::Ready)
@@ -136,7 +137,11 @@ void Typeface::Load()
         }
     }
     delete[] bytes;
-    if (result != TypeState::Ready)
+    // One line: a file that is there but not a font file to open (a folder,
+    // a pipe) is named for what it is.
+    if (read.outcome == IO::File::ReadOutcome::Unreadable)
+        Vexel::Log::Error("typeface", "\"%s\" %s", impl->fileName.c_str(), read.problem.c_str());
+    else if (result != TypeState::Ready)
         Vexel::Log::Error("typeface", "\"%s\" %s", impl->fileName.c_str(), DescribeFailure(result));
     impl->state.store(result, std::memory_order_release);
 }
