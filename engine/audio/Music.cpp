@@ -8,6 +8,7 @@
 #include "engine/core/Platform.h"
 
 #include <deque>
+#include <limits>
 
 namespace Vexel
 {
@@ -47,6 +48,11 @@ public:
     bool holdsDevice = false;
     bool shutDown = false;
     float volume = 1.0f;
+    // The volume last queued to the command thread, or NaN when the music
+    // object it went to was replaced since: a refresh queues the volume only
+    // when it differs, so that the thread sleeps on an idle page instead of
+    // waking every frame to set the volume it already has.
+    float queuedVolume = std::numeric_limits<float>::quiet_NaN();
     ParamFactorSet factors;
     std::deque<Track*> queue;
     int idCounter = 0;
@@ -89,6 +95,7 @@ void StartTrack(Track* track)
     if (track->started || !module.active)
         return;
     BGMusicLoad(Platform::AppendExtension(track->name, "mp3"), track->id);
+    module.queuedVolume = std::numeric_limits<float>::quiet_NaN();
     track->started = true;
     track->wasStarted = true;
     track->paused = false;
@@ -132,6 +139,9 @@ void ApplyVolume()
         volume = 0.0f;
     else if (volume > 1.0f)
         volume = 1.0f;
+    if (volume == module.queuedVolume)
+        return;
+    module.queuedVolume = volume;
     BGMusicSetVolume(volume);
 }
 
@@ -150,6 +160,7 @@ void Activate()
         module.holdsDevice = true;
     }
     BGMusicOff();
+    module.queuedVolume = std::numeric_limits<float>::quiet_NaN();
     ApplyVolume();
     module.active = true;
 }

@@ -161,7 +161,7 @@ TEST_F(MusicTest, AppendedTracksWaitForTheCurrentOne)
     recorder.Clear();
     const int second =
         Music::Play(Track("Win"), MusicQueueMode::Append, MusicPlayMode::OnceThenNext, 1.0f, 0.0f);
-    EXPECT_EQ(recorder.QueuedWords(), Words{"volume 1"});
+    EXPECT_TRUE(recorder.QueuedWords().empty());
     EXPECT_EQ(Music::GetQueueLength(), 2);
     EXPECT_EQ(Music::GetTrackState(second), MusicTrackState::Waiting);
 
@@ -169,7 +169,7 @@ TEST_F(MusicTest, AppendedTracksWaitForTheCurrentOne)
     recorder.Clear();
     Music::StopCurrentAndContinue(false, 1.0f);
     EXPECT_EQ(recorder.QueuedWords(),
-              (Words{"once 0", "stop", "volume 1", Load(Track("Win"), second), "looped", "once 1"}));
+              (Words{"once 0", "stop", Load(Track("Win"), second), "looped", "once 1"}));
     EXPECT_EQ(Music::GetQueueLength(), 1);
     EXPECT_EQ(names.started, (Words{Track("Menu"), Track("Win")}));
 
@@ -177,7 +177,7 @@ TEST_F(MusicTest, AppendedTracksWaitForTheCurrentOne)
     Music::Play(Track("Tutorial"), MusicQueueMode::Append, MusicPlayMode::OnceThenNext, 1.0f, 0.0f);
     recorder.Clear();
     Music::StopCurrent(false, 1.0f);
-    EXPECT_EQ(recorder.QueuedWords(), (Words{"once 0", "stop", "volume 1"}));
+    EXPECT_EQ(recorder.QueuedWords(), (Words{"once 0", "stop"}));
     EXPECT_EQ(Music::GetQueueLength(), 1);
     Music::Started().Unsubscribe(&names);
 }
@@ -196,8 +196,7 @@ TEST_F(MusicTest, InterruptedTrackResumesAfterTheInterruption)
 
     recorder.Clear();
     Music::StopCurrentAndContinue(false, 1.0f);
-    EXPECT_EQ(recorder.QueuedWords(),
-              (Words{"once 0", "stop", "volume 1", Load(Track("Menu"), menu), "looped"}));
+    EXPECT_EQ(recorder.QueuedWords(), (Words{"once 0", "stop", Load(Track("Menu"), menu), "looped"}));
     EXPECT_EQ(Music::GetQueueLength(), 1);
 }
 
@@ -223,7 +222,7 @@ TEST_F(MusicTest, DisabledMusicStillQueuesTracksButLoadsNothing)
     // its owner to start it again.
     Music::SetEnabled(true);
     EXPECT_TRUE(Music::IsActive());
-    EXPECT_EQ(recorder.QueuedWords(), (Words{"off", "volume 1", "volume 1"}));
+    EXPECT_EQ(recorder.QueuedWords(), (Words{"off", "volume 1"}));
     recorder.Clear();
     Music::StartOrRestartCurrent();
     EXPECT_EQ(recorder.QueuedWords(), (Words{Load(Track("InGame"), game), "looped", "volume 1"}));
@@ -239,19 +238,48 @@ TEST_F(MusicTest, VolumeIsTheFactorsTimesTheLevelClampedToOne)
     };
     ParamFactor factor;
     Music::GetVolumeFactors().Add(&factor);
-    for (Case test : {Case{1.005f, 1.0f, 1.0f}, Case{1.005f, 0.5f, 1.005f * 0.5f}, Case{0.5f, 0.5f, 0.25f},
-                      Case{-1.0f, 1.0f, 0.0f}, Case{4.0f, 0.0f, 0.0f}})
+    // The module starts at volume 1.
+    float previous = 1.0f;
+    for (Case test : {Case{0.5f, 0.5f, 0.25f}, Case{1.005f, 0.5f, 1.005f * 0.5f}, Case{1.005f, 1.0f, 1.0f},
+                      Case{-1.0f, 1.0f, 0.0f}, Case{4.0f, 0.0f, 0.0f}, Case{1.0f, 1.0f, 1.0f}})
     {
         Music::SetVolume(test.level);
         factor.SetValue(test.factor);
         EXPECT_EQ(Music::GetVolume(), test.level);
         recorder.Clear();
         Music::Refresh();
+        // A volume that did not change since the last one is not queued again.
+        const bool same = test.expected == previous;
+        previous = test.expected;
+        if (same)
+        {
+            EXPECT_TRUE(recorder.Queued().empty()) << test.level << " x " << test.factor;
+            continue;
+        }
         ASSERT_EQ(recorder.Queued().size(), 1u);
         EXPECT_EQ(recorder.Queued()[0].command, BGMusicCommand::SetVolume);
         EXPECT_EQ(recorder.Queued()[0].volume, test.expected) << test.level << " x " << test.factor;
     }
     Music::GetVolumeFactors().Remove(&factor);
+}
+
+// On an idle page the command thread has nothing to do: frames queue no
+// volume it already has, and a track loaded since gets the volume again.
+TEST_F(MusicTest, IdleFramesQueueNothingAndANewTrackGetsTheVolume)
+{
+    Music::Refresh();
+    recorder.Clear();
+    for (int i = 0; i < 30; ++i)
+        Music::Refresh();
+    EXPECT_TRUE(recorder.Queued().empty());
+    Music::Play(Track("Menu"), MusicQueueMode::Replace, MusicPlayMode::Repeat, 1.0f, 0.0f);
+    Music::Refresh();
+    Music::Refresh();
+    Words volumes;
+    for (std::string const& words : recorder.QueuedWords())
+        if (words.rfind("volume", 0) == 0)
+            volumes.push_back(words);
+    EXPECT_EQ(volumes, (Words{"volume 1"})) << ::testing::PrintToString(recorder.QueuedWords());
 }
 
 TEST_F(MusicTest, TrackStateFollowsTheMusicTheMixerLastStarted)
@@ -305,6 +333,7 @@ TEST_F(MusicTest, CommandsRunInTheOrderTheyWereQueued)
 TEST_F(MusicTest, SleepingThreadWakesForEachCommandAndOnlyThen)
 {
     ASSERT_EQ(BGMusicGetPlayingState(), BGMusicPlayingState::None);
+    BGMusicApplyVolume();
     ASSERT_TRUE(WaitFor([&] { return recorder.Waits() > 0; }, kWait));
     const int asleep = recorder.Waits();
     Vexel::Threading::Thread::Sleep(100);
@@ -313,7 +342,7 @@ TEST_F(MusicTest, SleepingThreadWakesForEachCommandAndOnlyThen)
     {
         const int before = recorder.Waits();
         BGMusicSetVolume(float(i) / 256.0f);
-        ASSERT_TRUE(WaitFor([&] { return recorder.Executed().size() == size_t(i); }, kWait)) << i;
+        ASSERT_TRUE(WaitFor([&] { return recorder.Executed().size() == size_t(i) + 1; }, kWait)) << i;
         ASSERT_TRUE(WaitFor([&] { return recorder.Waits() > before; }, kWait)) << i;
     }
     EXPECT_EQ(recorder.ExecutedWords().back(), "volume 0.78125");
