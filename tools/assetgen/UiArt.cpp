@@ -393,12 +393,19 @@ void TitleBar(ArtContext& ctx, std::string const& theme)
     Shape bar = Polygon(
         {{-hw + 1, -hh + kClear}, {hw - 1, -hh + kClear}, {hw - 34, hh - kClear}, {-hw + 34, hh - kClear}});
     Panel(p, bar, t, -hh, hh, 2.0f, 0.86f);
+    // Three chevrons each side, out toward the tapered ends, so that the
+    // title has the middle: the innermost ones' inner edges stand
+    // kTitleRoom of the width apart (TitleBarText's kChevronRoom; the title
+    // pixel test holds the two together). The outermost stay clear of the
+    // slanted rim.
+    const float kTitleRoom = 0.7f;
+    const float kSpacing = 14.0f;
     for (int s = -1; s <= 1; s += 2)
     {
         float x = float(s);
         for (int i = 0; i < 3; ++i)
         {
-            float xx = x * (hw - 60 - float(i) * 14);
+            float xx = x * (hw * kTitleRoom + 5.0f + float(2 - i) * kSpacing);
             Shape chev = Polygon(
                 {{xx, -hh + 20}, {xx + x * 6, -hh + 20}, {xx + x * 1, hh - 20}, {xx - x * 5, hh - 20}});
             p.Fill(chev, Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.7f - 0.2f * float(i)));
