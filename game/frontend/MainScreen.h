@@ -39,9 +39,11 @@
 class Award;
 class GameScreen;
 class UICheckButton;
+class UILinotypeElement;
 class UISlider;
 class UITextureButton;
 struct LevelDescription;
+struct LinotypeLine;
 struct TileInfo;
 
 namespace Vexel
@@ -246,6 +248,12 @@ public:
                            HighScores::ITopScore* scores, Award* award);
     Vexel::UI::Element* MakeResultsAwardsBlock();
     void AddAwardThreshold(Vexel::UI::Element* killStar, Award* award, float scale);
+    // One line of text with its glyphs centred at `position`, in the font of
+    // `size` unless its glyph cells (the ink and a little room round it)
+    // would then reach past a disc of `radius` about it: then in the
+    // largest font at which they fit (never larger than `size`).
+    UILinotypeElement* MakeTextOnDisc(LinotypeLine const& line, Vexel::UI::ElementPosition const& position,
+                                      float size, float radius);
     Vexel::UI::Element*
     MakeDescriptionBlock(Award* award, LevelDescription const* description, TileInfo const* picture,
                          Vexel::Action<Vexel::UI::Element*, Vector2 const&> pictureHandler, int colourIndex);

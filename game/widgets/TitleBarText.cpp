@@ -19,10 +19,7 @@ using Vexel::Graphics::Type::LinotypeBatch;
 namespace
 {
 
-const float kFontScale = 0.9f; // of the element's height
-// Widest title, as a part of the element's width: the room between the
-// bar's innermost chevrons.
-const float kSqueezeWidth = 0.6f;
+const float kFontScale = 0.9f;     // of the element's height
 const float kPulseRate = 0.48f;    // pulses per second
 const float kPulseSwell = 0.0175f; // per outline pass, at the pulse's peak
 const float kBaselineDrop = 0.33f; // of the height, before the lift

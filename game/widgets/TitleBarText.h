@@ -30,6 +30,16 @@ class LinotypeBatch;
 class TitleBarText : public Vexel::UI::Element
 {
 public:
+    // The room between the bar art's innermost chevrons, as a part of the
+    // bar's (and the element's) width. The art generator draws them there
+    // (tools/assetgen/UiArt.cpp); the title pixel test holds the two
+    // together and keeps every title, glow and pulse included, inside it.
+    static constexpr float kChevronRoom = 0.7f;
+    // The widest title, as a part of the element's width: what is left of
+    // the room once the outline's glow and swell and a gutter each side are
+    // taken off.
+    static constexpr float kSqueezeWidth = 0.6f;
+
     // The text is laid out now, at 0.9 of the element's height. flusher may
     // be null; it is not owned.
     TitleBarText(Vexel::UI::ElementLayout const& layout, std::string const& text, Color colour,

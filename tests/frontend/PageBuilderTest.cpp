@@ -1,8 +1,10 @@
 // The page builders and page contents headless: a main screen on the real UI
 // manager with fonts of fixed advances, its pages built into a PageBuild and
 // looked at element by element.
+#include "engine/graphics/type/LinotypeBatch.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEndTables.h"
+#include "game/frontend/pages/PageRules.h"
 #include "game/frontend/pages/PageTable.h"
 #include "game/frontend/text/HelpTexts.h"
 #include "game/frontend/elements/LeaderboardPageElement.h"
@@ -260,7 +262,7 @@ TEST_F(PageBuilders, LevelGridBadgesFollowTheStarsEarned)
     ExpectNear(Vector2(0.5f, 1.0f) * M().gridButtonCell + M().buttonShift, Pos(b.elements[14]), "eighth");
 }
 
-TEST_F(PageBuilders, BadgeNumbersOfTenOrMoreUseTheSmallerFont)
+TEST_F(PageBuilders, BadgeNumbersOfTenOrMoreUseTheSmallerFontFittedToTheDisc)
 {
     Build(11);
     Element* button = built.elements[0];
@@ -275,8 +277,21 @@ TEST_F(PageBuilders, BadgeNumbersOfTenOrMoreUseTheSmallerFont)
         std::vector<UILinotypeElement*> number = Deep<UILinotypeElement>(badge);
         ASSERT_EQ(1u, number.size());
         EXPECT_EQ(std::to_string(c.total) + "|", TextOf(badge));
-        // One line of the fixed-advance font is as tall as its size.
-        EXPECT_NEAR(c.font * Cs(), number[0]->GetSize().y, 1e-3f) << c.total;
+        // One line of the fixed-advance font is as tall as its size and half
+        // as wide a character. At its size the count would reach past the
+        // badge's disc, so it takes the largest font that fits.
+        const float size = c.font * Cs();
+        const std::string digits = std::to_string(c.total);
+        const float radius = kBadgeDiscRadius * 52.0f * Cs();
+        const float fitted = FitFontToDisc(size, Vector2(0.5f * size * float(digits.size()), size), radius);
+        EXPECT_LT(fitted, size) << c.total;
+        EXPECT_NEAR(fitted, number[0]->GetSize().y, 1e-3f) << c.total;
+        const Vector2 box = number[0]->GetTextBatch()->GetGlyphBounds().Size();
+        EXPECT_LE(0.5f * std::sqrt(box.x * box.x + box.y * box.y), radius) << c.total;
+        // Centred on the badge, where the disc is (the fixed-advance font's
+        // glyphs fill its laid-out block).
+        EXPECT_EQ(0.0f, number[0]->GetLayout().position.positionPortrait.x);
+        EXPECT_EQ(0.0f, number[0]->GetLayout().position.positionPortrait.y);
         delete badge;
     }
 }
@@ -471,9 +486,10 @@ TEST_F(PageBuilders, ThresholdFontOnTheKillStar)
         float factor;
         float scale;
         int alpha;
-    } cases[] = {{&small, 38.0f, 1.0f, 159}, {&middle, 33.5f, 1.0f, 204}, {&large, 28.0f, 1.5f, 159}};
+    } cases[] = {{&small, 38.0f, 1.0f, 191}, {&middle, 33.5f, 1.0f, 204}, {&large, 28.0f, 1.5f, 191}};
     for (auto const& c : cases)
     {
+        // A star not laid out yet leaves the font as its factor gives it.
         Element star(Vexel::UI::ElementLayout(), 0);
         screen->AddAwardThreshold(&star, c.award, c.scale);
         std::vector<UILinotypeElement*> text = Deep<UILinotypeElement>(&star);
@@ -481,6 +497,32 @@ TEST_F(PageBuilders, ThresholdFontOnTheKillStar)
         EXPECT_EQ(std::to_string(c.award->GetValue()) + "|", TextOf(&star));
         EXPECT_NEAR(Cs() * c.factor * c.scale, text[0]->GetSize().y, 1e-3f) << c.award->GetValue();
         EXPECT_NEAR(c.alpha, text[0]->GetLines()[0].colour.a, 1) << c.award->GetValue();
+
+        // On a star image of the award art, the number shrinks to fit the
+        // star's dark disc, and on a star far larger keeps its size.
+        for (float image : {MenuTile(81)->size.x * Cs() * c.scale, 1000.0f})
+        {
+            const Vector2 size(image, image);
+            UITextureButton drawn(Vexel::UI::ElementLayout(Vexel::UI::ElementPosition(Vector2(0.0f, 0.0f), 0),
+                                                           size + Vector2(8.0f, 8.0f), 1.0f, true),
+                                  MenuTile(81), size, 1, nullptr, nullptr, true, Color(), false);
+            screen->AddAwardThreshold(&drawn, c.award, c.scale);
+            std::vector<UILinotypeElement*> fitted = Deep<UILinotypeElement>(&drawn);
+            ASSERT_EQ(1u, fitted.size());
+            const Vector2 box = fitted[0]->GetTextBatch()->GetGlyphBounds().Size();
+            const float radius = kThresholdDiscRadius * image;
+            EXPECT_LE(0.5f * std::sqrt(box.x * box.x + box.y * box.y), radius + 1e-3f)
+                << c.award->GetValue() << " on " << image;
+            EXPECT_LE(box.y, Cs() * c.factor * c.scale + 1e-3f) << c.award->GetValue() << " on " << image;
+            if (image > 500.0f)
+            {
+                EXPECT_NEAR(Cs() * c.factor * c.scale, box.y, 1e-3f) << c.award->GetValue();
+            }
+            // Centred on the disc, a little below the image's middle (the
+            // fixed-advance font's glyphs fill its laid-out block).
+            EXPECT_NEAR(kThresholdDiscDrop * image, fitted[0]->GetLayout().position.positionPortrait.y,
+                        1e-3f);
+        }
     }
     screen->AddAwardThreshold(nullptr, &small, 1.0f); // nothing, no crash
 }

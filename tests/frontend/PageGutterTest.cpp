@@ -1,9 +1,17 @@
 // Nothing on a menu page covers a button: once a page has settled, every two
 // buttons on it keep a gutter between the areas they draw, 4 px at 320x480
-// and growing with the layout's scale (8 px at 640x960). The pages are built
-// by the real main screen, and its element tree is walked as it is drawn.
+// and growing with the layout's scale (8 px at 640x960); and a number
+// written on a star (a kill threshold, a badge's count) stays on the dark
+// disc in the star's middle, off its points. The
+// pages are built by the real main screen, and its element tree is walked as
+// it is drawn.
 #include "engine/core/Rectangle.h"
+#include "engine/graphics/TileId.h"
+#include "engine/graphics/type/LinotypeBatch.h"
 #include "engine/ui/Element.h"
+#include "game/frontend/pages/PageRules.h"
+#include "game/scores/Awards.h"
+#include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UICheckButton.h"
 #include "game/widgets/UISlider.h"
 #include "game/widgets/UITextButton.h"
@@ -14,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +144,49 @@ void CollectButtons(Element* e, Vector2 parentOrigin, float parentAlpha, std::ve
         CollectButtons(e->GetChild(i), topLeft, alpha, out);
 }
 
+// A number written on the dark disc of a kill star or a progress badge, as
+// drawn: the disc and the box of the number's glyphs.
+struct NumberOnDisc
+{
+    std::string text;
+    Vector2 disc;
+    float radius;
+    Vexel::Rectangle number;
+};
+
+void CollectNumbersOnDiscs(Element* e, Vector2 parentOrigin, float parentAlpha,
+                           std::vector<NumberOnDisc>& out)
+{
+    using Vexel::Graphics::TileId;
+    const Vector2 topLeft = parentOrigin + e->GetPosition();
+    const float alpha = e->GetLayout().alpha * parentAlpha;
+    if (!e->IsVisible() || !(alpha >= kSettledAlpha))
+        return;
+    UITextureButton* image = dynamic_cast<UITextureButton*>(e);
+    const int tile = image && image->GetTile() ? int(image->GetTile()->id) : -1;
+    if (tile == TileId::AwardKills || tile == TileId::BadgeSome || tile == TileId::BadgeNone)
+        for (int i = 0; i < e->GetChildCount(); i++)
+            if (UILinotypeElement* number = dynamic_cast<UILinotypeElement*>(e->GetChild(i)))
+            {
+                const Vexel::Rectangle drawn = image->GetImageArea(Vexel::Rectangle(topLeft, e->GetSize()));
+                const bool star = tile == TileId::AwardKills;
+                NumberOnDisc found;
+                found.text = number->GetLines().empty() ? "" : number->GetLines()[0].text;
+                found.disc = drawn.Center() + Vector2(0.0f, star ? kThresholdDiscDrop * drawn.width : 0.0f);
+                found.radius = (star ? kThresholdDiscRadius : kBadgeDiscRadius) * drawn.width;
+                // Where its glyphs are drawn: the element's rectangle holds
+                // the text's laid-out block.
+                auto const* batch = number->GetTextBatch();
+                const Vexel::Rectangle glyphs = batch ? batch->GetGlyphBounds() : Vexel::Rectangle();
+                const Vector2 block = batch ? batch->GetBounds().Position() : Vector2(0.0f, 0.0f);
+                found.number = Vexel::Rectangle(topLeft + number->GetPosition() + (glyphs.Position() - block),
+                                                glyphs.Size());
+                out.push_back(found);
+            }
+    for (int i = 0; i < e->GetChildCount(); i++)
+        CollectNumbersOnDiscs(e->GetChild(i), topLeft, alpha, out);
+}
+
 // Apart by at least the gutter, side by side or one above the other.
 bool KeepApart(Vexel::Rectangle const& a, Vexel::Rectangle const& b, float gutter)
 {
@@ -164,6 +216,28 @@ protected:
     {
         MainScreenFixture::TearDown();
         Vexel::Platform::SetScreenMetrics(320, 480, Vector2(0.0f, 0.0f));
+    }
+
+    // Every number written on a disc of the page now shown (kill thresholds,
+    // badge counts) lies inside the disc, centred on it; returns the numbers.
+    std::vector<std::string> CheckNumbersOnDiscs(std::string const& what)
+    {
+        std::vector<NumberOnDisc> found;
+        CollectNumbersOnDiscs(screen, Vector2(0.0f, 0.0f), 1.0f, found);
+        std::vector<std::string> texts;
+        for (NumberOnDisc const& t : found)
+        {
+            texts.push_back(t.text);
+            float reach = 0.0f;
+            for (float x : {t.number.x, t.number.Right()})
+                for (float y : {t.number.y, t.number.y + t.number.height})
+                    reach = std::max(reach, std::hypot(x - t.disc.x, y - t.disc.y));
+            EXPECT_LE(reach, t.radius + 0.01f) << what << ": \"" << t.text << "\" reaches " << reach
+                                               << " px from its disc's centre; the radius is " << t.radius;
+            EXPECT_NEAR(t.disc.x, t.number.Center().x, 0.01f) << what << ": \"" << t.text << "\"";
+            EXPECT_NEAR(t.disc.y, t.number.Center().y, 0.01f) << what << ": \"" << t.text << "\"";
+        }
+        return texts;
     }
 
     // Every pair of buttons of the page now shown; returns how many buttons.
@@ -230,6 +304,71 @@ TEST_F(PageGutterTest, ButtonsOfEveryPageKeepTheirGutterAtBothSizes)
         screen->ShowPage(5, true);
         Settle();
         EXPECT_GE(CheckShownPage(std::to_string(size[0]) + " name entry with awards"), 4u);
+        Destroy();
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PageGutterTest, NumbersStayOnTheirStarsDiscsAtBothSizes)
+{
+    FirstRunDone();
+    // Levels with three- and four-digit thresholds, a stage's four digits and
+    // the full Gauntlet's five; the results block writes its threshold at
+    // one and a half times the size. Then the progress badges of the grids.
+    const int sizes[2][2] = {{320, 480}, {640, 960}};
+    for (auto const& size : sizes)
+    {
+        Vexel::Platform::SetScreenMetrics(size[0], size[1], Vector2(0.0f, 0.0f));
+        Make();
+        const std::string at = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        std::vector<std::string> seen;
+        for (int level : {1, 46})
+        {
+            // Showing the current page again would not rebuild it.
+            screen->ShowPage(1, true);
+            screen->SetChosenLevel(level);
+            screen->ShowPage(20, true);
+            Settle();
+            for (std::string const& t : CheckNumbersOnDiscs(at + " level " + std::to_string(level)))
+                seen.push_back(t);
+        }
+        for (int stage : {0, 8})
+        {
+            screen->ShowPage(1, true);
+            screen->SetChosenStage(stage);
+            screen->ShowPage(21, true);
+            Settle();
+            for (std::string const& t : CheckNumbersOnDiscs(at + " stage " + std::to_string(stage)))
+                seen.push_back(t);
+        }
+        // The badges of the stage grid (two-digit counts of stars still to
+        // earn) and of a level grid no game here touches (one digit).
+        for (int page : {11, 13})
+        {
+            screen->ShowPage(page, true);
+            Settle();
+            const std::vector<std::string> counts = CheckNumbersOnDiscs(at + " page " + std::to_string(page));
+            ASSERT_EQ(8u, counts.size()) << at << " page " << page;
+            EXPECT_EQ(page == 11 ? 2u : 1u, counts[0].size()) << at << " page " << page;
+        }
+        screen->SetChosenLevel(1);
+        screen->ShowPage(20, true);
+        screen->OnPlayLevel(nullptr, Vector2());
+        LoadGame(WonLevel(1).Bytes());
+        Frame();
+        ASSERT_EQ(3, Page());
+        screen->ShowPage(5, true);
+        Settle();
+        for (std::string const& t : CheckNumbersOnDiscs(at + " name entry"))
+            seen.push_back(t);
+        const std::string gauntlet = std::to_string(AllAwards::GetGroupAward(8)->GetValue());
+        EXPECT_EQ((std::vector<std::string>{"290", "1983", "1200", gauntlet, "290"}), seen) << at;
+        EXPECT_EQ(5u, gauntlet.size());
+
         Destroy();
     }
 }

@@ -4,27 +4,35 @@
 // and at twice it. Each page's settled frame is saved as
 // page_<nn>-<w>x<h>.png in this build folder for a person to look at; the
 // probes check what must be there (the title bar, the page's own content,
-// the bottom buttons).
+// the bottom buttons, the award stars).
 #include "engine/core/AppEvents.h"
 #include "engine/core/Platform.h"
 #include "engine/display/GLContext.h"
 #include "engine/graphics/GL.h"
+#include "engine/graphics/ReferenceTileRows.h"
 #include "engine/ui/InternalUIManagerEventCore.h"
 #include "engine/ui/UIHelper.h"
 #include "engine/ui/UIManager.h"
+#include "engine/graphics/TileId.h"
 #include "game/frontend/MainScreen.h"
+#include "game/frontend/pages/PageRules.h"
 #include "game/play/GameScreen.h"
 #include "game/scores/Awards.h"
 #include "game/scores/GamePrefs.h"
+#include "game/widgets/UITextureButton.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/ui/UITestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -226,6 +234,167 @@ TEST_P(PagePixels, ResultsAndNameEntry)
     EXPECT_GT(Lit(name, 100.0f, 200.0f, 120.0f, 200.0f), int(1500 * S() * S()));
     Show(3);
     Show(6);
+}
+
+// The award stars drawn, by tile, in screen pixels.
+struct DrawnStar
+{
+    int tile;
+    Vexel::Rectangle image;
+};
+
+void CollectStars(Vexel::UI::Element* e, Vector2 origin, std::vector<DrawnStar>& out)
+{
+    const Vector2 topLeft = origin + e->GetPosition();
+    if (!e->IsVisible())
+        return;
+    UITextureButton* b = dynamic_cast<UITextureButton*>(e);
+    const int tile = b && b->GetTile() ? int(b->GetTile()->id) : -1;
+    if (tile >= Vexel::Graphics::TileId::AwardKills && tile <= Vexel::Graphics::TileId::AwardPerfection)
+        out.push_back(DrawnStar{tile, b->GetImageArea(Vexel::Rectangle(topLeft, e->GetSize()))});
+    for (int i = 0; i < e->GetChildCount(); i++)
+        CollectStars(e->GetChild(i), topLeft, out);
+}
+
+// Earned and missing award stars side by side, and the kill threshold on
+// its star: a stage with every award earned, a level with the no-cannon
+// award still missing, and the results of a lost game with none. An earned
+// star lights its image in gold, a missing one barely at all; the
+// threshold's red light stays on the star's dark disc. The frames are saved
+// as awards_<name>-<w>x<h>.png.
+TEST_P(PagePixels, EarnedAndMissingAwardStars)
+{
+    Award* stage = AllAwards::GetGroupAward(0);
+    stage->SetAchieved();
+    stage->SetFlag1();
+    stage->SetFlag2();
+    Award* level = AllAwards::GetAward(9);
+    level->SetAchieved();
+    level->SetFlag2();
+    ASSERT_EQ(500, level->GetValue());
+
+    struct Scene
+    {
+        const char* name;
+        int page;
+        bool earned[3]; // kills, no cannon, no loss
+    } scenes[] = {{"stage", 21, {true, true, true}},
+                  {"level", 20, {true, false, true}},
+                  {"results", 5, {false, false, false}}};
+    for (Scene const& scene : scenes)
+    {
+        SCOPED_TRACE(scene.name);
+        screen->ShowPage(1, true);
+        Frames(24);
+        if (scene.page == 5)
+        {
+            screen->GetGameScreen()->GetSimulation().StartGameAtLevel(9, 3, 1);
+            Show(4);
+        }
+        screen->SetChosenStage(0);
+        screen->SetChosenLevel(9);
+        GLTest::Frame f = Show(scene.page);
+        const std::string name = std::string("/awards_") + scene.name + "-" + std::to_string(width) + "x" +
+                                 std::to_string(height) + ".png";
+        EXPECT_TRUE(f.SavePng(std::string(VEXEL_TEST_OUTPUT_DIR) + name));
+
+        // The screen element's coordinates have their origin at its centre.
+        std::vector<DrawnStar> stars;
+        CollectStars(screen,
+                     Vector2(0.5f * float(width), 0.5f * float(height)) - screen->GetPosition() -
+                         screen->GetSize() * 0.5f,
+                     stars);
+        ASSERT_EQ(3u, stars.size());
+        for (DrawnStar const& star : stars)
+        {
+            const int kind = star.tile - Vexel::Graphics::TileId::AwardKills;
+            const Vexel::Rectangle& r = star.image;
+            ASSERT_GE(r.x, 0.0f);
+            ASSERT_LE(r.Right(), float(width));
+            // How much of the image the star lights brightly (its disc, and
+            // the threshold on it, left out), and the threshold's pink off
+            // the disc: red well over green and blue, which stay level (the
+            // gold star's blue lies far below its green).
+            const Vector2 disc = r.Center() + Vector2(0.0f, kThresholdDiscDrop * r.width);
+            const float radius = kThresholdDiscRadius * r.width;
+            int count = 0, bright = 0, redOffDisc = 0;
+            for (int y = int(r.y); y < int(r.y + r.height); ++y)
+                for (int x = int(r.x); x < int(r.Right()); ++x)
+                {
+                    const int red = f.At(x, y, 0), green = f.At(x, y, 1), blue = f.At(x, y, 2);
+                    const float d = std::hypot(float(x) + 0.5f - disc.x, float(y) + 0.5f - disc.y);
+                    if (kind == 0 && d < radius)
+                        continue;
+                    ++count;
+                    bright += std::max({red, green, blue}) > 160 ? 1 : 0;
+                    if (kind == 0 && d > radius + 1.5f && red > 120 && red > green + 50 &&
+                        std::abs(green - blue) < 20)
+                        ++redOffDisc;
+                }
+            const float lit = float(bright) / float(std::max(1, count));
+            EXPECT_EQ(0, redOffDisc) << "threshold light off the disc of tile " << star.tile;
+            // Earned, the star's gold lights a good part of its image (the
+            // kill star's points alone, a twentieth); missing, almost none
+            // where the page behind is dark (the results stand over the
+            // world).
+            if (scene.earned[kind])
+            {
+                EXPECT_GT(lit, kind == 0 ? 0.035f : 0.12f) << "earned tile " << star.tile;
+            }
+            else if (scene.page != 5)
+            {
+                EXPECT_LT(lit, 0.005f) << "missing tile " << star.tile;
+            }
+        }
+    }
+}
+
+// The generated art of the kill star and the progress badges paints the dark
+// discs where the page builders fit their numbers: each disc's edge, looked
+// for from its centre left, right, up and down, lies at the builders'
+// radius to a pixel.
+TEST(DiscArt, DiscsLieWhereTheBuildersFitTheirNumbers)
+{
+    using namespace Vexel::Graphics::Internal;
+    using Vexel::Graphics::TileId;
+    const struct
+    {
+        int tile;
+        float radius, drop; // parts of the tile's width
+    } cases[] = {{TileId::AwardKills, kThresholdDiscRadius, kThresholdDiscDrop},
+                 {TileId::BadgeSome, kBadgeDiscRadius, 0.0f},
+                 {TileId::BadgeNone, kBadgeDiscRadius, 0.0f}};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE("tile " + std::to_string(c.tile));
+        ReferenceTileRow const& tile = ReferenceTileRows[c.tile];
+        std::string file = ReferenceAtlasRows[tile.atlas].fileName;
+        file = file.substr(0, file.rfind('.')) + ".png";
+        std::vector<unsigned char> px;
+        unsigned w = 0, h = 0;
+        ASSERT_EQ(0u, lodepng::decode(px, w, h, std::string(VEXEL_DATA_DIR) + "/" + file)) << file;
+        auto at = [&](int x, int y, int channel)
+        { return int(px[(size_t(tile.y + y) * w + size_t(tile.x + x)) * 4 + size_t(channel)]); };
+        // The pixel at the disc's centre is its colour; the edge is where the
+        // colour first changes by more than a little.
+        const int cx = tile.w / 2, cy = tile.h / 2 + int(std::lround(c.drop * float(tile.w)));
+        auto differs = [&](int x, int y)
+        {
+            int most = 0;
+            for (int channel = 0; channel < 4; ++channel)
+                most = std::max(most, std::abs(at(x, y, channel) - at(cx, cy, channel)));
+            return most > 24;
+        };
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (auto const& step : steps)
+        {
+            int d = 0;
+            while (d < tile.w / 2 && !differs(cx + step[0] * d, cy + step[1] * d))
+                ++d;
+            // Pixel centres: the last of the disc lies half a pixel inside.
+            EXPECT_NEAR(c.radius * float(tile.w), float(d) - 0.5f, 1.0f) << step[0] << ", " << step[1];
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PagePixels, ::testing::Values(Size{320, 480}, Size{640, 960}),

@@ -146,6 +146,26 @@ TEST(PageRules, ThresholdFontShrinksWithTheNumber)
         EXPECT_EQ(AwardThresholdFontFactor(c.value), c.factor) << c.value;
 }
 
+TEST(PageRules, FontFitsItsDiscNeverGrowing)
+{
+    const struct
+    {
+        float size;
+        Vector2 measured;
+        float radius;
+        float fitted;
+    } cases[] = {
+        {30.0f, Vector2(40.0f, 30.0f), 25.0f, 30.0f}, // half its diagonal is the radius: kept
+        {30.0f, Vector2(40.0f, 30.0f), 60.0f, 30.0f}, // room to spare: never larger
+        {30.0f, Vector2(80.0f, 60.0f), 25.0f, 15.0f}, // twice too large: half the size
+        {30.0f, Vector2(60.0f, 45.0f), 26.0f, 20.5f}, // 20.8 would fit: down to the half pixel below
+        {30.0f, Vector2(40.0f, 30.0f), 0.0f, 30.0f},  // a star with no size yet
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(c.fitted, FitFontToDisc(c.size, c.measured, c.radius))
+            << c.measured.x << " x " << c.measured.y << " in " << c.radius;
+}
+
 TEST(PageRules, ProgressBadges)
 {
     const Color blue(127, 212, 255, 255), red(255, 127, 127, 255);
@@ -185,7 +205,8 @@ TEST(PageRules, StarAndThresholdColours)
         Color star, threshold;
     } cases[] = {
         {true, Color(255, 255, 255, 255), Color(255, 127, 127, 204)},
-        {false, Color(255, 255, 255, 96), Color(255, 127, 127, 159)},
+        // Not yet achieved: still 4.5:1 against the star's dark disc.
+        {false, Color(255, 255, 255, 96), Color(255, 127, 127, 191)},
     };
     for (auto const& c : cases)
     {

@@ -359,6 +359,25 @@ TEST(FontTest, BoundsGrowUntilClear)
     EXPECT_EQ(Rectangle(50.0f, 18.0f, 20.0f, 40.0f), batch.GetBounds());
 }
 
+TEST(FontTest, GlyphBoundsCoverTheQuadsOnly)
+{
+    std::unique_ptr<IFont> font = StandardFont();
+    LinotypeBatch batch(16);
+    EXPECT_EQ(Rectangle(), batch.GetGlyphBounds());
+    // "A " : the space adds width to the layout but no quad.
+    font->Layout(batch, std::string("A "), Vector2(0.0f, 0.0f));
+    ASSERT_EQ(1, batch.GetCharacterCount());
+    Geometry::VertexP2T2C const* a = Quad(batch, 0);
+    EXPECT_EQ(Rectangle(a[0].x, a[0].y, a[2].x - a[0].x, a[2].y - a[0].y), batch.GetGlyphBounds());
+    EXPECT_LT(batch.GetGlyphBounds().width, batch.GetBounds().width);
+    // A second piece widens them; clearing empties them.
+    font->Layout(batch, std::string("C"), Vector2(100.0f, 10.0f));
+    Geometry::VertexP2T2C const* c = Quad(batch, 1);
+    EXPECT_EQ(Rectangle(a[0].x, a[0].y, c[2].x - a[0].x, c[2].y - a[0].y), batch.GetGlyphBounds());
+    batch.Clear();
+    EXPECT_EQ(Rectangle(), batch.GetGlyphBounds());
+}
+
 TEST(FontTest, FullBatchDropsQuadsButMeasuresEverything)
 {
     std::unique_ptr<IFont> font = StandardFont();

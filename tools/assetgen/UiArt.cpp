@@ -283,15 +283,18 @@ void Badge(ArtContext& ctx, std::string const& kind)
         return;
     }
     // A coloured star behind a dark disc: the count, in light ink, is
-    // written on the disc, which is wide enough for two digits.
+    // written on the disc, centred on the tile where the menus centre it
+    // and fit it (their kBadgeDiscRadius, as a part of the tile's width, is
+    // the disc inside its rim).
     Theme t = ThemeOf(kind == "some" ? "blue" : "red");
     Shape star = StarShape(r);
     p.Fill(star, Rgba::Straight(t.deep.r, t.deep.g, t.deep.b, 0.85f));
     p.Fill(Outline(Star(V2(0, 2), r - 2.0f, (r - 2.0f) * 0.48f, 5, 0.0f), 1.6f),
            Rgba::Straight(t.border.r, t.border.g, t.border.b, 1.0f));
-    p.Glow(Circle(V2(0, 2), r * 0.72f), Rgba::Straight(0, 0, 0, 0.6f), r * 0.12f, Blend::Over);
-    p.Fill(Circle(V2(0, 2), r * 0.72f), Rgba::Straight(0.02f, 0.03f, 0.05f, 0.97f));
-    p.Fill(Ring(V2(0, 2), r * 0.72f - 0.8f, 0.8f), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.8f));
+    const float disc = r * 0.76f;
+    p.Glow(Circle(V2(0, 0), disc), Rgba::Straight(0, 0, 0, 0.6f), r * 0.1f, Blend::Over);
+    p.Fill(Circle(V2(0, 0), disc + 1.2f), Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.8f));
+    p.Fill(Circle(V2(0, 0), disc), Rgba::Straight(0.02f, 0.03f, 0.05f, 0.97f));
 }
 
 void Award(Painter const& p, std::string const& kind, float r, bool additive)
@@ -333,10 +336,12 @@ void Award(Painter const& p, std::string const& kind, float r, bool additive)
 // The award star of the menus: a solid gold star with a bold dark emblem.
 // Not earned, the menus draw it at little more than a third of its opacity,
 // so an earned star is a bright filled star and a missing one a faint ghost
-// of it. The kill star carries a dark plate in its middle for the threshold
+// of it. The kill star carries a dark disc in its middle for the threshold
 // written over it.
-void MenuAward(Painter const& p, std::string const& kind, float r)
+void MenuAward(Painter const& p, std::string const& kind, int tile)
 {
+    const float kThresholdDisc = 0.285f;
+    const float r = float(tile) / 2.0f - 2.0f;
     const Rgba ink(0.24f, 0.12f, 0.02f);
     auto solid = [](Rgba c) { return Rgba::Straight(c.r, c.g, c.b, 1.0f); };
     Shape star = StarShape(r);
@@ -352,8 +357,14 @@ void MenuAward(Painter const& p, std::string const& kind, float r)
            solid(Rgba(0.55f, 0.3f, 0.04f)));
     if (kind == "kills")
     {
-        p.Fill(RoundedBox(V2(0, 5), V2(r * 0.5f, r * 0.26f), r * 0.12f),
-               Rgba::Straight(0.1f, 0.05f, 0.02f, 0.9f));
+        // A disc of the emblems' dark ink over the star's middle, its points
+        // left clear, for the threshold the menus fit onto it (their
+        // kThresholdDiscRadius, as a part of the tile's width, is the inside
+        // of the rim): the number reads on it whether the star is lit or
+        // faint.
+        const float disc = kThresholdDisc * float(tile);
+        p.Fill(Circle(V2(0, 2), disc + 1.2f), solid(Rgba(0.55f, 0.3f, 0.04f)));
+        p.Fill(Circle(V2(0, 2), disc), solid(ink));
     }
     else if (kind == "no_cannon")
     {
@@ -393,12 +404,19 @@ void TitleBar(ArtContext& ctx, std::string const& theme)
     Shape bar = Polygon(
         {{-hw + 1, -hh + kClear}, {hw - 1, -hh + kClear}, {hw - 34, hh - kClear}, {-hw + 34, hh - kClear}});
     Panel(p, bar, t, -hh, hh, 2.0f, 0.86f);
+    // Three chevrons each side, out toward the tapered ends, so that the
+    // title has the middle: the innermost ones' inner edges stand
+    // kTitleRoom of the width apart (TitleBarText's kChevronRoom; the title
+    // pixel test holds the two together). The outermost stay clear of the
+    // slanted rim.
+    const float kTitleRoom = 0.7f;
+    const float kSpacing = 14.0f;
     for (int s = -1; s <= 1; s += 2)
     {
         float x = float(s);
         for (int i = 0; i < 3; ++i)
         {
-            float xx = x * (hw - 60 - float(i) * 14);
+            float xx = x * (hw * kTitleRoom + 5.0f + float(2 - i) * kSpacing);
             Shape chev = Polygon(
                 {{xx, -hh + 20}, {xx + x * 6, -hh + 20}, {xx + x * 1, hh - 20}, {xx - x * 5, hh - 20}});
             p.Fill(chev, Rgba::Straight(t.border.r, t.border.g, t.border.b, 0.7f - 0.2f * float(i)));
@@ -515,7 +533,7 @@ bool PaintUiTile(Painter const& p, TileSpec const& s, ArtContext& ctx)
     else if (r == "badge")
         Badge(ctx, s.Arg(0));
     else if (r == "award")
-        MenuAward(PixelPainter(ctx), s.Arg(0), float(std::min(ctx.clip.w, ctx.clip.h)) / 2.0f - 2.0f);
+        MenuAward(PixelPainter(ctx), s.Arg(0), std::min(ctx.clip.w, ctx.clip.h));
     else if (r == "awards_help")
     {
         Painter px = PixelPainter(ctx);

@@ -107,6 +107,26 @@ Rectangle LinotypeBatch::GetBounds() const
     return impl->bounds;
 }
 
+Rectangle LinotypeBatch::GetGlyphBounds() const
+{
+    if (impl->characterCount < 1)
+        return Rectangle();
+    Geometry::VertexP2T2C const* vertices = impl->buffer->GetVertices();
+    uint16_t const* indices = impl->buffer->GetIndices();
+    const int end = impl->firstIndex + impl->characterCount * Impl::kIndicesPerQuad;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    for (int i = impl->firstIndex; i < end; ++i)
+    {
+        Geometry::VertexP2T2C const& v = vertices[indices[i]];
+        const bool first = i == impl->firstIndex;
+        x0 = first ? v.x : std::min(x0, v.x);
+        y0 = first ? v.y : std::min(y0, v.y);
+        x1 = first ? v.x : std::max(x1, v.x);
+        y1 = first ? v.y : std::max(y1, v.y);
+    }
+    return Rectangle(x0, y0, x1 - x0, y1 - y0);
+}
+
 ITypeface* LinotypeBatch::GetTypeface() const
 {
     return impl->typeface;

@@ -46,6 +46,10 @@ public:
     // Covers all text laid in since construction or Clear; (0, 0, 0, 0)
     // when empty.
     Rectangle GetBounds() const;
+    // Covers the quads of the glyphs laid in: what drawing lights (a face's
+    // glyph cells hold the ink and the room it keeps round it), in the same
+    // frame as GetBounds; (0, 0, 0, 0) when there are none.
+    Rectangle GetGlyphBounds() const;
     // The face of the last layout, or null.
     ITypeface* GetTypeface() const;
     int GetCharacterCount() const;

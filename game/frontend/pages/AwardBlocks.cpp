@@ -7,6 +7,7 @@
 #include "engine/graphics/BlendMode.h"
 #include "engine/graphics/TileId.h"
 #include "engine/graphics/type/IFont.h"
+#include "engine/graphics/type/LinotypeBatch.h"
 #include "engine/ui/UIHelper.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/text/LevelDescriptions.h"
@@ -70,11 +71,48 @@ void MainScreen::AddAwardThreshold(Element* killStar, Award* award, float scale)
         return;
     const float cs = metrics.contentScale;
     const Color colour = AwardThresholdColour(award->IsAchieved());
-    std::vector<LinotypeLine> lines;
-    lines.push_back(LinotypeLine(std::to_string(award->GetValue()), Vector2(0.0f, 0.0f), 1000.0f, colour));
-    killStar->AddChild(
-        new UILinotypeElement(lines, ElementPosition(Vector2(0.0f, 0.0f), 0), this,
-                              GetFont(cs * AwardThresholdFontFactor(award->GetValue()) * scale)));
+    // The number stands on the dark disc in the star's middle, off its
+    // points.
+    UITextureButton* image = dynamic_cast<UITextureButton*>(killStar);
+    const float width =
+        image ? image->GetImageArea(Vexel::Rectangle(Vector2(0.0f, 0.0f), killStar->GetSize())).width
+              : killStar->GetSize().x;
+    killStar->AddChild(MakeTextOnDisc(
+        LinotypeLine(std::to_string(award->GetValue()), Vector2(0.0f, 0.0f), 1000.0f, colour),
+        ElementPosition(Vector2(0.0f, kThresholdDiscDrop * width), 0),
+        cs * AwardThresholdFontFactor(award->GetValue()) * scale, kThresholdDiscRadius * width));
+}
+
+UILinotypeElement* MainScreen::MakeTextOnDisc(LinotypeLine const& line, ElementPosition const& position,
+                                              float size, float radius)
+{
+    const std::vector<LinotypeLine> lines(1, line);
+    UILinotypeElement* text = nullptr;
+    Vexel::Rectangle glyphs;
+    // The glyph cells (the ink and the little room the face keeps round it)
+    // grow with the font, so one step fits; the rounding down to half a
+    // pixel never undoes it.
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        delete text;
+        text = new UILinotypeElement(lines, position, this, GetFont(size));
+        glyphs = text->GetTextBatch() ? text->GetTextBatch()->GetGlyphBounds() : Vexel::Rectangle();
+        const float fitted = FitFontToDisc(size, glyphs.Size(), radius);
+        if (!(fitted < size))
+            break;
+        size = fitted;
+    }
+    // The element stands centred on the position; its glyphs are centred
+    // there instead, so that the ink sits in the middle of the disc.
+    if (glyphs.width > 0.0f)
+    {
+        const Vector2 off = glyphs.Center() - text->GetTextBatch()->GetBounds().Center();
+        ElementPosition centred = position;
+        centred.positionPortrait = position.positionPortrait - off;
+        centred.positionLandscape = position.positionLandscape - off;
+        text->SetPosition(centred);
+    }
+    return text;
 }
 
 Element* MainScreen::MakeResultsAwardsBlock()

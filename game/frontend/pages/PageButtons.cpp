@@ -102,13 +102,10 @@ Element* MainScreen::MakeProgressBadge(Element* button, int earned, int total)
         ElementLayout(ElementPosition(position, 0), size, 1.0f, true), MenuTile(look.tile), size,
         BlendMode::Alpha, &firstBatch, &secondBatch, false, kWhite, false);
     if (look.showNumber)
-    {
-        std::vector<LinotypeLine> lines;
-        lines.push_back(
-            LinotypeLine(std::to_string(remaining), Vector2(0.0f, 0.0f), 100000.0f, look.numberColour));
-        badge->AddChild(new UILinotypeElement(lines, ElementPosition(Vector2(0.0f, 0.0f), 0), this,
-                                              GetFont((remaining < 10 ? 45.0f : 32.0f) * cs)));
-    }
+        badge->AddChild(MakeTextOnDisc(
+            LinotypeLine(std::to_string(remaining), Vector2(0.0f, 0.0f), 100000.0f, look.numberColour),
+            ElementPosition(Vector2(0.0f, 0.0f), 0), (remaining < 10 ? 45.0f : 32.0f) * cs,
+            kBadgeDiscRadius * size.x));
     return badge;
 }
 

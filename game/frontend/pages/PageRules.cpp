@@ -2,6 +2,8 @@
 
 #include "engine/graphics/TileId.h"
 
+#include <cmath>
+
 using Vexel::Graphics::TileId;
 
 const char* ResultsHeading(int awardCount)
@@ -28,6 +30,14 @@ float AwardThresholdFontFactor(int32_t value)
     return 28.0f;
 }
 
+float FitFontToDisc(float size, Vector2 glyphs, float radius)
+{
+    const float reach = 0.5f * std::sqrt(glyphs.x * glyphs.x + glyphs.y * glyphs.y);
+    if (!(reach > radius) || !(radius > 0.0f))
+        return size;
+    return std::floor(2.0f * size * radius / reach) / 2.0f;
+}
+
 BadgeLook ProgressBadgeLook(int earned, int total)
 {
     if (earned >= total)
@@ -44,5 +54,5 @@ Color AwardStarColour(bool earned)
 
 Color AwardThresholdColour(bool achieved)
 {
-    return Color(255, 127, 127, 255).ScaleAlpha(achieved ? 0.8f : 0.625f);
+    return Color(255, 127, 127, 255).ScaleAlpha(achieved ? 0.8f : 0.75f);
 }
