@@ -3,7 +3,6 @@
 #include "engine/graphics/GL.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Vexel
 {
@@ -14,8 +13,6 @@ namespace Mipmaps
 
 namespace
 {
-const double kThickeningPerLevel = 0.4;
-
 bool IsPowerOfTwo(uint32_t v)
 {
     return v != 0 && (v & (v - 1)) == 0;
@@ -67,12 +64,9 @@ void Thicken(std::vector<uint8_t>& rgba, int level)
 {
     if (level <= 0)
         return;
-    const double exponent = 1.0 / (1.0 + kThickeningPerLevel * level);
-    uint8_t table[256];
-    for (int a = 0; a < 256; ++a)
-        table[a] = uint8_t(std::lround(255.0 * std::pow(a / 255.0, exponent)));
+    const int gain = 2 + level; // halves
     for (size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = table[rgba[i]];
+        rgba[i] = uint8_t(std::min(255, (rgba[i] * gain + 1) / 2));
 }
 
 std::vector<std::vector<uint8_t>> CoverageLevels(const uint8_t* rgba, uint32_t width, uint32_t height)

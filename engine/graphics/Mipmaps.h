@@ -25,9 +25,10 @@ bool CanMake(uint32_t width, uint32_t height, int bitsPerPixel, uint32_t glForma
 std::vector<uint8_t> Halve(const uint8_t* rgba, uint32_t width, uint32_t height);
 
 // Thickens the ink of level `level` (1 is half the size) of a coverage
-// image in place: alpha a becomes a^(1 / (1 + 0.4 level)), as a font
-// renderer darkens stems at small sizes. A stroke a pixel or less wide keeps
-// the weight of the larger text; 0 and full coverage stay.
+// image in place: alpha is multiplied by 1 + level / 2 and rounded, up to
+// full. Averaging spreads a thin stroke over more texels at less coverage;
+// this gives it back the weight and the full-coverage core of the larger
+// text, as a font renderer darkens stems at small sizes. Colour stays.
 void Thicken(std::vector<uint8_t>& rgba, int level);
 
 // Levels 1 and on, down to 1 x 1, of a coverage image that CanMake accepts:

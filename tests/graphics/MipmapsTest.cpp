@@ -31,10 +31,10 @@ TEST(MipmapsTest, OnlyEightBitRgbaWithPowerOfTwoSides)
         uint32_t format, type;
         bool can;
     } cases[] = {
-        {512, 1024, 32, GL_RGBA, GL_UNSIGNED_BYTE, true}, {1, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, true},
-        {4, 2, 32, GL_RGBA, GL_UNSIGNED_BYTE, true},      {3, 2, 32, GL_RGBA, GL_UNSIGNED_BYTE, false},
-        {4, 6, 32, GL_RGBA, GL_UNSIGNED_BYTE, false},     {0, 4, 32, GL_RGBA, GL_UNSIGNED_BYTE, false},
-        {4, 4, 24, GL_RGB, GL_UNSIGNED_BYTE, false},      {4, 4, 8, GL_ALPHA, GL_UNSIGNED_BYTE, false},
+        {512, 1024, 32, GL_RGBA, GL_UNSIGNED_BYTE, true},      {1, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, true},
+        {4, 2, 32, GL_RGBA, GL_UNSIGNED_BYTE, true},           {3, 2, 32, GL_RGBA, GL_UNSIGNED_BYTE, false},
+        {4, 6, 32, GL_RGBA, GL_UNSIGNED_BYTE, false},          {0, 4, 32, GL_RGBA, GL_UNSIGNED_BYTE, false},
+        {4, 4, 24, GL_RGB, GL_UNSIGNED_BYTE, false},           {4, 4, 8, GL_ALPHA, GL_UNSIGNED_BYTE, false},
         {4, 4, 16, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, false},
     };
     for (auto const& c : cases)
@@ -73,8 +73,8 @@ TEST(MipmapsTest, ASideOfOneStaysOne)
 
 TEST(MipmapsTest, ThickeningRaisesFaintInkMoreAtSmallerLevels)
 {
-    const std::vector<uint8_t> image = Rgba({{255, 255, 255, 0}, {255, 255, 255, 64}, {255, 255, 255, 128},
-                                             {255, 255, 255, 255}});
+    const std::vector<uint8_t> image =
+        Rgba({{255, 255, 255, 0}, {255, 255, 255, 64}, {255, 255, 255, 128}, {255, 255, 255, 255}});
     std::vector<uint8_t> previous = image;
     for (int level = 1; level <= 4; ++level)
     {
@@ -83,14 +83,18 @@ TEST(MipmapsTest, ThickeningRaisesFaintInkMoreAtSmallerLevels)
         EXPECT_EQ(0, thick[3]) << level;
         EXPECT_EQ(255, thick[15]) << level;
         EXPECT_EQ(255, thick[0]) << level; // colour untouched
-        for (size_t i : {7u, 11u})
-            EXPECT_GT(thick[i], previous[i]) << level << " " << i;
+        EXPECT_GT(thick[7], previous[7]) << level;
+        EXPECT_GE(thick[11], previous[11]) << level;
         previous = thick;
     }
-    // Half coverage at level 2 (a quarter of the size): 0.5^(1 / 1.8).
-    std::vector<uint8_t> half = image;
-    Mipmaps::Thicken(half, 2);
-    EXPECT_EQ(174, half[11]);
+    // Level 1 (half the size) by 1.5, level 2 by 2, up to full coverage.
+    std::vector<uint8_t> one = image, two = image;
+    Mipmaps::Thicken(one, 1);
+    Mipmaps::Thicken(two, 2);
+    EXPECT_EQ(96, one[7]);
+    EXPECT_EQ(192, one[11]);
+    EXPECT_EQ(128, two[7]);
+    EXPECT_EQ(255, two[11]);
     std::vector<uint8_t> same = image;
     Mipmaps::Thicken(same, 0);
     EXPECT_EQ(image, same);
@@ -98,9 +102,14 @@ TEST(MipmapsTest, ThickeningRaisesFaintInkMoreAtSmallerLevels)
 
 TEST(MipmapsTest, CoverageLevelsAverageThePlainLevelAboveThenThicken)
 {
-    const std::vector<uint8_t> image = Rgba({{255, 255, 255, 0}, {255, 255, 255, 64}, {255, 255, 255, 128},
-                                             {255, 255, 255, 255}, {255, 255, 255, 32}, {255, 255, 255, 0},
-                                             {255, 255, 255, 200}, {255, 255, 255, 100}});
+    const std::vector<uint8_t> image = Rgba({{255, 255, 255, 0},
+                                             {255, 255, 255, 64},
+                                             {255, 255, 255, 128},
+                                             {255, 255, 255, 255},
+                                             {255, 255, 255, 32},
+                                             {255, 255, 255, 0},
+                                             {255, 255, 255, 200},
+                                             {255, 255, 255, 100}});
     const std::vector<std::vector<uint8_t>> levels = Mipmaps::CoverageLevels(image.data(), 4, 2);
     ASSERT_EQ(2u, levels.size());
     std::vector<uint8_t> plain1 = Mipmaps::Halve(image.data(), 4, 2);
