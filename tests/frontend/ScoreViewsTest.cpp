@@ -294,11 +294,11 @@ TEST_F(LeaderboardTest, RowsReadTheirColumns)
     }
     ExpectColour(UIPalette[9].ScaleAlpha(0.86f), Find(set0.GetHeader().GetText(), "Name")->colour, "title");
     // The own rows are drawn at 0.9: their dimmer texts are lifted by that.
-    ExpectColour(UIPalette[9], Find(set1.GetLatest().GetText(), "--:--:--")->colour, "dashes");
+    ExpectColour(UIPalette[8], Find(set1.GetLatest().GetText(), "--:--:--")->colour, "dashes");
     ExpectColour(UIPalette[9].ScaleAlpha(0.82f / 0.9f), Find(set1.GetLatest().GetText(), "New")->colour,
                  "empty rank");
     ExpectColour(UIPalette[9].ScaleAlpha(0.82f), Find(set0.GetRow(5).GetText(), "6")->colour, "empty rank");
-    ExpectColour(UIPalette[9].ScaleAlpha(0.9f), Find(set0.GetRow(5).GetText(), "---")->colour, "dashes");
+    ExpectColour(UIPalette[8].ScaleAlpha(0.9f), Find(set0.GetRow(5).GetText(), "---")->colour, "dashes");
     ExpectColour(UIPalette[9], Find(set0.GetBest().GetText(), "Top")->colour, "own rank");
     // The anchors pin every row's block to the same span.
     EXPECT_EQ(-2000.0f, cat->GetLines()[0].position.x);

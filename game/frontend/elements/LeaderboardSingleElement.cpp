@@ -18,6 +18,8 @@ const float kMinimumAlpha = 0.001f;
 // The rank, the dashes of an empty entry and the column titles are dimmer
 // than an entry's own texts, yet each reads at 4.5:1 or more on black as
 // drawn: the own rows' texts are lifted by what their row's alpha takes.
+// The dashes, thin strokes that never reach full coverage on a small
+// screen, are in the entries' lighter pink.
 const float kRankAlpha = 0.9f;
 const float kEmptyRankAlpha = 0.82f;
 const float kDashAlpha = 0.9f;
@@ -104,7 +106,7 @@ LeaderboardSingleElement::LeaderboardSingleElement(int columnSet, HighScores::IT
         for (int c = 0; c < 3; ++c)
         {
             texts[c] = dashes[set][c];
-            colours[c] = dimmed(UIPalette[9], kDashAlpha);
+            colours[c] = dimmed(UIPalette[8], kDashAlpha);
         }
     }
     else if (set == 0)
