@@ -7,6 +7,7 @@
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/Thread.h"
+#include "tests/support/TestTime.h"
 
 #include <atomic>
 #include <chrono>
@@ -141,7 +142,7 @@ inline void RunFrame()
 // holds or the time runs out; the result is the condition's last answer.
 template <class Condition> bool WaitFor(Condition condition, int timeoutMs, bool runFrames = false)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = TestSupport::DeadlineIn(timeoutMs);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)

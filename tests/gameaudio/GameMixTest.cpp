@@ -14,6 +14,7 @@
 #include "game/audio/GameSounds.h"
 
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestTime.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ public:
         script = run;
         Mix_SetPostMix(&MixRun::PostMix, this);
         armed = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = TestSupport::DeadlineIn(120000);
         while (!finished && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(finished) << "the mixer did not get through the script";

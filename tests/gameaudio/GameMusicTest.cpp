@@ -5,6 +5,7 @@
 #include "engine/audio/ParamFactor.h"
 #include "game/audio/GameMusic.h"
 #include "game/scores/GamePrefs.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +335,7 @@ TEST(GameMusicWithTheMixer, TheMenuTrackStartsAndFadesIn)
     GameMusic::Play(MusicTrack::Menu, true, 0.0f, 0.5f);
     if (GameMusic::GetMusicId() < 0)
         GTEST_SKIP() << "no audio device, not even the dummy driver";
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = TestSupport::DeadlineIn(10000);
     while (GameMusic::GetFadeLevel() < 1.0f && std::chrono::steady_clock::now() < until)
     {
         Vexel::Audio::Music::Refresh(1.0f / 30);

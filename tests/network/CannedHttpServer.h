@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Mutex.h"
+#include "tests/support/TestTime.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,7 +81,7 @@ private:
             if (connection < 0)
                 continue;
             std::string request;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto deadline = TestSupport::DeadlineIn(5000);
             while (!stopping && request.find("\r\n\r\n") == std::string::npos &&
                    std::chrono::steady_clock::now() < deadline)
             {

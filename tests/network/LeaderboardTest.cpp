@@ -10,6 +10,7 @@
 
 #include "tests/network/ScoreServerProcess.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,10 @@ private:
     std::string rowSchema;
 };
 
-// Fires frames until the condition holds or 20 s have passed.
+// Fires frames until the condition holds or 20 s (scaled) have passed.
 bool PumpUntil(std::function<bool()> condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = TestSupport::DeadlineIn(20000);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)

@@ -1,5 +1,7 @@
 #include "tests/network/ScoreServerProcess.h"
 
+#include "tests/support/TestTime.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,7 +36,7 @@ int MillisecondsLeft(Clock::time_point deadline)
 // The first line the child writes, within the time limit.
 std::string ReadFirstLine(int fd, int timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Clock::now() + TestSupport::Patience(timeoutMs);
     std::string line;
     while (MillisecondsLeft(deadline) > 0)
     {
@@ -54,7 +56,7 @@ std::string ReadFirstLine(int fd, int timeoutMs)
 
 bool WaitForExit(pid_t pid, int timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Clock::now() + TestSupport::Patience(timeoutMs);
     while (true)
     {
         int status = 0;
@@ -179,7 +181,7 @@ std::string PlainHttpGet(int port, std::string const& path, int timeoutMs)
             "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
         {
-            const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+            const Clock::time_point deadline = Clock::now() + TestSupport::Patience(timeoutMs);
             char buffer[4096];
             while (MillisecondsLeft(deadline) > 0)
             {

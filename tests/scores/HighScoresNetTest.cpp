@@ -13,6 +13,7 @@
 #include "tests/network/ScoreServerProcess.h"
 #include "tests/scores/ScoresTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestTime.h"
 
 #include <chrono>
 #include <functional>
@@ -119,10 +120,10 @@ protected:
     }
 
     // Pumps frames (the leaderboard delivers on Animating) and updates the
-    // table until the condition holds; false after 15 s.
+    // table until the condition holds; false after 15 s (scaled).
     bool PumpUntil(ModeHighScores* table, std::function<bool()> condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto deadline = TestSupport::DeadlineIn(15000);
         while (std::chrono::steady_clock::now() < deadline)
         {
             Vexel::FrameEvents::Animating.Raise(1.0f / 30);
