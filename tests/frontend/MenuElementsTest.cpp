@@ -1,11 +1,12 @@
 // The small menu elements: the menu beep, the spinner, the scaling container
 // and the calibration line, headless (recording batches and GL seam).
 #include "engine/core/VectorMath.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/ui/UIManager.h"
-#include "game/frontend/elements/CalibrationLineElement.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/MenuBeepHelper.h"
+#include "game/frontend/elements/CalibrationLineElement.h"
 #include "game/frontend/elements/ScaleElement.h"
 #include "game/frontend/elements/WaitingRotatorElement.h"
 #include "game/scores/GamePrefs.h"
@@ -21,6 +22,7 @@ using FrontEndTest::ExpectNear;
 using FrontEndTest::Quad;
 using FrontEndTest::RecordingBatch;
 using FrontEndTest::SoundLog;
+using Vexel::Graphics::BlendMode;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 
@@ -122,7 +124,7 @@ TEST(WaitingRotator, BrightnessWaveAndBlades)
         Quad const& q = batch.quads[i];
         const float angle = step / 2.0f + step * float(i);
         EXPECT_EQ(58u, q.tile->id);
-        EXPECT_EQ(2, q.blendMode);
+        EXPECT_EQ(BlendMode::Additive, q.blendMode);
         EXPECT_NEAR(angle, q.rotation, 1e-4f);
         ExpectNear(centre + Vector2(20.0f, 0.0f).Rotate(angle), q.position, "blade");
         ExpectNear(Vector2(40.0f, 7.2f), q.size, "blade size");

@@ -1,6 +1,7 @@
 // The name-entry drum: its alphabet, the start from the stored name, drags,
 // flicks and the snap to the nearest character, the name it writes, and what
 // it draws.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/RenderState.h"
 #include "game/frontend/elements/NumberSelectionElement.h"
@@ -16,6 +17,7 @@
 #include <string>
 
 using FrontEndTest::RecordingBatch;
+using Vexel::Graphics::BlendMode;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 
@@ -278,7 +280,7 @@ TEST_F(NameDrumTest, DrawsItsBackgroundThenFiveCharactersOverIt)
     FrontEndTest::ExpectNear(Vector2(130.0f, 250.0f), back.position, "background centre");
     FrontEndTest::ExpectNear(Vector2(60.0f * 1.12f, kHeight * 1.08f), back.size, "background size");
     EXPECT_EQ(87, int(back.colour.a));
-    EXPECT_EQ(1, back.blendMode);
+    EXPECT_EQ(BlendMode::Alpha, back.blendMode);
     EXPECT_EQ(1, flush.first);
     EXPECT_EQ(1, flush.second);
 

@@ -1,28 +1,29 @@
 // The page builders and page contents headless: a main screen on the real UI
 // manager with fonts of fixed advances, its pages built into a PageBuild and
 // looked at element by element.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/type/LinotypeBatch.h"
 #include "engine/ui/UIManager.h"
+#include "game/audio/GameMusic.h"
 #include "game/frontend/FrontEndTables.h"
-#include "game/frontend/pages/PageRules.h"
-#include "game/frontend/pages/PageTable.h"
-#include "game/frontend/text/HelpTexts.h"
-#include "game/frontend/elements/LeaderboardPageElement.h"
-#include "game/frontend/text/LevelDescriptions.h"
 #include "game/frontend/MainScreen.h"
 #include "game/frontend/MenuBeepHelper.h"
+#include "game/frontend/elements/LeaderboardPageElement.h"
 #include "game/frontend/elements/NumberSelectionElement.h"
 #include "game/frontend/elements/ScaleElement.h"
 #include "game/frontend/elements/TopScoresElement.h"
-#include "game/audio/GameMusic.h"
+#include "game/frontend/pages/PageRules.h"
+#include "game/frontend/pages/PageTable.h"
+#include "game/frontend/text/HelpTexts.h"
+#include "game/frontend/text/LevelDescriptions.h"
+#include "game/play/GameScreen.h"
 #include "game/scores/Awards.h"
 #include "game/scores/GamePrefs.h"
-#include "game/play/GameScreen.h"
+#include "game/widgets/TitleBarText.h"
 #include "game/widgets/UICheckButton.h"
 #include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UISlider.h"
 #include "game/widgets/UITextButton.h"
-#include "game/widgets/TitleBarText.h"
 #include "game/widgets/UITextureButton.h"
 #include "tests/frontend/FrontEndTestSupport.h"
 #include "tests/support/TempDirectory.h"
@@ -37,6 +38,7 @@
 #include <vector>
 
 using FrontEndTest::ExpectNear;
+using Vexel::Graphics::BlendMode;
 using Vexel::UI::Element;
 
 namespace
@@ -383,9 +385,9 @@ TEST_F(PageBuilders, BindingByTileAndTheBackBeep)
     } cases[] = {{156, 1}, {161, 0}, {158, 0}, {165, 0}, {153, 0}};
     for (auto const& c : cases)
     {
-        auto* button = new UITextureButton(Vexel::UI::ElementLayout(), MenuTile(c.tile), Vector2(10, 10), 1,
-                                           screen->GetFirstBatch(), screen->GetSecondBatch(), true,
-                                           Color(255, 255, 255, 255), false);
+        auto* button = new UITextureButton(Vexel::UI::ElementLayout(), MenuTile(c.tile), Vector2(10, 10),
+                                           BlendMode::Alpha, screen->GetFirstBatch(),
+                                           screen->GetSecondBatch(), true, Color(255, 255, 255, 255), false);
         screen->BindButtonByTile(button);
         EXPECT_EQ(c.variant, MenuBeepHelper::Instance().GetVariant(button)) << c.tile;
         EXPECT_EQ(c.tile == 153 ? 1u : 2u, button->Clicked.SubscriberCount()) << c.tile;
@@ -505,7 +507,8 @@ TEST_F(PageBuilders, ThresholdFontOnTheKillStar)
             const Vector2 size(image, image);
             UITextureButton drawn(Vexel::UI::ElementLayout(Vexel::UI::ElementPosition(Vector2(0.0f, 0.0f), 0),
                                                            size + Vector2(8.0f, 8.0f), 1.0f, true),
-                                  MenuTile(81), size, 1, nullptr, nullptr, true, Color(), false);
+                                  MenuTile(81), size, BlendMode::Alpha, nullptr, nullptr, true, Color(),
+                                  false);
             screen->AddAwardThreshold(&drawn, c.award, c.scale);
             std::vector<UILinotypeElement*> fitted = Deep<UILinotypeElement>(&drawn);
             ASSERT_EQ(1u, fitted.size());

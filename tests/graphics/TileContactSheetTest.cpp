@@ -59,7 +59,7 @@ TEST(TileContactSheet, DrawsAllTilesOnEs11)
         // Shadows are black: a light backdrop under them shows their shape.
         if (id == 67 || id == 68)
             batch.AddTileSized(*tiles.GetTile(56), centre, Vector2(float(kCell - 4)),
-                               Color(90, 110, 130, 255), 2);
+                               Color(90, 110, 130, 255), BlendMode::Additive);
         Color colour = (id == 67 || id == 68) ? Color(0, 0, 0, 255) : Color(255, 255, 255, 255);
         batch.AddTileSized(tile, centre, tile.size * fit, colour, DrawnWithAlpha(id) ? 1 : 2);
     }

@@ -1,5 +1,6 @@
 // The check button: face, plate and mark geometry, the label's wrap,
 // placement and colours, the press highlight, and the click events.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
@@ -77,10 +79,10 @@ TEST_F(CheckButtonTest, CheckedFacePlateAndMark)
     ExpectNear(c + Vector2((kFace - 300.0f) * 0.5f, 0.0f), sprites[0].position, "face position");
     ExpectNear(Vector2(kFace, 70.0f), sprites[0].size, "face size");
     ExpectColor(kPlate, sprites[0].color, "face");
-    EXPECT_EQ(1, sprites[0].blendMode);
+    EXPECT_EQ(BlendMode::Alpha, sprites[0].blendMode);
     ExpectSlices(sprites, 1, *Tiles::Tile154, c, 1.0f,
                  {-150.0f + kFace, -150.0f + kFace + 35.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate,
-                 1);
+                 BlendMode::Alpha);
 
     // The mark: the face again, smaller, added in the highlight batch.
     ASSERT_EQ(1u, glow.All().size());
@@ -89,7 +91,7 @@ TEST_F(CheckButtonTest, CheckedFacePlateAndMark)
     ExpectNear(sprites[0].position, mark.position, "mark position");
     ExpectNear(Vector2(kFace, 70.0f) * 0.55f, mark.size, "mark size");
     ExpectColor(kPlate, mark.color, "mark");
-    EXPECT_EQ(2, mark.blendMode);
+    EXPECT_EQ(BlendMode::Additive, mark.blendMode);
     EXPECT_EQ(0, glow.draws) << "the owner draws the highlight batch";
 }
 
@@ -102,7 +104,7 @@ TEST_F(CheckButtonTest, UncheckedFaceIsOpenAndUnmarked)
     EXPECT_EQ(Tiles::Tile155, sprites[0].tile);
     ExpectColor(Color(255, 255, 255, 255), sprites[0].color, "open face");
     ExpectSlices(sprites, 1, *Tiles::Tile155, Vector2(160, 135), 1.0f, {-72.0f, -37.0f, 115.0f, 150.0f},
-                 {-35.0f, 0.0f, 35.0f}, kPlate, 1);
+                 {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
     EXPECT_TRUE(glow.All().empty());
 }
 
@@ -153,7 +155,7 @@ TEST_F(CheckButtonTest, LabelIsWrappedCentredOnThePlateAndDrawnWithBothFaces)
     auto button = Make(true);
     Recorder recorder;
     button->Draw(Vexel::Rectangle(10, 100, 300, 70), 1.0f);
-    EXPECT_EQ(2, Vexel::Graphics::RenderState::GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, Vexel::Graphics::RenderState::GetBlendMode());
     std::vector<Drawn> drawn = Replay(recorder);
     ASSERT_EQ(2u, drawn.size());
     // A dark rim from the outline face, then the ink from the plain one.
@@ -225,7 +227,7 @@ TEST_F(CheckButtonTest, DrawnScaleIsTheSmallerRatioToTheDesignSize)
         ExpectNear(k.rect.Center() + Vector2((kFace - 300.0f) * 0.5f * k.scale, 0.0f), sprites[0].position,
                    "face position");
         ExpectSlices(sprites, 1, *Tiles::Tile154, k.rect.Center(), k.scale, {-72.0f, -37.0f, 115.0f, 150.0f},
-                     {-35.0f, 0.0f, 35.0f}, kPlate, 1);
+                     {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
     }
 }
 
@@ -337,12 +339,12 @@ TEST_F(CheckButtonTest, HeldForASecondTheHighlightIsHalfWay)
     ExpectNear(c + Vector2((kFace - 300.0f) * k * 0.5f, 0.0f), sprites[1].position, "highlight face", 2e-3f);
     ExpectNear(Vector2(kFace, 70.0f) * k, sprites[1].size, "highlight face size", 2e-3f);
     EXPECT_EQ(216, int(sprites[1].color.a));
-    EXPECT_EQ(2, sprites[1].blendMode);
+    EXPECT_EQ(BlendMode::Additive, sprites[1].blendMode);
     ExpectNear(Vector2(kFace, 70.0f) * k * 0.55f, sprites[2].size, "highlight mark", 2e-3f);
     for (size_t i = 3; i < 9; ++i)
     {
         EXPECT_EQ(216, int(sprites[i].color.a));
-        EXPECT_EQ(2, sprites[i].blendMode);
+        EXPECT_EQ(BlendMode::Additive, sprites[i].blendMode);
     }
 }
 

@@ -1,5 +1,6 @@
 // The text button: the sliced panel, the label's wrap, placement and
 // colours, the highlight, and a button without a tile.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
@@ -33,7 +35,7 @@ class TextButtonTest : public UITest::UIFixture
 {
 protected:
     std::unique_ptr<UITextButton> Make(std::string const& label, TileInfo const* tile = Tiles::Tile153,
-                                       int blendMode = 1)
+                                       int blendMode = BlendMode::Alpha)
     {
         std::unique_ptr<UITextButton> button(new UITextButton(UITest::Box(10, 20, kDesign.x, kDesign.y), tile,
                                                               kDesign, kCap, blendMode, &batch, &glow, label,
@@ -65,9 +67,9 @@ TEST_F(TextButtonTest, PanelIsSixSlicesWithEndsOfTheCapWidth)
         int blendMode;
     };
     const Case cases[] = {
-        {Vexel::Rectangle(10, 20, 214, 70), 1.0f, 1.0f, 1},
-        {Vexel::Rectangle(0, 0, 428, 140), 0.5f, 2.0f, 2},
-        {Vexel::Rectangle(0, 0, 428, 70), 1.0f, 1.0f, 1},
+        {Vexel::Rectangle(10, 20, 214, 70), 1.0f, 1.0f, BlendMode::Alpha},
+        {Vexel::Rectangle(0, 0, 428, 140), 0.5f, 2.0f, BlendMode::Additive},
+        {Vexel::Rectangle(0, 0, 428, 70), 1.0f, 1.0f, BlendMode::Alpha},
     };
     for (Case const& k : cases)
     {
@@ -127,8 +129,8 @@ TEST_F(TextButtonTest, LabelsStandOnOneLineScaledDownToTheRoom)
 TEST_F(TextButtonTest, AGroupSizeIsUsedAsGiven)
 {
     const float size = UITextButton::LabelSize("Endless from here", kDesign, kCap);
-    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tiles::Tile153, kDesign, kCap, 1, &batch,
-                        &glow, "Play", kLabel, size);
+    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tiles::Tile153, kDesign, kCap,
+                        BlendMode::Alpha, &batch, &glow, "Play", kLabel, size);
     Place(button);
     std::vector<Drawn> drawn = DrawLabel(button, Vexel::Rectangle(10, 20, 214, 70));
     ASSERT_EQ(2u, drawn.size());
@@ -147,7 +149,7 @@ TEST_F(TextButtonTest, LabelScalesWithThePanelAndIsRecolouredOnlyWhenTheAlphaCha
                2e-3f);
     for (auto const& v : drawn[0].vertices)
         ExpectColor(kLabel.ScaleAlpha(0.5f), v.color, "label");
-    EXPECT_EQ(2, Vexel::Graphics::RenderState::GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, Vexel::Graphics::RenderState::GetBlendMode());
 
     // Nearly transparent: no panel, no label, and the label's vertices (read
     // again where the first draw found them) keep their colour.
@@ -197,7 +199,7 @@ TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
     EXPECT_NEAR(0.5f, phase, 1e-4f);
     ExpectSlices(sprites, 0, *Tiles::Tile161, Vector2(214, 70), 2.0f * (phase * 0.06f + 1.005f),
                  {-107.0f, -107.0f + kCap, 107.0f - kCap, 107.0f}, {-35.0f, 0.0f, 35.0f},
-                 Color(255, 255, 255, 216), 2);
+                 Color(255, 255, 255, 216), BlendMode::Additive);
 
     button->TouchUp(Vector2(60, 40));
     int frames = 0;

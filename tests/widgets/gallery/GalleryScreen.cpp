@@ -1,7 +1,8 @@
 #include "tests/widgets/gallery/GalleryScreen.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/ui/UIManager.h"
 #include "game/widgets/TitleBarText.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 using Vexel::Rectangle;
+using Vexel::Graphics::BlendMode;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 namespace Tiles = Vexel::Graphics::Tiles;
@@ -60,8 +62,8 @@ GalleryScreen::GalleryScreen()
 {
     // The title bar: its plate, then the glowing title over it.
     const Rectangle titleArea(0, 0, 320, 45);
-    AddChild(new UITextureButton(At(titleArea), Tiles::Tile183, titleArea.Size(), 1, &batch, &glowBatch,
-                                 false, kWhite, false));
+    AddChild(new UITextureButton(At(titleArea), Tiles::Tile183, titleArea.Size(), BlendMode::Alpha, &batch,
+                                 &glowBatch, false, kWhite, false));
     AddChild(new TitleBarText(At(Rectangle(0, 8, 320, 30)), "Widget Gallery", kTitleColour, this));
 
     // Check buttons: on (takes touches), off, and on but disabled.
@@ -88,24 +90,24 @@ GalleryScreen::GalleryScreen()
 
     // Texture buttons: normal, held, disabled (drawn alike, takes no touch).
     const Vector2 menuButton(100, 33);
-    AddChild(new UITextureButton(At(Rectangle(5, 310, 100, 33)), Tiles::Tile161, menuButton, 1, &batch,
-                                 &glowBatch, true, kWhite, false));
-    AddChild(new UITextureButton(At(Rectangle(110, 310, 100, 33)), Tiles::Tile157, menuButton, 1, &batch,
-                                 &glowBatch, true, kWhite, false));
+    AddChild(new UITextureButton(At(Rectangle(5, 310, 100, 33)), Tiles::Tile161, menuButton, BlendMode::Alpha,
+                                 &batch, &glowBatch, true, kWhite, false));
+    AddChild(new UITextureButton(At(Rectangle(110, 310, 100, 33)), Tiles::Tile157, menuButton,
+                                 BlendMode::Alpha, &batch, &glowBatch, true, kWhite, false));
     held.push_back(Rectangle(110, 310, 100, 33));
-    AddChild(new UITextureButton(At(Rectangle(215, 310, 100, 33)), Tiles::Tile160, menuButton, 1, &batch,
-                                 &glowBatch, false, kWhite, false));
+    AddChild(new UITextureButton(At(Rectangle(215, 310, 100, 33)), Tiles::Tile160, menuButton,
+                                 BlendMode::Alpha, &batch, &glowBatch, false, kWhite, false));
 
     // Text buttons on the pill panels: normal, held, and without a panel
     // (disabled: the label alone).
     const Vector2 pill(100, 36);
-    AddChild(new UITextButton(At(Rectangle(5, 350, 100, 36)), Tiles::Tile153, pill, 18, 1, &batch, &glowBatch,
-                              "Help", UIPalette[3]));
-    AddChild(new UITextButton(At(Rectangle(110, 350, 100, 36)), Tiles::Tile154, pill, 18, 1, &batch,
-                              &glowBatch, "Go!", UIPalette[12]));
+    AddChild(new UITextButton(At(Rectangle(5, 350, 100, 36)), Tiles::Tile153, pill, 18, BlendMode::Alpha,
+                              &batch, &glowBatch, "Help", UIPalette[3]));
+    AddChild(new UITextButton(At(Rectangle(110, 350, 100, 36)), Tiles::Tile154, pill, 18, BlendMode::Alpha,
+                              &batch, &glowBatch, "Go!", UIPalette[12]));
     held.push_back(Rectangle(110, 350, 100, 36));
-    AddChild(new UITextButton(At(Rectangle(215, 350, 100, 36)), nullptr, pill, 18, 1, &batch, &glowBatch,
-                              "Off", UIPalette[8]));
+    AddChild(new UITextButton(At(Rectangle(215, 350, 100, 36)), nullptr, pill, 18, BlendMode::Alpha, &batch,
+                              &glowBatch, "Off", UIPalette[8]));
 
     // A paragraph of wrapped, coloured text.
     AddChild(new UITextComponent(At(Rectangle(12, 396, 296, 80)), 15.0f, Paragraph(), UIPalette[2]));
