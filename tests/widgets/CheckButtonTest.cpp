@@ -18,8 +18,8 @@ using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::GL::Recorder;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 namespace
 {
@@ -75,19 +75,19 @@ TEST_F(CheckButtonTest, CheckedFacePlateAndMark)
     std::vector<Sprite> sprites = batch.All();
     ASSERT_EQ(7u, sprites.size());
     const Vector2 c(160.0f, 135.0f);
-    EXPECT_EQ(Tiles::Tile154, sprites[0].tile);
+    EXPECT_EQ(Tile(TileId::PillGreen), sprites[0].tile);
     ExpectNear(c + Vector2((kFace - 300.0f) * 0.5f, 0.0f), sprites[0].position, "face position");
     ExpectNear(Vector2(kFace, 70.0f), sprites[0].size, "face size");
     ExpectColor(kPlate, sprites[0].color, "face");
     EXPECT_EQ(BlendMode::Alpha, sprites[0].blendMode);
-    ExpectSlices(sprites, 1, *Tiles::Tile154, c, 1.0f,
+    ExpectSlices(sprites, 1, *Tile(TileId::PillGreen), c, 1.0f,
                  {-150.0f + kFace, -150.0f + kFace + 35.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate,
                  BlendMode::Alpha);
 
     // The mark: the face again, smaller, added in the highlight batch.
     ASSERT_EQ(1u, glow.All().size());
     const Sprite mark = glow.All()[0];
-    EXPECT_EQ(Tiles::Tile154, mark.tile);
+    EXPECT_EQ(Tile(TileId::PillGreen), mark.tile);
     ExpectNear(sprites[0].position, mark.position, "mark position");
     ExpectNear(Vector2(kFace, 70.0f) * 0.55f, mark.size, "mark size");
     ExpectColor(kPlate, mark.color, "mark");
@@ -101,10 +101,10 @@ TEST_F(CheckButtonTest, UncheckedFaceIsOpenAndUnmarked)
     button->Draw(Vexel::Rectangle(10, 100, 300, 70), 1.0f);
     std::vector<Sprite> sprites = batch.All();
     ASSERT_EQ(7u, sprites.size());
-    EXPECT_EQ(Tiles::Tile155, sprites[0].tile);
+    EXPECT_EQ(Tile(TileId::PillRed), sprites[0].tile);
     ExpectColor(Color(255, 255, 255, 255), sprites[0].color, "open face");
-    ExpectSlices(sprites, 1, *Tiles::Tile155, Vector2(160, 135), 1.0f, {-72.0f, -37.0f, 115.0f, 150.0f},
-                 {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
+    ExpectSlices(sprites, 1, *Tile(TileId::PillRed), Vector2(160, 135), 1.0f,
+                 {-72.0f, -37.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
     EXPECT_TRUE(glow.All().empty());
 }
 
@@ -226,8 +226,8 @@ TEST_F(CheckButtonTest, DrawnScaleIsTheSmallerRatioToTheDesignSize)
         ExpectNear(Vector2(kFace, 70.0f) * k.scale, sprites[0].size, "face size");
         ExpectNear(k.rect.Center() + Vector2((kFace - 300.0f) * 0.5f * k.scale, 0.0f), sprites[0].position,
                    "face position");
-        ExpectSlices(sprites, 1, *Tiles::Tile154, k.rect.Center(), k.scale, {-72.0f, -37.0f, 115.0f, 150.0f},
-                     {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
+        ExpectSlices(sprites, 1, *Tile(TileId::PillGreen), k.rect.Center(), k.scale,
+                     {-72.0f, -37.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(CheckButtonTest, HeldForASecondTheHighlightIsHalfWay)
     ASSERT_EQ(9u, sprites.size()) << "the mark, then face, mark and six slices of the highlight";
     const float k = 1.035f;
     const Vector2 c(160, 135);
-    EXPECT_EQ(Tiles::Tile154, sprites[1].tile);
+    EXPECT_EQ(Tile(TileId::PillGreen), sprites[1].tile);
     ExpectNear(c + Vector2((kFace - 300.0f) * k * 0.5f, 0.0f), sprites[1].position, "highlight face", 2e-3f);
     ExpectNear(Vector2(kFace, 70.0f) * k, sprites[1].size, "highlight face size", 2e-3f);
     EXPECT_EQ(216, int(sprites[1].color.a));

@@ -19,8 +19,8 @@ using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::GL::Recorder;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 namespace
 {
@@ -176,9 +176,9 @@ TEST_F(SliderTest, TrackAndKnobGeometry)
     const Vector2 c(310, 90);
     const Color white(255, 255, 255, 127);
     // As long as the slider, half as high, ends 17.5 wide.
-    ExpectSlices(sprites, 0, *Tiles::Tile153, c, 2.0f, {-150.0f, -132.5f, 132.5f, 150.0f},
+    ExpectSlices(sprites, 0, *Tile(TileId::PillBlue), c, 2.0f, {-150.0f, -132.5f, 132.5f, 150.0f},
                  {-17.5f, 0.0f, 17.5f}, white, BlendMode::Alpha);
-    EXPECT_EQ(Tiles::Tile153, sprites[6].tile);
+    EXPECT_EQ(Tile(TileId::PillBlue), sprites[6].tile);
     ExpectNear(c + Vector2((kStart + 0.25f * kTrack - 150.0f) * 2.0f, 0.0f), sprites[6].position, "knob");
     ExpectNear(Vector2(78, 70) * 2.0f, sprites[6].size, "knob size");
     ExpectColor(white, sprites[6].color, "knob");

@@ -17,8 +17,8 @@ using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::GL::Recorder;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 namespace
 {
@@ -34,7 +34,8 @@ const Color kLabel(127, 212, 255, 255);
 class TextButtonTest : public UITest::UIFixture
 {
 protected:
-    std::unique_ptr<UITextButton> Make(std::string const& label, TileInfo const* tile = Tiles::Tile153,
+    std::unique_ptr<UITextButton> Make(std::string const& label,
+                                       TileInfo const* tile = Tile(TileId::PillBlue),
                                        int blendMode = BlendMode::Alpha)
     {
         std::unique_ptr<UITextButton> button(new UITextButton(UITest::Box(10, 20, kDesign.x, kDesign.y), tile,
@@ -74,11 +75,11 @@ TEST_F(TextButtonTest, PanelIsSixSlicesWithEndsOfTheCapWidth)
     for (Case const& k : cases)
     {
         batch.Reset();
-        auto button = Make("Play", Tiles::Tile161, k.blendMode);
+        auto button = Make("Play", Tile(TileId::ButtonPlay), k.blendMode);
         button->Draw(k.rect, k.alpha);
         EXPECT_EQ(1, batch.draws);
         EXPECT_TRUE(batch.pending.empty());
-        ExpectSlices(batch.All(), 0, *Tiles::Tile161, k.rect.Center(), k.scale,
+        ExpectSlices(batch.All(), 0, *Tile(TileId::ButtonPlay), k.rect.Center(), k.scale,
                      {-107.0f, -107.0f + kCap, 107.0f - kCap, 107.0f}, {-35.0f, 0.0f, 35.0f},
                      Color(255, 255, 255, 255).ScaleAlpha(k.alpha), k.blendMode);
         EXPECT_EQ(6u, batch.All().size());
@@ -129,7 +130,7 @@ TEST_F(TextButtonTest, LabelsStandOnOneLineScaledDownToTheRoom)
 TEST_F(TextButtonTest, AGroupSizeIsUsedAsGiven)
 {
     const float size = UITextButton::LabelSize("Endless from here", kDesign, kCap);
-    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tiles::Tile153, kDesign, kCap,
+    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tile(TileId::PillBlue), kDesign, kCap,
                         BlendMode::Alpha, &batch, &glow, "Play", kLabel, size);
     Place(button);
     std::vector<Drawn> drawn = DrawLabel(button, Vexel::Rectangle(10, 20, 214, 70));
@@ -188,7 +189,7 @@ TEST_F(TextButtonTest, WithoutATileOnlyTheLabelIsDrawn)
 // Released, the phase runs on to 1 and drops to 0.
 TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
 {
-    auto button = Make("Play", Tiles::Tile161);
+    auto button = Make("Play", Tile(TileId::ButtonPlay));
     button->TouchDown(Vector2(60, 40), 1);
     for (int i = 0; i < 30; ++i)
         button->UpdateTree(kFrame);
@@ -197,7 +198,7 @@ TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
     ASSERT_EQ(6u, sprites.size());
     const float phase = (sprites[0].size.x / (kCap * 2.0f) - 1.005f) / 0.06f;
     EXPECT_NEAR(0.5f, phase, 1e-4f);
-    ExpectSlices(sprites, 0, *Tiles::Tile161, Vector2(214, 70), 2.0f * (phase * 0.06f + 1.005f),
+    ExpectSlices(sprites, 0, *Tile(TileId::ButtonPlay), Vector2(214, 70), 2.0f * (phase * 0.06f + 1.005f),
                  {-107.0f, -107.0f + kCap, 107.0f - kCap, 107.0f}, {-35.0f, 0.0f, 35.0f},
                  Color(255, 255, 255, 216), BlendMode::Additive);
 
@@ -218,7 +219,7 @@ TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
 // and releasing outside is no click.
 TEST_F(TextButtonTest, SlidingOffIsNoClick)
 {
-    auto button = Make("Play", Tiles::Tile161);
+    auto button = Make("Play", Tile(TileId::ButtonPlay));
     EventLog log;
     button->Clicked.Subscribe(Vexel::Action<Vexel::UI::Element*, Vector2 const&>(&log, &EventLog::OnClicked));
     button->TouchDown(Vector2(60, 40), 1);

@@ -12,7 +12,7 @@
 
 using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
-namespace Tiles = Vexel::Graphics::Tiles;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -23,7 +23,8 @@ class TextureButtonTest : public UITest::UIFixture
 {
 protected:
     std::unique_ptr<UITextureButton> Make(Vector2 layoutSize, int blendMode, bool hasShadow,
-                                          bool enabled = true, TileInfo const* tile = Tiles::Tile161)
+                                          bool enabled = true,
+                                          TileInfo const* tile = Tile(TileId::ButtonPlay))
     {
         std::unique_ptr<UITextureButton> button(
             new UITextureButton(UITest::Box(20, 30, layoutSize.x, layoutSize.y), tile, Vector2(100, 50),
@@ -47,10 +48,11 @@ TEST_F(TextureButtonTest, ShadowOnlyUnderAnAddedImageInTheUpperPartOfAFade)
         int shadowAlpha;
     };
     const Case cases[] = {
-        {Vector2(50, 50), BlendMode::Additive, true, 1.0f, Tiles::Tile068, 178},
-        {Vector2(40, 60), BlendMode::Additive, true, 1.0f, Tiles::Tile067, 178}, // taller than wide
-        {Vector2(60, 40), BlendMode::Additive, true, 1.0f, Tiles::Tile068, 178},
-        {Vector2(50, 50), BlendMode::Additive, true, 0.775f, Tiles::Tile068, 89},
+        {Vector2(50, 50), BlendMode::Additive, true, 1.0f, Tile(TileId::WideShadow), 178},
+        {Vector2(40, 60), BlendMode::Additive, true, 1.0f, Tile(TileId::NarrowShadow),
+         178}, // taller than wide
+        {Vector2(60, 40), BlendMode::Additive, true, 1.0f, Tile(TileId::WideShadow), 178},
+        {Vector2(50, 50), BlendMode::Additive, true, 0.775f, Tile(TileId::WideShadow), 89},
         {Vector2(50, 50), BlendMode::Additive, true, 0.55f, nullptr, 0},
         {Vector2(50, 50), BlendMode::Additive, true, 0.5f, nullptr, 0},
         {Vector2(50, 50), BlendMode::Alpha, true, 1.0f, nullptr, 0}, // an alpha-blended image never
@@ -77,7 +79,7 @@ TEST_F(TextureButtonTest, ShadowOnlyUnderAnAddedImageInTheUpperPartOfAFade)
             EXPECT_EQ(BlendMode::Alpha, sprites[0].blendMode);
         }
         Sprite const image = sprites.back();
-        EXPECT_EQ(Tiles::Tile161, image.tile);
+        EXPECT_EQ(Tile(TileId::ButtonPlay), image.tile);
         ExpectNear(rect.Center(), image.position, "image");
         ExpectNear(Vector2(100, 50) * scale, image.size, "image size");
         ExpectColor(kTint.ScaleAlpha(k.alpha), image.color, "image");
@@ -105,9 +107,9 @@ TEST_F(TextureButtonTest, ScaleIsTheSmallerRatioToTheLayoutSize)
         ExpectNear(Vector2(100, 50) * k.scale, batch.All()[0].size, "image size");
     }
     // No design size to compare with: drawn as designed.
-    std::unique_ptr<UITextureButton> unsized(new UITextureButton(UITest::Box(0, 0, 0, 0), Tiles::Tile161,
-                                                                 Vector2(100, 50), BlendMode::Alpha, &batch,
-                                                                 &glow, true, kTint, false));
+    std::unique_ptr<UITextureButton> unsized(
+        new UITextureButton(UITest::Box(0, 0, 0, 0), Tile(TileId::ButtonPlay), Vector2(100, 50),
+                            BlendMode::Alpha, &batch, &glow, true, kTint, false));
     batch.Reset();
     unsized->Draw(Vexel::Rectangle(5, 5, 0, 0), 1.0f);
     ASSERT_EQ(1u, batch.All().size());
@@ -125,7 +127,7 @@ TEST_F(TextureButtonTest, HeldTheHighlightPulsesInTheSecondBatch)
     button->Draw(Vexel::Rectangle(20, 30, 200, 100), 1.0f);
     std::vector<Sprite> sprites = glow.All();
     ASSERT_EQ(1u, sprites.size());
-    EXPECT_EQ(Tiles::Tile161, sprites[0].tile);
+    EXPECT_EQ(Tile(TileId::ButtonPlay), sprites[0].tile);
     ExpectNear(Vector2(120, 80), sprites[0].position, "highlight");
     ExpectNear(Vector2(100, 50) * 2.0f * 1.035f, sprites[0].size, "highlight size", 2e-3f);
     ExpectColor(Color(200, 150, 100, 216), sprites[0].color, "highlight");
@@ -172,7 +174,7 @@ TEST_F(TextureButtonTest, WithoutATileNothingIsDrawn)
 TEST_F(TextureButtonTest, NearlyTransparentDrawsNothing)
 {
     auto button = Make(Vector2(100, 50), BlendMode::Additive, true);
-    EXPECT_EQ(Tiles::Tile161, button->GetTile());
+    EXPECT_EQ(Tile(TileId::ButtonPlay), button->GetTile());
     button->Draw(RectOf(*button), 0.004f);
     EXPECT_TRUE(batch.All().empty());
 }
