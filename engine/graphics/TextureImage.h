@@ -20,6 +20,9 @@ struct TextureImage
     uint32_t glFormat = 0;
     uint32_t glInternalFormat = 0;
     uint32_t glType = 0;
+    // Levels 1 and on of a coverage texture (TextureReference::
+    // SetCoverageLevels), each half the one before; empty for any other.
+    std::vector<std::vector<uint8_t>> levels;
 
     // PVRTC internal formats go through glCompressedTexImage2D.
     bool IsCompressed() const { return glInternalFormat >= 0x8C00 && glInternalFormat <= 0x8C03; }

@@ -56,6 +56,11 @@ bool TextureReference::GetUploadOnFrame() const
     return impl->uploadOnFrame.load();
 }
 
+bool TextureReference::GetCoverageLevels() const
+{
+    return impl->coverageLevels.load();
+}
+
 int TextureReference::GetState() const
 {
     return impl->state.load();

@@ -64,6 +64,14 @@ public:
     void SetSource(const uint8_t* data, int size);
     void SetUploadOnFrame(bool enabled);
     bool GetUploadOnFrame() const;
+    // Before the reference is shared, for an image whose alpha is ink
+    // coverage (a face's glyphs) drawn well below its own size: the texture
+    // gets smaller levels with their strokes thickened (Mipmaps.h), made on
+    // the decoding thread (or on this one when already decoded), and the
+    // upload samples between them. Only an 8-bit RGBA image with
+    // power-of-two sides gets them; any other keeps its single level.
+    void SetCoverageLevels(bool enabled);
+    bool GetCoverageLevels() const;
 
     int GetState() const;
     std::string const& GetName() const;
@@ -84,6 +92,8 @@ public:
 
 private:
     void Store(TextureImage& image);
+    // State 2 and under the reference's mutex: the image's smaller levels.
+    void MakeCoverageLevels();
 
     Impl* impl;
 };

@@ -31,6 +31,7 @@ public:
     unsigned glTextureName = 0; // main thread
     Threading::Mutex mutex;     // guards Load
     std::atomic<bool> uploadOnFrame{false};
+    std::atomic<bool> coverageLevels{false};
 };
 
 } // namespace Graphics

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 #include "engine/graphics/GL.h"
+#include "engine/graphics/Mipmaps.h"
 #include "engine/graphics/PngReader.h"
 #include "engine/graphics/PvrReader.h"
 #include "engine/graphics/RawTextureReader.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/TextureImage.h"
 #include "engine/graphics/TextureReferenceImpl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -33,6 +35,20 @@ void SwizzleBgrToRgb(std::vector<uint8_t>& pixels)
 {
     for (size_t i = 0; i + 2 < pixels.size(); i += 3)
         std::swap(pixels[i], pixels[i + 2]);
+}
+
+// The smaller levels made at the decode (ES 1.1 samples a mipmapped
+// texture only when every level is there).
+void UploadLevels(TextureImage const& image)
+{
+    uint32_t width = image.width, height = image.height;
+    for (size_t i = 0; i < image.levels.size(); ++i)
+    {
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+        GL::TexImage2D(GL_TEXTURE_2D, GLint(i + 1), GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, image.levels[i].data());
+    }
 }
 
 uint64_t UncompressedByteCount(uint32_t width, uint32_t height, int bitsPerPixel)
@@ -120,7 +136,30 @@ void TextureReference::DecodePvr(const uint8_t* data, int size)
 void TextureReference::Store(TextureImage& image)
 {
     std::swap(impl->image, image);
+    if (impl->coverageLevels.load())
+        MakeCoverageLevels();
     impl->state.store(TextureState::Decoded);
+}
+
+void TextureReference::MakeCoverageLevels()
+{
+    TextureImage& image = impl->image;
+    if (image.levels.empty() && !image.IsCompressed() &&
+        Mipmaps::CanMake(image.width, image.height, image.bitsPerPixel, image.glFormat, image.glType) &&
+        image.pixels.size() >= size_t(image.width) * image.height * 4)
+        image.levels = Mipmaps::CoverageLevels(image.pixels.data(), image.width, image.height);
+}
+
+void TextureReference::SetCoverageLevels(bool enabled)
+{
+    Threading::ScopedLock<Threading::Mutex> guard(impl->mutex);
+    impl->coverageLevels.store(enabled);
+    // Already decoded (made from bytes in Immediate mode): made now, on
+    // this thread, so the upload only sends them.
+    if (enabled && impl->state.load() == TextureState::Decoded)
+        MakeCoverageLevels();
+    else if (!enabled && impl->state.load() == TextureState::Decoded)
+        std::vector<std::vector<uint8_t>>().swap(impl->image.levels);
 }
 
 void TextureReference::Upload()
@@ -161,9 +200,13 @@ void TextureReference::Upload()
     else
         GL::TexImage2D(GL_TEXTURE_2D, 0, GLint(impl->image.glInternalFormat), GLsizei(impl->image.width),
                        GLsizei(impl->image.height), 0, format, impl->image.glType, impl->image.pixels.data());
-    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    const bool mipmapped = !compressed && format == GL_RGBA && !impl->image.levels.empty();
+    if (mipmapped)
+        UploadLevels(impl->image);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     const GLenum error = GL::GetError();
     std::vector<uint8_t>().swap(impl->image.pixels);
+    std::vector<std::vector<uint8_t>>().swap(impl->image.levels);
     if (error != GL_NO_ERROR)
     {
         // An empty GL texture would draw black: the texture stays undrawable.

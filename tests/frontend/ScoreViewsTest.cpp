@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,7 +280,7 @@ TEST_F(LeaderboardTest, RowsReadTheirColumns)
         Color colour;
     };
     const std::vector<Column> columns = {
-        {"3", -282.0f, UIPalette[9].ScaleAlpha(0.68f)},
+        {"3", -282.0f, UIPalette[9].ScaleAlpha(0.9f)},
         {"Cat", -188.0f, UIPalette[8]},
         {"1,234,567", 10.0f, UIPalette[7]},
         {"12 +3", 232.0f, UIPalette[8]},
@@ -294,14 +295,61 @@ TEST_F(LeaderboardTest, RowsReadTheirColumns)
         ExpectColour(c.colour, line->colour, c.text);
     }
     ExpectColour(UIPalette[9].ScaleAlpha(0.86f), Find(set0.GetHeader().GetText(), "Name")->colour, "title");
-    ExpectColour(UIPalette[10].ScaleAlpha(0.5f), Find(set1.GetLatest().GetText(), "--:--:--")->colour,
-                 "dashes");
-    ExpectColour(UIPalette[9].ScaleAlpha(0.5f), Find(set1.GetLatest().GetText(), "New")->colour,
+    // The own rows are drawn at 0.9: their dimmer texts are lifted by that.
+    ExpectColour(UIPalette[8], Find(set1.GetLatest().GetText(), "--:--:--")->colour, "dashes");
+    ExpectColour(UIPalette[9].ScaleAlpha(0.82f / 0.9f), Find(set1.GetLatest().GetText(), "New")->colour,
                  "empty rank");
+    ExpectColour(UIPalette[9].ScaleAlpha(0.82f), Find(set0.GetRow(5).GetText(), "6")->colour, "empty rank");
+    ExpectColour(UIPalette[8].ScaleAlpha(0.9f), Find(set0.GetRow(5).GetText(), "---")->colour, "dashes");
+    ExpectColour(UIPalette[9], Find(set0.GetBest().GetText(), "Top")->colour, "own rank");
     // The anchors pin every row's block to the same span.
     EXPECT_EQ(-2000.0f, cat->GetLines()[0].position.x);
     EXPECT_EQ(0, int(cat->GetLines()[0].colour.a));
     EXPECT_EQ(set0.GetHeader().GetText()->GetSize().x, cat->GetSize().x);
+}
+
+// WCAG's contrast of a colour drawn with its alpha over black.
+double ContrastOnBlack(Color colour, float rowAlpha)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double a = double(colour.a) / 255.0 * rowAlpha;
+    const double l = 0.2126 * linear(colour.r / 255.0 * a) + 0.7152 * linear(colour.g / 255.0 * a) +
+                     0.0722 * linear(colour.b / 255.0 * a);
+    return (l + 0.05) / 0.05;
+}
+
+TEST_F(LeaderboardTest, EveryTextReadsOnBlackAsDrawn)
+{
+    // Filled and empty entries in every kind of row, both column sets.
+    table.global = {FakeScoreTable::Entry("Ann", 10, 1), FakeScoreTable::Entry("Bob", 9, 1)};
+    table.best = FakeScoreTable::Entry("Dee", 59, 2, 0, 0, 59, 0.0);
+    auto page = Make(0.5f);
+    int checked = 0;
+    for (int set = 0; set < 2; ++set)
+    {
+        LeaderboardVerticalPage& columns = page->GetPage(set);
+        const struct
+        {
+            LeaderboardSingleElement* row;
+            float alpha; // the row's own, as the page draws it
+        } rows[] = {{&columns.GetHeader(), 1.0f},
+                    {&columns.GetRow(0), 1.0f},
+                    {&columns.GetRow(5), 1.0f},
+                    {&columns.GetBest(), LeaderboardSingleElement::kOwnRowAlpha},
+                    {&columns.GetLatest(), LeaderboardSingleElement::kOwnRowAlpha}};
+        for (auto const& r : rows)
+            for (LinotypeLine const& line : r.row->GetText()->GetLines())
+            {
+                if (line.text == "a")
+                    continue; // the invisible anchors
+                EXPECT_GE(ContrastOnBlack(line.colour, r.alpha), 4.5) << line.text << " in set " << set;
+                ++checked;
+            }
+    }
+    EXPECT_EQ(2 * 5 * 4 - 2, checked); // the titles have no rank
+    for (UILinotypeElement const* bottom : {page->GetFlickText(), page->GetErrorText()})
+        EXPECT_GE(ContrastOnBlack(bottom->GetLines().at(0).colour, 1.0f), 4.5)
+            << bottom->GetLines().at(0).text;
 }
 
 TEST_F(LeaderboardTest, PagesOfTenRows)

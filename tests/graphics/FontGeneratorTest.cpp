@@ -17,6 +17,7 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,6 +261,57 @@ TEST(FontGeneratorTest, GlyphCellsLieInsideTheTextureWithoutOverlap)
         }
         cells.push_back(cell);
     }
+}
+
+TEST(FontGeneratorTest, NoGlyphReachesAnotherThroughTheSmallerLevels)
+{
+    // The engine samples the faces through levels that average 2 x 2 texels
+    // of the one above, with linear filtering inside a level. Down to level 3
+    // (text an eighth of the face's size), the texels a sample inside a
+    // glyph's quad can read hold ink of no other glyph, in either face.
+    Generated const& g = Fonts();
+    std::vector<int> owner(size_t(g.width) * g.height, -1);
+    std::vector<Rectangle> cells;
+    for (size_t i = 0; i < g.plain.glyphs.size(); ++i)
+    {
+        Glyph const& glyph = g.plain.glyphs[i];
+        if (glyph.blank)
+            continue;
+        for (int y = int(glyph.vertices[0].v); y < int(glyph.vertices[2].v); ++y)
+            for (int x = int(glyph.vertices[0].u); x < int(glyph.vertices[2].u); ++x)
+                owner[size_t(y) * g.width + size_t(x)] = int(i);
+    }
+    int checked = 0;
+    for (size_t i = 0; i < g.plain.glyphs.size(); ++i)
+    {
+        Glyph const& glyph = g.plain.glyphs[i];
+        if (glyph.blank)
+            continue;
+        for (int level = 1; level <= 3; ++level)
+        {
+            // Samples lie inside the quad; a linear sample at p reads the
+            // texels floor(p - 0.5) and the one after.
+            const float texel = float(1 << level);
+            auto first = [&](float edge) { return int(std::floor(edge / texel - 0.5f)); };
+            auto last = [&](float edge) { return int(std::ceil(edge / texel - 0.5f)); };
+            const int x0 = std::max(0, first(glyph.vertices[0].u) * (1 << level));
+            const int y0 = std::max(0, first(glyph.vertices[0].v) * (1 << level));
+            const int x1 = std::min(int(g.width), (last(glyph.vertices[2].u) + 1) * (1 << level));
+            const int y1 = std::min(int(g.height), (last(glyph.vertices[2].v) + 1) * (1 << level));
+            int foreign = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                {
+                    const size_t at = size_t(y) * g.width + size_t(x);
+                    if (owner[at] != int(i) &&
+                        (g.plainPixels[at * 4 + 3] != 0 || g.outlinePixels[at * 4 + 3] != 0))
+                        ++foreign;
+                }
+            EXPECT_EQ(0, foreign) << "glyph " << glyph.code << " at level " << level;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3 * 180);
 }
 
 TEST(FontGeneratorTest, PlainInkMatchesFreeTypeAndTheRingSurroundsIt)

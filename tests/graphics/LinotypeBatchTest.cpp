@@ -200,7 +200,11 @@ TEST(LinotypeBatchTest, FirstDrawUploadsTheTextureOnce)
     GL::Recorder recorder;
     batch.Draw();
     EXPECT_TRUE(texture->IsUploaded());
-    EXPECT_EQ(1, recorder.Count("glTexImage2D")) << recorder.Describe();
+    // Once: level 0, then the face's smaller levels, each once.
+    std::vector<GL::Call> uploads = CallsNamed(recorder, "glTexImage2D");
+    ASSERT_FALSE(uploads.empty()) << recorder.Describe();
+    for (size_t i = 0; i < uploads.size(); ++i)
+        EXPECT_EQ(int64_t(i), uploads[i].ints[1]) << recorder.Describe();
     std::vector<GL::Call> binds = CallsNamed(recorder, "glBindTexture");
     ASSERT_FALSE(binds.empty());
     EXPECT_EQ(int64_t(texture->GetTextureName()), binds.back().ints[1]);

@@ -217,6 +217,60 @@ TEST_F(TextureTest, UploadParametersPerFormat)
     }
 }
 
+TEST_F(TextureTest, CoverageLevelsUploadEveryLevelOfAPowerOfTwoImage)
+{
+    struct Row
+    {
+        const char* file;
+        bool coverage;
+        std::vector<std::vector<int64_t>> levels; // level, width, height of each glTexImage2D
+        GLint minFilter;
+    };
+    const Row rows[] = {
+        {"rgba_4x2.png", true, {{0, 4, 2}, {1, 2, 1}, {2, 1, 1}}, GL_LINEAR_MIPMAP_LINEAR},
+        {"rgba_4x2.png", false, {{0, 4, 2}}, GL_LINEAR},
+        // Sides that are no powers of two keep one level.
+        {"rgba_3x2.png", true, {{0, 3, 2}}, GL_LINEAR},
+        {"raw_rgb_3x2.raw", true, {{0, 3, 2}}, GL_LINEAR},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.file) + (row.coverage ? " with levels" : ""));
+        GL::Recorder recorder;
+        const std::vector<uint8_t> bytes = TextureFiles::Read(row.file);
+        Texture texture(FreshName("coverage"), bytes.data(), 0, int(bytes.size()), TextureMode::Immediate);
+        texture.GetReference()->SetCoverageLevels(row.coverage);
+        EXPECT_EQ(row.coverage, texture.GetReference()->GetCoverageLevels());
+        texture.EnsureUploaded();
+        ASSERT_TRUE(texture.IsUploaded()) << recorder.Describe();
+        std::vector<std::vector<int64_t>> levels;
+        const GL::Call* filter = nullptr;
+        for (GL::Call const& call : recorder.GetCalls())
+        {
+            if (call.name == "glTexParameteri")
+                filter = &call;
+            if (call.name == "glTexImage2D")
+            {
+                EXPECT_EQ(nullptr, filter) << "a level after the filter";
+                levels.push_back({call.ints[1], call.ints[3], call.ints[4]});
+                EXPECT_EQ(GL_TEXTURE_2D, call.ints[0]);
+                if (call.ints[1] > 0)
+                {
+                    EXPECT_EQ(GL_RGBA, call.ints[2]);
+                    EXPECT_EQ(GL_RGBA, call.ints[6]);
+                    EXPECT_EQ(GL_UNSIGNED_BYTE, call.ints[7]);
+                }
+            }
+        }
+        EXPECT_EQ(row.levels, levels);
+        // The filter is set once, after every level is there.
+        EXPECT_EQ(1, recorder.Count("glTexParameteri"));
+        ASSERT_NE(nullptr, filter);
+        EXPECT_EQ(filter->ints, (std::vector<int64_t>{GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, row.minFilter}));
+        EXPECT_EQ(texture.GetReference()->GetPixelByteCount(), 0u);
+    }
+}
+
 TEST_F(TextureTest, BgrBytesAreSwappedBeforeAnEsUpload)
 {
     GL::Recorder recorder;

@@ -76,6 +76,7 @@ RAW_CODES = {
 def files():
     out = {}
     out["rgba_3x2.png"] = png(3, 2, 6, 4)
+    out["rgba_4x2.png"] = png(4, 2, 6, 4)
     out["rgb_5x4.png"] = png(5, 4, 2, 3)
     for name, (code, bpp) in RAW_CODES.items():
         out["raw_%s_3x2.raw" % name] = raw(3, 2, code, bpp)

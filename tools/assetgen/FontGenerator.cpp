@@ -36,6 +36,7 @@ namespace
 
 const int kPad = 3;    // room around the ink, holds the ring
 const int kMargin = 2; // ink offset right of the pen position
+const int kBlock = 8;  // the texels of the smallest level kept apart (level 3)
 // The outline face is drawn additively over the plain one on every label:
 // a thin, faint rim outside the ink keeps the letters crisp (a strong ring
 // the ink's own colour thickens them into a smudge).
@@ -158,8 +159,16 @@ int NextPowerOfTwo(int v)
     return p;
 }
 
-// Shelf packing, tallest cells first, with a one-pixel gutter so linear
-// filtering never pulls in a neighbour. Returns the used height.
+// Shelf packing, tallest cells first. The engine samples the faces through
+// smaller levels, each averaging 2 x 2 texels of the one above: every cell
+// starts on a kBlock grid and keeps a whole empty block from its neighbours,
+// so that no level down to kBlock times smaller mixes two glyphs and linear
+// filtering in it never pulls in a neighbour. Returns the used height.
+int RoundUp(int v)
+{
+    return (v + kBlock - 1) / kBlock * kBlock;
+}
+
 int PackCells(std::vector<Glyph>& glyphs, int width)
 {
     std::vector<Glyph*> order;
@@ -167,23 +176,23 @@ int PackCells(std::vector<Glyph>& glyphs, int width)
         if (!g.blank)
             order.push_back(&g);
     std::stable_sort(order.begin(), order.end(), [](Glyph* a, Glyph* b) { return a->h > b->h; });
-    int x = 1, y = 1, shelf = 0;
+    int x = kBlock, y = kBlock, shelf = 0;
     for (Glyph* g : order)
     {
-        if (x + g->w + 1 > width)
+        if (x + RoundUp(g->w) + kBlock > width)
         {
-            x = 1;
-            y += shelf + 1;
+            x = kBlock;
+            y += RoundUp(shelf) + kBlock;
             shelf = 0;
         }
-        if (g->w + 2 > width)
+        if (RoundUp(g->w) + 2 * kBlock > width)
             return -1;
         g->u = x;
         g->v = y;
-        x += g->w + 1;
+        x += RoundUp(g->w) + kBlock;
         shelf = std::max(shelf, g->h);
     }
-    return y + shelf + 1;
+    return y + RoundUp(shelf) + kBlock;
 }
 
 bool LayOutAtlas(FaceTables& face)

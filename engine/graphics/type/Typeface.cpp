@@ -63,6 +63,8 @@ Texture* DecodeTexture(std::string const& name, const uint8_t* bytes, int offset
         delete texture;
         return nullptr;
     }
+    // Text is drawn from a large face at many smaller sizes.
+    texture->GetReference()->SetCoverageLevels(true);
     return texture;
 }
 

@@ -56,7 +56,8 @@ LeaderboardPageElement::LeaderboardPageElement(HighScores::ITopScore* table, IFl
     pages[0].reset(new LeaderboardVerticalPage(scale, 0, flusher, table));
     pages[1].reset(new LeaderboardVerticalPage(scale, 1, flusher, table));
 
-    flickText = BottomLine("Flick to see more...", UIPalette[8].ScaleAlpha(0.6f), flusher, scale);
+    // Dimmer than the rows, and 5.6:1 on black.
+    flickText = BottomLine("Flick to see more...", UIPalette[8].ScaleAlpha(0.8f), flusher, scale);
     AddChild(flickText);
     errorText = BottomLine("Network error, try again later...", UIPalette[7], flusher, scale);
     AddChild(errorText);
@@ -204,9 +205,8 @@ void LeaderboardPageElement::Draw(Vexel::Rectangle rect, float alpha)
 
     for (int i = 0; i < 2; ++i)
     {
-        pages[i]->GetLatest().Draw(Vector2(x[i] * pageWidth, rect.Top() + 0.5f * rowHeight),
-                                   alpha * 0.82f * fade[i]);
-        pages[i]->GetBest().Draw(Vector2(x[i] * pageWidth, rect.Top() + 1.5f * rowHeight),
-                                 alpha * 0.82f * fade[i]);
+        const float own = alpha * LeaderboardSingleElement::kOwnRowAlpha * fade[i];
+        pages[i]->GetLatest().Draw(Vector2(x[i] * pageWidth, rect.Top() + 0.5f * rowHeight), own);
+        pages[i]->GetBest().Draw(Vector2(x[i] * pageWidth, rect.Top() + 1.5f * rowHeight), own);
     }
 }

@@ -7,6 +7,7 @@
 #include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UIPalette.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace
 {
 
 const float kMinimumAlpha = 0.001f;
+// The rank, the dashes of an empty entry and the column titles are dimmer
+// than an entry's own texts, yet each reads at 4.5:1 or more on black as
+// drawn: the own rows' texts are lifted by what their row's alpha takes.
+// The dashes, thin strokes that never reach full coverage on a small
+// screen, are in the entries' lighter pink.
+const float kRankAlpha = 0.9f;
+const float kEmptyRankAlpha = 0.82f;
+const float kDashAlpha = 0.9f;
+const float kTitleAlpha = 0.86f;
 
 // Centred on x, like every text of a row, but kept inside the page (half a
 // page either side of the row's middle, less a small margin): the face may be
@@ -65,12 +75,15 @@ LeaderboardSingleElement::LeaderboardSingleElement(int columnSet, HighScores::IT
     lines.push_back(LinotypeLine("a", Vector2(-2000.0f, 0.0f), 10000.0f, Color(0, 0, 0, 0)));
     lines.push_back(LinotypeLine("a", Vector2(2000.0f - anchorWidth, 0.0f), 10000.0f, Color(0, 0, 0, 0)));
 
+    const float rowAlpha = kind == Kind::Global ? 1.0f : kOwnRowAlpha;
+    auto dimmed = [rowAlpha](Color colour, float alpha)
+    { return colour.ScaleAlpha(std::min(1.0f, alpha / rowAlpha)); };
     if (table)
     {
         std::string rank = kind == Kind::Best     ? "Top"
                            : kind == Kind::Latest ? "New"
                                                   : std::to_string(index + 1);
-        Place(font, lines, rank, UIPalette[9].ScaleAlpha(empty ? 0.5f : 0.68f),
+        Place(font, lines, rank, dimmed(UIPalette[9], empty ? kEmptyRankAlpha : kRankAlpha),
               Vector2(-282.0f * scale, 0.0f), halfPage);
     }
 
@@ -84,7 +97,7 @@ LeaderboardSingleElement::LeaderboardSingleElement(int columnSet, HighScores::IT
         for (int c = 0; c < 3; ++c)
         {
             texts[c] = titles[set][c];
-            colours[c] = UIPalette[9].ScaleAlpha(0.86f);
+            colours[c] = UIPalette[9].ScaleAlpha(kTitleAlpha);
         }
     }
     else if (empty)
@@ -93,7 +106,7 @@ LeaderboardSingleElement::LeaderboardSingleElement(int columnSet, HighScores::IT
         for (int c = 0; c < 3; ++c)
         {
             texts[c] = dashes[set][c];
-            colours[c] = UIPalette[10].ScaleAlpha(0.5f);
+            colours[c] = dimmed(UIPalette[8], kDashAlpha);
         }
     }
     else if (set == 0)

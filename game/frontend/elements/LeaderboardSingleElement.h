@@ -25,6 +25,9 @@ public:
         };
     };
 
+    // The player's own rows (best and latest) are drawn at this alpha.
+    static constexpr float kOwnRowAlpha = 0.9f;
+
     // columnSet 0: name, score, waves; 1: kills, time taken, date. Without a
     // table the row holds the column titles. The table is read now only.
     LeaderboardSingleElement(int columnSet, HighScores::ITopScore* table, int kind, int index, float scale,
