@@ -27,9 +27,8 @@ struct LineShape
 struct Line
 {
     LineShape::Enum shape;
-    int wave; // Wave: its number, speed scale and rotation kind
+    int wave; // Wave: its number, speed scale and rotation kind (last)
     float speedScale;
-    Rotation rotationKind;
     int delay; // before the line's first record
     int count;
     Kind kind;
@@ -38,32 +37,18 @@ struct Line
     int pairDelay; // Fan: before the second of a pair
     float angle, half, rMin, rMax;
     float angleStep, radiusStep; // Run: from angle and rMin; Fan: angleStep
+    Rotation rotationKind = Rotation::None;
 };
 
 constexpr Line Wave(int wave, float speedScale, Rotation rotationKind)
 {
-    return Line{LineShape::Wave, wave, speedScale, rotationKind, 0, 0, Kind::Peon, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return Line{LineShape::Wave, wave, speedScale, 0, 0, Kind::Peon, 0, 0, 0, 0, 0, 0, 0, 0, 0, rotationKind};
 }
 
 constexpr Line Group(int delay, int count, Kind kind, int interval, float angle, float half, float rMin,
                      float rMax)
 {
-    return Line{LineShape::Group,
-                0,
-                0,
-                Rotation::None,
-                delay,
-                count,
-                kind,
-                interval,
-                0,
-                0,
-                angle,
-                half,
-                rMin,
-                rMax,
-                0,
-                0};
+    return Line{LineShape::Group, 0, 0, delay, count, kind, interval, 0, 0, angle, half, rMin, rMax, 0, 0};
 }
 
 // One enemy in a sector and distance range.
