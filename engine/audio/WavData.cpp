@@ -1,5 +1,6 @@
 #include "engine/audio/WavData.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
 
@@ -12,40 +13,67 @@ namespace Audio
 
 namespace
 {
-uint32_t ReadU32(const uint8_t* at)
+// The canonical header's fields in file order.
+struct Header
 {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    char riff[4];
+    uint32_t riffSize;
+    char wave[4];
+    char fmt[4];
+    uint32_t formatSize;
+    int16_t formatTag;
+    int16_t channels;
+    uint32_t sampleRate;
+    uint32_t byteRate;
+    int16_t blockAlign;
+    int16_t bitsPerSample;
+    char data[4];
+    uint32_t dataSize;
+};
+
+// False when the bytes are shorter than the header.
+bool ReadHeader(const uint8_t* bytes, int size, Header& header)
+{
+    IO::FieldReader fields(bytes, size);
+    fields.ReadBytes(header.riff, 4);
+    fields.Read(header.riffSize);
+    fields.ReadBytes(header.wave, 4);
+    fields.ReadBytes(header.fmt, 4);
+    fields.Read(header.formatSize);
+    fields.Read(header.formatTag);
+    fields.Read(header.channels);
+    fields.Read(header.sampleRate);
+    fields.Read(header.byteRate);
+    fields.Read(header.blockAlign);
+    fields.Read(header.bitsPerSample);
+    fields.ReadBytes(header.data, 4);
+    fields.Read(header.dataSize);
+    return !fields.Failed();
 }
 
-int16_t ReadI16(const uint8_t* at)
-{
-    return int16_t(uint16_t(at[0] | at[1] << 8));
-}
-
-bool HasTag(const uint8_t* at, const char* tag)
+bool HasTag(const char* at, const char* tag)
 {
     return std::memcmp(at, tag, 4) == 0;
 }
 
 // Null when the header is acceptable, else what is wrong with it.
-const char* Check(const uint8_t* bytes, int size)
+const char* Check(const uint8_t* bytes, int size, Header& header)
 {
-    if (size < WavData::kHeaderSize)
+    if (!ReadHeader(bytes, size, header))
         return "is shorter than the 44-byte header";
-    if (!HasTag(bytes, "RIFF"))
+    if (!HasTag(header.riff, "RIFF"))
         return "does not start with \"RIFF\"";
-    if (!HasTag(bytes + 12, "fmt "))
+    if (!HasTag(header.fmt, "fmt "))
         return "has no \"fmt \" chunk at byte 12";
-    if (ReadU32(bytes + 16) != 16)
+    if (header.formatSize != 16)
         return "has a format chunk that is not 16 bytes";
-    const int channels = ReadI16(bytes + 22);
-    if (channels != 1 && channels != 2)
+    if (header.channels != 1 && header.channels != 2)
         return "has neither one nor two channels";
-    if (ReadU32(bytes + 24) == 0 || ReadU32(bytes + 24) > 1000000)
+    if (header.sampleRate == 0 || header.sampleRate > 1000000)
         return "has a sample rate outside 1..1000000 Hz";
-    if (ReadI16(bytes + 34) != 16)
+    if (header.bitsPerSample != 16)
         return "does not hold 16-bit samples";
-    if (!HasTag(bytes + 36, "data"))
+    if (!HasTag(header.data, "data"))
         return "has no \"data\" chunk at byte 36";
     return nullptr;
 }
@@ -53,7 +81,8 @@ const char* Check(const uint8_t* bytes, int size)
 
 WavData* WavData::Parse(uint8_t* bytes, int size, std::string const& name)
 {
-    const char* problem = bytes ? Check(bytes, size) : "is empty";
+    Header header;
+    const char* problem = bytes ? Check(bytes, size, header) : "is empty";
     if (problem)
     {
         Log::Error("audio", "\"%s\" %s", name.c_str(), problem);
@@ -62,11 +91,11 @@ WavData* WavData::Parse(uint8_t* bytes, int size, std::string const& name)
     }
     WavData* wav = new WavData();
     wav->bytes = bytes;
-    wav->channels = ReadI16(bytes + 22);
-    wav->sampleRate = int(ReadU32(bytes + 24));
+    wav->channels = header.channels;
+    wav->sampleRate = int(header.sampleRate);
     // A data size beyond the file would read past the buffer: keep what is
     // there, in whole frames.
-    const uint32_t declared = ReadU32(bytes + 40);
+    const uint32_t declared = header.dataSize;
     const uint32_t present = uint32_t(size - kHeaderSize);
     const uint32_t dataSize = declared > present ? present : declared;
     const uint32_t frameBytes = uint32_t(2 * wav->channels);

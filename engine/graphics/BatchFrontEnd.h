@@ -17,6 +17,12 @@ namespace Vexel
 namespace Graphics
 {
 
+// What a batch and its layers draw under unless told otherwise.
+inline Transform2D IdentityTransform()
+{
+    return Transform2D(Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
+}
+
 // Impl: Draw(Transform2D const&), with Transform2D::None pushing no matrix.
 template <class Interface, class Impl> class BatchFrontEnd : public Interface
 {

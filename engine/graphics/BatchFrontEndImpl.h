@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/graphics/BatchFrontEnd.h"
-#include "engine/graphics/LayeredBatch.h"
 
 namespace Vexel
 {

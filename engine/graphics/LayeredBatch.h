@@ -14,6 +14,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/BatchFrontEnd.h"
 #include "engine/graphics/GeometryBuffer.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/Texture.h"
@@ -27,11 +28,6 @@ namespace Vexel
 {
 namespace Graphics
 {
-
-inline Transform2D IdentityTransform()
-{
-    return Transform2D(Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
-}
 
 // Binds and sets the blend mode only where they differ from what is current.
 inline void MakeCurrent(Texture const& texture, int blendMode, Texture& currentTexture, int& currentBlend)

@@ -1,5 +1,6 @@
 #include "engine/graphics/PvrReader.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/graphics/GL.h"
 
 #include <algorithm>
@@ -20,13 +21,18 @@ uint64_t PvrReader::PvrtcByteCount(uint32_t width, uint32_t height, uint32_t bit
 
 bool PvrReader::Read(const uint8_t* data, size_t size, bool allowCompressed, TextureImage& image)
 {
-    if (!data || size < kMinHeaderLength || ReadLittleEndian32(data + 44) != kTag)
+    if (!data || size < kMinHeaderLength)
         return false;
-    const uint32_t headerLength = ReadLittleEndian32(data);
-    const uint32_t height = ReadLittleEndian32(data + 4);
-    const uint32_t width = ReadLittleEndian32(data + 8);
-    const uint32_t bitsPerPixel = ReadLittleEndian32(data + 24);
-    const bool hasAlpha = (data[40] & 1) != 0;
+    // The header's words in file order, up to the tag.
+    uint32_t headerLength = 0, height = 0, width = 0, mipmapCount = 0, flags = 0, dataLength = 0;
+    uint32_t bitsPerPixel = 0, redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0, tag = 0;
+    IO::FieldReader header(data, int(kMinHeaderLength));
+    for (uint32_t* word : {&headerLength, &height, &width, &mipmapCount, &flags, &dataLength, &bitsPerPixel,
+                           &redMask, &greenMask, &blueMask, &alphaMask, &tag})
+        header.Read(*word);
+    if (tag != kTag)
+        return false;
+    const bool hasAlpha = (alphaMask & 1) != 0;
     if (headerLength < kMinHeaderLength || width == 0 || height == 0)
         return false;
     if (width > kMaxTexturePixelBytes || height > kMaxTexturePixelBytes || bitsPerPixel > 32)

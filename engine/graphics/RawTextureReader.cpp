@@ -1,5 +1,6 @@
 #include "engine/graphics/RawTextureReader.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/graphics/GL.h"
 
 #include <lzma.h>
@@ -48,7 +49,14 @@ bool Unpack(const uint8_t* stream, size_t size, std::vector<uint8_t>& out)
 {
     if (size < kStreamHeaderSize)
         return false;
-    const uint64_t unpackedSize = ReadLittleEndian64(stream + 5);
+    // The properties byte, the dictionary size and the unpacked size.
+    uint8_t properties = 0;
+    uint32_t dictionary = 0;
+    uint64_t unpackedSize = 0;
+    IO::FieldReader header(stream, int(kStreamHeaderSize));
+    header.Read(properties);
+    header.Read(dictionary);
+    header.Read(unpackedSize);
     // All ones means "size not stated".
     if (unpackedSize == UINT64_MAX || unpackedSize < kImageHeaderSize || unpackedSize > kMaxUnpackedSize)
         return false;
@@ -58,7 +66,6 @@ bool Unpack(const uint8_t* stream, size_t size, std::vector<uint8_t>& out)
     // costs nothing for a small image, and a hostile 4 GiB claim cannot
     // make us allocate it.
     std::vector<uint8_t> patched(stream, stream + size);
-    const uint32_t dictionary = ReadLittleEndian32(stream + 1);
     const uint64_t needed = std::max<uint64_t>(kMinDictionary, unpackedSize);
     if (dictionary > needed)
     {
@@ -120,16 +127,17 @@ bool RawTextureReader::LookUpFormat(uint32_t formatCode, TextureImage& image)
 
 bool RawTextureReader::Read(const uint8_t* data, size_t size, TextureImage& image)
 {
-    if (!data || size < 8 || ReadLittleEndian32(data) != kMagic)
+    uint32_t magic = 0;
+    if (!data || size < 8 || !IO::FieldReader(data, 4).Read(magic) || magic != kMagic)
         return false;
     std::vector<uint8_t> unpacked;
     if (!Unpack(data + 4, size - 4, unpacked) || unpacked.size() < kImageHeaderSize)
         return false;
 
-    const uint32_t width = ReadLittleEndian32(unpacked.data());
-    const uint32_t height = ReadLittleEndian32(unpacked.data() + 4);
-    const uint32_t formatCode = ReadLittleEndian32(unpacked.data() + 8);
-    const uint32_t bytesPerPixel = ReadLittleEndian32(unpacked.data() + 12);
+    uint32_t width = 0, height = 0, formatCode = 0, bytesPerPixel = 0;
+    IO::FieldReader header(unpacked.data(), int(kImageHeaderSize));
+    for (uint32_t* word : {&width, &height, &formatCode, &bytesPerPixel})
+        header.Read(*word);
 
     TextureImage result;
     if (!LookUpFormat(formatCode, result))

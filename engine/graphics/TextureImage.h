@@ -33,22 +33,3 @@ const uint64_t kMaxTexturePixelBytes = uint64_t(8192) * 8192 * 4;
 
 } // namespace Graphics
 } // namespace Vexel
-
-namespace Vexel
-{
-namespace Graphics
-{
-
-// Little-endian words of file headers; the caller checks the bounds.
-inline uint32_t ReadLittleEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline uint64_t ReadLittleEndian64(const uint8_t* p)
-{
-    return uint64_t(ReadLittleEndian32(p)) | (uint64_t(ReadLittleEndian32(p + 4)) << 32);
-}
-
-} // namespace Graphics
-} // namespace Vexel

@@ -2,6 +2,7 @@
 // their first bytes name, and its pixels uploaded to GL on the main thread.
 #include "engine/graphics/TextureReference.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
@@ -98,12 +99,15 @@ void TextureReference::Decode(const uint8_t* data, int size)
         impl->state.store(TextureState::NoData);
         return;
     }
-    const uint32_t magic = ReadLittleEndian32(data);
+    // The first word names the format, except for PVR, whose tag is at byte 44.
+    IO::FieldReader header(data, size);
+    uint32_t magic = 0, pvrTag = 0;
+    header.Read(magic);
     if (magic == kRawMagic)
         DecodeRaw(data, size);
     else if (magic == kPngMagic || magic == kPngMagicSwapped)
         DecodePng(data, size);
-    else if (size >= 48 && ReadLittleEndian32(data + 44) == PvrReader::kTag)
+    else if (size >= 48 && header.Skip(40) && header.Read(pvrTag) && pvrTag == PvrReader::kTag)
         DecodePvr(data, size);
     // Anything else stays in state 1.
 }

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "game/simulation/SpawnList.h"
+#include "game/simulation/WaveRotation.h"
 
 const int kDesignedLevelCount = 64;
 
 struct DesignedLevelStyle
 {
     float speedScale; // 1.0 unless the level says otherwise
-    int rotationKind; // 4 unless the level says otherwise (PickWaveRotation)
+    int rotationKind; // WaveRotation: Any unless the level says otherwise
 };
 
 // Appends the groups of level 0..63 in script order and sets `style`; any

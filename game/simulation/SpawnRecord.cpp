@@ -1,22 +1,10 @@
 #include "game/simulation/SpawnRecord.h"
 
+#include "engine/core/FieldReader.h"
+#include "engine/core/FieldWriter.h"
 #include "game/simulation/Packing.h"
 
-namespace
-{
-
-void PutU16(uint8_t* out, uint16_t value)
-{
-    out[0] = static_cast<uint8_t>(value & 0xFF);
-    out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint16_t GetU16(const uint8_t* in)
-{
-    return static_cast<uint16_t>(in[0] | (in[1] << 8));
-}
-
-} // namespace
+#include <cstring>
 
 SpawnRecord::SpawnRecord()
     : radiusMin(0), radiusMax(0), angleStart(0), angleWidth(0), delay(0), speed(0), interval(0), count(0),
@@ -65,34 +53,37 @@ SpawnRecord::SpawnRecord(uint16_t delay, float centreDegrees, float widthDegrees
 
 void SpawnRecord::ToBytes(uint8_t out[kBytes]) const
 {
-    PutU16(out + 0, radiusMin);
-    PutU16(out + 2, radiusMax);
-    out[4] = angleStart;
-    out[5] = angleWidth;
-    PutU16(out + 6, delay);
-    out[8] = speed;
-    out[9] = interval;
-    out[10] = count;
-    out[11] = kind;
-    out[12] = reserved;
-    out[13] = countdown;
-    PutU16(out + 14, startTick);
+    Vexel::IO::FieldWriter fields;
+    fields.Write(radiusMin);
+    fields.Write(radiusMax);
+    fields.Write(angleStart);
+    fields.Write(angleWidth);
+    fields.Write(delay);
+    fields.Write(speed);
+    fields.Write(interval);
+    fields.Write(count);
+    fields.Write(kind);
+    fields.Write(reserved);
+    fields.Write(countdown);
+    fields.Write(startTick);
+    std::memcpy(out, fields.Bytes().data(), kBytes);
 }
 
 SpawnRecord SpawnRecord::FromBytes(const uint8_t in[kBytes])
 {
     SpawnRecord record;
-    record.radiusMin = GetU16(in + 0);
-    record.radiusMax = GetU16(in + 2);
-    record.angleStart = in[4];
-    record.angleWidth = in[5];
-    record.delay = GetU16(in + 6);
-    record.speed = in[8];
-    record.interval = in[9];
-    record.count = in[10];
-    record.kind = in[11];
-    record.reserved = in[12];
-    record.countdown = in[13];
-    record.startTick = GetU16(in + 14);
+    Vexel::IO::FieldReader fields(in, kBytes);
+    fields.Read(record.radiusMin);
+    fields.Read(record.radiusMax);
+    fields.Read(record.angleStart);
+    fields.Read(record.angleWidth);
+    fields.Read(record.delay);
+    fields.Read(record.speed);
+    fields.Read(record.interval);
+    fields.Read(record.count);
+    fields.Read(record.kind);
+    fields.Read(record.reserved);
+    fields.Read(record.countdown);
+    fields.Read(record.startTick);
     return record;
 }

@@ -5,7 +5,7 @@
 // The 16 bytes are written raw into the saved game, so the field layout is a
 // file format (little-endian): radii at 0 and 2, angles at 4 and 5, delay at
 // 6, speed 8, interval 9, count 10, kind 11, reserved 12, countdown 13 and
-// start tick 14. ToBytes/FromBytes give that form on any host.
+// start tick 14. ToBytes/FromBytes give that form, field by field.
 //
 // Angles given to the constructors are degrees; radii are world units from
 // the planet centre (packed with PackRadius, so 40..1064). A record whose

@@ -43,17 +43,17 @@ uint8_t PickWaveRotation(int rotationKind, Vexel::Random* random)
 {
     switch (rotationKind)
     {
-    case 1:
+    case WaveRotation::Half:
         return 128;
-    case 2:
+    case WaveRotation::HalfOrNone:
         if (random == nullptr)
             return 0;
         return random->Next(0, 127) > 63 ? 128 : 0;
-    case 3:
+    case WaveRotation::Quarters:
         if (random == nullptr)
             return 0;
         return static_cast<uint8_t>((random->Next(0, 127) / 32) * 64);
-    case 4:
+    case WaveRotation::Any:
         if (random == nullptr)
             return 0;
         return static_cast<uint8_t>(random->Next(0, 255));
@@ -64,7 +64,7 @@ uint8_t PickWaveRotation(int rotationKind, Vexel::Random* random)
 
 void AppendWave(SpawnList& list, int level, Vexel::Random* random, bool rotate, float difficultyFactor)
 {
-    DesignedLevelStyle style = {1.0f, 4};
+    DesignedLevelStyle style = {1.0f, WaveRotation::Any};
     uint16_t offset = ExpandSpawnList(list);
     size_t first = list.size();
     AppendDesignedLevelGroups(list, level, style);
@@ -76,7 +76,7 @@ void AppendWave(SpawnList& list, int level, Vexel::Random* random, bool rotate, 
 void AppendTutorialWave(SpawnList& list, int step)
 {
     SpawnList wave;
-    DesignedLevelStyle style = {1.0f, 0};
+    DesignedLevelStyle style = {1.0f, WaveRotation::None};
     if (!AppendTutorialGroups(wave, step, style))
         return;
     uint16_t offset = ExpandSpawnList(list);

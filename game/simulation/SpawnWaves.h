@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/simulation/SpawnList.h"
+#include "game/simulation/WaveRotation.h"
 
 #include <cstdint>
 
@@ -21,9 +22,8 @@ void AppendWave(SpawnList& list, int level, Vexel::Random* random, bool rotate, 
 // the list untouched (not even expanded).
 void AppendTutorialWave(SpawnList& list, int step);
 
-// A rotation in packed angle units: kind 1 a half turn, 2 a half turn or
-// none, 3 a quarter-turn multiple, 4 any of 256 steps, anything else none.
-// Without a generator the drawn kinds give 0.
+// A rotation in packed angle units for a WaveRotation kind; any other kind
+// gives none. Without a generator the drawn kinds give 0.
 uint8_t PickWaveRotation(int rotationKind, Vexel::Random* random);
 
 // trunc(scale x 127.9 x factor) + 1 in single precision, kept in [1, 255].

@@ -1,6 +1,7 @@
 // The front end's constant tables, layout metrics, stream helpers and the
 // "More Games!" address rule.
 #include "engine/graphics/ReferenceTiles.h"
+#include "engine/graphics/TileId.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/pages/PageTable.h"
 #include "game/frontend/MainScreen.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -101,7 +104,7 @@ TEST(FrontEndTables, PageTitlesAndTitleKinds)
 
 TEST(FrontEndTables, TitleBarStylesStagesAndPictures)
 {
-    const int barTiles[3] = {185, 184, 183};
+    const int barTiles[3] = {TileId::TitleBarRed, TileId::TitleBarGreen, TileId::TitleBarBlue};
     const Color colours[3] = {Color(255, 127, 127, 255), Color(127, 255, 212, 255),
                               Color(127, 212, 255, 255)};
     for (int kind = 0; kind < 3; kind++)
@@ -125,8 +128,9 @@ TEST(FrontEndTables, TitleBarStylesStagesAndPictures)
         int id;
     };
     const Picture pictures[] = {
-        {LevelTile(0), 89},     {LevelTile(63), 152},   {GauntletTile(0), 169},
-        {GauntletTile(7), 176}, {GauntletTile(8), 168},
+        {LevelTile(0), TileId::FirstLevel},           {LevelTile(63), TileId::LastLevel},
+        {GauntletTile(0), TileId::FirstStagePicture}, {GauntletTile(7), TileId::LastStagePicture},
+        {GauntletTile(8), TileId::GauntletPicture},
     };
     for (Picture const& picture : pictures)
     {
@@ -136,7 +140,7 @@ TEST(FrontEndTables, TitleBarStylesStagesAndPictures)
     EXPECT_EQ(nullptr, LevelTile(64));
     EXPECT_EQ(nullptr, LevelTile(-1));
     EXPECT_EQ(nullptr, GauntletTile(9));
-    EXPECT_EQ(nullptr, MenuTile(186));
+    EXPECT_EQ(nullptr, MenuTile(TileId::Count));
     EXPECT_EQ(nullptr, MenuTile(-1));
 }
 

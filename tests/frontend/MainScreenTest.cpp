@@ -2,11 +2,12 @@
 // takes from the screen, page switching with its fades, the back key, and
 // the end of a game with its results and awards.
 #include "engine/core/BackKeyEvent.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEndTables.h"
+#include "game/play/TargetInputElement.h"
 #include "game/scores/HighScores.h"
 #include "game/simulation/SimulationView.h"
-#include "game/play/TargetInputElement.h"
 #include "game/simulation/Tutorial.h"
 #include "game/widgets/TitleBarText.h"
 #include "game/widgets/UITextureButton.h"
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 
 using FrontEndTest::MainScreenFixture;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 using Vexel::UI::UIManager;
 
@@ -105,7 +107,7 @@ TEST_F(MainScreenTest, LaterStartsShowTheTitlePage)
     EXPECT_EQ(0, Sim().GetMode());
     EXPECT_EQ(MusicTrack::Menu, MusicHeading());
     EXPECT_EQ("Cobalt Keep", Title());
-    EXPECT_EQ(183, TitleTile());
+    EXPECT_EQ(TileId::TitleBarBlue, TitleTile());
     EXPECT_EQ(-2000000001, UIManager::GetElementLayer(game));
     EXPECT_EQ(0, UIManager::GetElementLayer(screen));
     EXPECT_EQ(10u, screen->GetFixedButtons().size());

@@ -1,11 +1,13 @@
 // The small menu elements: the menu beep, the spinner, the scaling container
 // and the calibration line, headless (recording batches and GL seam).
 #include "engine/core/VectorMath.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIManager.h"
-#include "game/frontend/elements/CalibrationLineElement.h"
 #include "game/frontend/FrontEndTables.h"
 #include "game/frontend/MenuBeepHelper.h"
+#include "game/frontend/elements/CalibrationLineElement.h"
 #include "game/frontend/elements/ScaleElement.h"
 #include "game/frontend/elements/WaitingRotatorElement.h"
 #include "game/scores/GamePrefs.h"
@@ -21,6 +23,8 @@ using FrontEndTest::ExpectNear;
 using FrontEndTest::Quad;
 using FrontEndTest::RecordingBatch;
 using FrontEndTest::SoundLog;
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 
@@ -121,8 +125,8 @@ TEST(WaitingRotator, BrightnessWaveAndBlades)
     {
         Quad const& q = batch.quads[i];
         const float angle = step / 2.0f + step * float(i);
-        EXPECT_EQ(58u, q.tile->id);
-        EXPECT_EQ(2, q.blendMode);
+        EXPECT_EQ(uint32_t(TileId::GlowDot), q.tile->id);
+        EXPECT_EQ(BlendMode::Additive, q.blendMode);
         EXPECT_NEAR(angle, q.rotation, 1e-4f);
         ExpectNear(centre + Vector2(20.0f, 0.0f).Rotate(angle), q.position, "blade");
         ExpectNear(Vector2(40.0f, 7.2f), q.size, "blade size");
@@ -134,7 +138,7 @@ TEST(WaitingRotator, BrightnessWaveAndBlades)
     WaitingRotatorElement twelve(Centred(Vector2(100.0f, 100.0f)), Color(), &batch, true);
     twelve.Draw(Vexel::Rectangle(0.0f, 0.0f, 100.0f, 100.0f), 1.0f);
     ASSERT_EQ(12u, batch.quads.size());
-    EXPECT_EQ(66u, batch.quads[0].tile->id);
+    EXPECT_EQ(uint32_t(TileId::TrailRed), batch.quads[0].tile->id);
     EXPECT_NEAR(2.0f * kPi / 24.0f + kPi / 2.0f, batch.quads[0].rotation, 1e-4f);
     ExpectNear(Vector2(10.5f, 38.0f), batch.quads[0].size, "short blade");
 }
@@ -229,13 +233,13 @@ TEST_F(TiltFixture, CalibrationLineArrowAndFlatLook)
     ASSERT_EQ(9u, batch.quads.size());
     for (int i = 0; i < 5; i++)
     {
-        EXPECT_EQ(58u, batch.quads[i].tile->id);
+        EXPECT_EQ(uint32_t(TileId::GlowDot), batch.quads[i].tile->id);
         EXPECT_EQ(255, batch.quads[i].colour.a);
     }
     ExpectNear(centre + Vector2(0.0f, -0.36f * 480.0f), batch.quads[0].position, "arrow tip");
     ExpectNear(Vector2(0.09f, 0.25f) * 320.0f, batch.quads[0].size, "arrow tip size");
     ExpectNear(centre + Vector2(-32.0f, -0.26f * 480.0f), batch.quads[1].position, "barb");
-    EXPECT_EQ(0u, batch.quads[5].tile->id);
+    EXPECT_EQ(uint32_t(TileId::SoftLine), batch.quads[5].tile->id);
     EXPECT_EQ(165, batch.quads[5].colour.a); // 255 x 0.65
     ExpectNear(Vector2(320.0f * 0.092f, 1440.0f), batch.quads[5].size, "line");
     ExpectNear(centre + Vector2(32.0f, 32.0f), batch.quads[6].position, "side line");
@@ -248,7 +252,7 @@ TEST_F(TiltFixture, CalibrationLineArrowAndFlatLook)
     line.Draw(rect, 1.0f);
     ASSERT_EQ(4u, batch.quads.size());
     for (Quad const& q : batch.quads)
-        EXPECT_EQ(54u, q.tile->id);
+        EXPECT_EQ(uint32_t(TileId::SparkRed), q.tile->id);
     EXPECT_EQ(124, batch.quads[0].colour.a); // 255 x 0.75 = 191, x 0.65
 }
 

@@ -1,8 +1,10 @@
 // The name-entry drum: its alphabet, the start from the stored name, drags,
 // flicks and the snap to the nearest character, the name it writes, and what
 // it draws.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/RenderState.h"
+#include "engine/graphics/TileId.h"
 #include "game/frontend/elements/NumberSelectionElement.h"
 #include "game/scores/GamePrefs.h"
 #include "tests/frontend/FrontEndTestSupport.h"
@@ -16,6 +18,8 @@
 #include <string>
 
 using FrontEndTest::RecordingBatch;
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
 
@@ -274,11 +278,11 @@ TEST_F(NameDrumTest, DrawsItsBackgroundThenFiveCharactersOverIt)
     ASSERT_EQ(1u, batch.quads.size());
     FrontEndTest::Quad const& back = batch.quads[0];
     ASSERT_NE(nullptr, back.tile);
-    EXPECT_EQ(67u, back.tile->id);
+    EXPECT_EQ(uint32_t(TileId::NarrowShadow), back.tile->id);
     FrontEndTest::ExpectNear(Vector2(130.0f, 250.0f), back.position, "background centre");
     FrontEndTest::ExpectNear(Vector2(60.0f * 1.12f, kHeight * 1.08f), back.size, "background size");
     EXPECT_EQ(87, int(back.colour.a));
-    EXPECT_EQ(1, back.blendMode);
+    EXPECT_EQ(BlendMode::Alpha, back.blendMode);
     EXPECT_EQ(1, flush.first);
     EXPECT_EQ(1, flush.second);
 

@@ -1,28 +1,30 @@
 // The page builders and page contents headless: a main screen on the real UI
 // manager with fonts of fixed advances, its pages built into a PageBuild and
 // looked at element by element.
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/type/LinotypeBatch.h"
 #include "engine/ui/UIManager.h"
+#include "game/audio/GameMusic.h"
 #include "game/frontend/FrontEndTables.h"
-#include "game/frontend/pages/PageRules.h"
-#include "game/frontend/pages/PageTable.h"
-#include "game/frontend/text/HelpTexts.h"
-#include "game/frontend/elements/LeaderboardPageElement.h"
-#include "game/frontend/text/LevelDescriptions.h"
 #include "game/frontend/MainScreen.h"
 #include "game/frontend/MenuBeepHelper.h"
+#include "game/frontend/elements/LeaderboardPageElement.h"
 #include "game/frontend/elements/NumberSelectionElement.h"
 #include "game/frontend/elements/ScaleElement.h"
 #include "game/frontend/elements/TopScoresElement.h"
-#include "game/audio/GameMusic.h"
+#include "game/frontend/pages/PageRules.h"
+#include "game/frontend/pages/PageTable.h"
+#include "game/frontend/text/HelpTexts.h"
+#include "game/frontend/text/LevelDescriptions.h"
+#include "game/play/GameScreen.h"
 #include "game/scores/Awards.h"
 #include "game/scores/GamePrefs.h"
-#include "game/play/GameScreen.h"
+#include "game/widgets/TitleBarText.h"
 #include "game/widgets/UICheckButton.h"
 #include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UISlider.h"
 #include "game/widgets/UITextButton.h"
-#include "game/widgets/TitleBarText.h"
 #include "game/widgets/UITextureButton.h"
 #include "tests/frontend/FrontEndTestSupport.h"
 #include "tests/support/TempDirectory.h"
@@ -37,6 +39,8 @@
 #include <vector>
 
 using FrontEndTest::ExpectNear;
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::Element;
 
 namespace
@@ -184,7 +188,10 @@ TEST_F(PageBuilders, TitlePageHasFourTiltedBigButtons)
         Vector2 slot;
         int tile;
         int page;
-    } cases[] = {{{1, -1}, 87, 8}, {{-1, -1}, 86, 9}, {{-1, 1}, 85, 10}, {{1, 1}, 88, 11}};
+    } cases[] = {{{1, -1}, TileId::BigButtonQuickstart, 8},
+                 {{-1, -1}, TileId::BigButtonClassic, 9},
+                 {{-1, 1}, TileId::BigButtonGauntlet, 10},
+                 {{1, 1}, TileId::BigButtonSelect, 11}};
     for (size_t i = 0; i < 4; i++)
     {
         Element* e = b.elements[i];
@@ -211,13 +218,14 @@ TEST_F(PageBuilders, GauntletGridHoldsStagesInGridOrderWithBadges)
         Element* button = b.elements[size_t(2 * k)];
         Element* badge = b.elements[size_t(2 * k + 1)];
         const int item = GridOrder[k];
-        EXPECT_EQ(item == 8 ? 168 : 169 + item, TileOf(button)) << k;
+        EXPECT_EQ(item == 8 ? TileId::GauntletPicture : TileId::FirstStagePicture + item, TileOf(button))
+            << k;
         ExpectNear(Vector2(float(k % 3 - 1), float(k / 3 - 1)) * M().gridButtonCell + M().buttonShift,
                    Pos(button), "grid cell");
         ExpectNear(Pos(button) + button->GetSize() * Vector2(0.4f, -0.4f), Pos(badge), "badge corner");
         ExpectNear(Vector2(52.0f, 52.0f) * Cs(), badge->GetSize(), "badge size");
         // Nothing earned yet: the red badge with every star still to earn.
-        EXPECT_EQ(79, TileOf(badge)) << k;
+        EXPECT_EQ(TileId::BadgeNone, TileOf(badge)) << k;
         Award* award = AllAwards::GetGroupAward(item);
         EXPECT_EQ(std::to_string(award->GetMaxStars()) + "|", TextOf(badge)) << k;
     }
@@ -240,15 +248,15 @@ TEST_F(PageBuilders, LevelGridBadgesFollowTheStarsEarned)
         const char* text;
         Color colour;
     } cases[] = {
-        {0, 79, "2|", Color(255, 127, 127, 255)},
-        {1, 77, "", Color()},
-        {2, 76, "2|", Color(127, 212, 255, 255)},
+        {0, TileId::BadgeNone, "2|", Color(255, 127, 127, 255)},
+        {1, TileId::BadgeComplete, "", Color()},
+        {2, TileId::BadgeSome, "2|", Color(127, 212, 255, 255)},
     };
     for (auto const& c : cases)
     {
         Element* button = b.elements[size_t(2 * c.level)];
         Element* badge = b.elements[size_t(2 * c.level + 1)];
-        EXPECT_EQ(89 + c.level, TileOf(button));
+        EXPECT_EQ(TileId::FirstLevel + c.level, TileOf(button));
         EXPECT_EQ(c.tile, TileOf(badge)) << c.level;
         EXPECT_EQ(c.text, TextOf(badge)) << c.level;
         std::vector<UILinotypeElement*> numbers = Deep<UILinotypeElement>(badge);
@@ -310,15 +318,16 @@ TEST_F(PageBuilders, ActionRowsOfTheModeStageAndLevelPages)
     } cases[] = {
         {9,
          0,
-         {161, 165, 158},
+         {TileId::ButtonPlay, TileId::ButtonTips, TileId::ButtonLeaderboard},
          {{0, H / 2 - bh}, left + Vector2(0, H / 2 - 1.5f * bh), right + Vector2(0, H / 2 - 1.5f * bh)}},
         {8,
          0,
-         {161, 165, 158},
+         {TileId::ButtonPlay, TileId::ButtonTips, TileId::ButtonLeaderboard},
          {{0, H / 2 - bh}, left + Vector2(0, H / 2 - 1.5f * bh), right + Vector2(0, H / 2 - 1.5f * bh)}},
         {20,
          1,
-         {167, 164, 162, 165, 158},
+         {TileId::PlayLevel, TileId::ButtonEndless, TileId::ButtonPractice, TileId::ButtonTips,
+          TileId::ButtonLeaderboard},
          {{0, H / 2 - 1.5f * bh},
           left + Vector2(0, H / 2 - 1.5f * bh),
           right + Vector2(0, H / 2 - 1.5f * bh),
@@ -326,7 +335,7 @@ TEST_F(PageBuilders, ActionRowsOfTheModeStageAndLevelPages)
           right + Vector2(0, H / 2 - 2.5f * bh)}},
         {20,
          0,
-         {167, 164, 162, 165},
+         {TileId::PlayLevel, TileId::ButtonEndless, TileId::ButtonPractice, TileId::ButtonTips},
          {{0, H / 2 - 1.5f * bh},
           left + Vector2(0, H / 2 - 1.5f * bh),
           right + Vector2(0, H / 2 - 1.5f * bh),
@@ -380,15 +389,19 @@ TEST_F(PageBuilders, BindingByTileAndTheBackBeep)
     {
         int tile;
         int variant;
-    } cases[] = {{156, 1}, {161, 0}, {158, 0}, {165, 0}, {153, 0}};
+    } cases[] = {{TileId::ButtonBack, 1},
+                 {TileId::ButtonPlay, 0},
+                 {TileId::ButtonLeaderboard, 0},
+                 {TileId::ButtonTips, 0},
+                 {TileId::PillBlue, 0}};
     for (auto const& c : cases)
     {
-        auto* button = new UITextureButton(Vexel::UI::ElementLayout(), MenuTile(c.tile), Vector2(10, 10), 1,
-                                           screen->GetFirstBatch(), screen->GetSecondBatch(), true,
-                                           Color(255, 255, 255, 255), false);
+        auto* button = new UITextureButton(Vexel::UI::ElementLayout(), MenuTile(c.tile), Vector2(10, 10),
+                                           BlendMode::Alpha, screen->GetFirstBatch(),
+                                           screen->GetSecondBatch(), true, Color(255, 255, 255, 255), false);
         screen->BindButtonByTile(button);
         EXPECT_EQ(c.variant, MenuBeepHelper::Instance().GetVariant(button)) << c.tile;
-        EXPECT_EQ(c.tile == 153 ? 1u : 2u, button->Clicked.SubscriberCount()) << c.tile;
+        EXPECT_EQ(c.tile == TileId::PillBlue ? 1u : 2u, button->Clicked.SubscriberCount()) << c.tile;
         delete button;
     }
     // The leaderboard button opens the leaderboard.
@@ -413,19 +426,21 @@ TEST_F(PageBuilders, LevelDescriptionBlock)
         for (UITextureButton* b : buttons)
         {
             const int t = TileOf(b);
-            if (t >= 81 && t <= 83)
+            if (t >= TileId::AwardKills && t <= TileId::AwardPerfection)
                 stars.push_back(t);
-            else if (t == 84)
+            else if (t == TileId::DifficultyPip)
                 pips.push_back(t);
-            else if (t >= 89 && t <= 152)
+            else if (t >= TileId::FirstLevel && t <= TileId::LastLevel)
                 picture = t;
         }
         Award* award = AllAwards::GetAward(level);
         const std::vector<int> expected =
-            award->GetValue() >= 1 ? std::vector<int>{81, 82, 83} : std::vector<int>{82, 83};
+            award->GetValue() >= 1
+                ? std::vector<int>{TileId::AwardKills, TileId::AwardNoCannon, TileId::AwardPerfection}
+                : std::vector<int>{TileId::AwardNoCannon, TileId::AwardPerfection};
         EXPECT_EQ(expected, stars) << level;
         EXPECT_EQ(size_t(GetLevelDescription(level)->difficulty), pips.size()) << level;
-        EXPECT_EQ(89 + level, picture);
+        EXPECT_EQ(TileId::FirstLevel + level, picture);
         const std::string text = TextOf(block);
         EXPECT_NE(std::string::npos, text.find("Waves:|One|Duration:|")) << text;
         EXPECT_NE(std::string::npos, text.find(GetLevelDescription(level)->description)) << text;
@@ -447,14 +462,15 @@ TEST_F(PageBuilders, DifficultyPipsZigzagFromSix)
     {
         std::vector<Vector2> out;
         for (UITextureButton* b : Deep<UITextureButton>(block))
-            if (TileOf(b) == 84)
+            if (TileOf(b) == TileId::DifficultyPip)
                 out.push_back(Pos(b));
         return out;
     };
     std::vector<Vector2> row = pips(five), zigzag = pips(seven);
     ASSERT_EQ(size_t(LevelDescriptions[35].difficulty), row.size());
     ASSERT_EQ(size_t(LevelDescriptions[47].difficulty), zigzag.size());
-    const float pipW = MenuTile(84)->size.x * Cs(), pipH = MenuTile(84)->size.y * Cs();
+    const float pipW = MenuTile(TileId::DifficultyPip)->size.x * Cs(),
+                pipH = MenuTile(TileId::DifficultyPip)->size.y * Cs();
     for (size_t i = 1; i < row.size(); i++)
     {
         EXPECT_NEAR(pipW, row[i].x - row[i - 1].x, 1e-3f);
@@ -468,7 +484,7 @@ TEST_F(PageBuilders, DifficultyPipsZigzagFromSix)
     // Without an award only the two other stars, stacked about the middle.
     std::vector<UITextureButton*> stars;
     for (UITextureButton* b : Deep<UITextureButton>(five))
-        if (TileOf(b) >= 81 && TileOf(b) <= 83)
+        if (TileOf(b) >= TileId::AwardKills && TileOf(b) <= TileId::AwardPerfection)
             stars.push_back(b);
     ASSERT_EQ(2u, stars.size());
     EXPECT_NEAR(-Pos(stars[0]).y, Pos(stars[1]).y, 1e-3f);
@@ -500,12 +516,13 @@ TEST_F(PageBuilders, ThresholdFontOnTheKillStar)
 
         // On a star image of the award art, the number shrinks to fit the
         // star's dark disc, and on a star far larger keeps its size.
-        for (float image : {MenuTile(81)->size.x * Cs() * c.scale, 1000.0f})
+        for (float image : {MenuTile(TileId::AwardKills)->size.x * Cs() * c.scale, 1000.0f})
         {
             const Vector2 size(image, image);
             UITextureButton drawn(Vexel::UI::ElementLayout(Vexel::UI::ElementPosition(Vector2(0.0f, 0.0f), 0),
                                                            size + Vector2(8.0f, 8.0f), 1.0f, true),
-                                  MenuTile(81), size, 1, nullptr, nullptr, true, Color(), false);
+                                  MenuTile(TileId::AwardKills), size, BlendMode::Alpha, nullptr, nullptr,
+                                  true, Color(), false);
             screen->AddAwardThreshold(&drawn, c.award, c.scale);
             std::vector<UILinotypeElement*> fitted = Deep<UILinotypeElement>(&drawn);
             ASSERT_EQ(1u, fitted.size());
@@ -534,7 +551,7 @@ TEST_F(PageBuilders, StageBlocksAndTheFullGauntlet)
         Element* block = screen->MakeStageDescriptionBlock(stage, 0);
         int picture = -1;
         for (UITextureButton* b : Deep<UITextureButton>(block))
-            if (TileOf(b) >= 168 && TileOf(b) <= 176)
+            if (TileOf(b) >= TileId::GauntletPicture && TileOf(b) <= TileId::LastStagePicture)
                 picture = TileOf(b);
         const int row = stage > 8 ? 8 : stage;
         EXPECT_EQ(row == 8 ? 168 : 169 + row, picture) << stage;
@@ -556,13 +573,13 @@ TEST_F(PageBuilders, ResultsBlockCountsTheAwardsOfTheGame)
     std::vector<int> tiles;
     std::vector<float> xs;
     for (UITextureButton* b : Deep<UITextureButton>(block))
-        if (TileOf(b) >= 81 && TileOf(b) <= 83)
+        if (TileOf(b) >= TileId::AwardKills && TileOf(b) <= TileId::AwardPerfection)
         {
             tiles.push_back(TileOf(b));
             xs.push_back(Pos(b).x);
         }
-    EXPECT_EQ((std::vector<int>{81, 82, 83}), tiles);
-    const float starW = MenuTile(76)->size.x * Cs() * 1.5f;
+    EXPECT_EQ((std::vector<int>{TileId::AwardKills, TileId::AwardNoCannon, TileId::AwardPerfection}), tiles);
+    const float starW = MenuTile(TileId::BadgeSome)->size.x * Cs() * 1.5f;
     EXPECT_EQ((std::vector<float>{-starW, 0.0f, starW}), xs);
     delete block;
     // Level 0 has no kill star: two, centred.
@@ -571,7 +588,7 @@ TEST_F(PageBuilders, ResultsBlockCountsTheAwardsOfTheGame)
     ASSERT_NE(nullptr, block);
     xs.clear();
     for (UITextureButton* b : Deep<UITextureButton>(block))
-        if (TileOf(b) >= 81 && TileOf(b) <= 83)
+        if (TileOf(b) >= TileId::AwardKills && TileOf(b) <= TileId::AwardPerfection)
             xs.push_back(Pos(b).x);
     EXPECT_EQ((std::vector<float>{-starW / 2.0f, starW / 2.0f}), xs);
     delete block;
@@ -607,7 +624,7 @@ TEST_F(PageBuilders, InfoBlocksWithAndWithoutAPicture)
     ExpectNear(Vector2(0, 0), Pos(plain->GetChild(0)), "centred text");
     delete plain;
     const Vector2 size = M().textBlockSize;
-    Element* pictured = screen->MakeInfoBlock(MenuTile(177), size, "Text");
+    Element* pictured = screen->MakeInfoBlock(MenuTile(TileId::HelpStripBasic), size, "Text");
     ASSERT_EQ(2, pictured->GetChildCount());
     const float blockH = 640.0f * Cs();
     ExpectNear(Vector2(0, (size.y - blockH) / 2.0f), Pos(pictured->GetChild(0)), "picture at the top");
@@ -621,8 +638,15 @@ TEST_F(PageBuilders, HelpAndTipsPages)
     {
         int page;
         int tile;
-    } cases[] = {{30, -1},  {31, 80},  {36, -1},  {37, 177}, {38, 182},
-                 {39, 180}, {40, 179}, {41, 178}, {42, 181}};
+    } cases[] = {{30, -1},
+                 {31, TileId::AwardsHelp},
+                 {36, -1},
+                 {37, TileId::HelpStripBasic},
+                 {38, TileId::HelpStripSpawners},
+                 {39, TileId::HelpStripLanders},
+                 {40, TileId::HelpStripBuilders},
+                 {41, TileId::HelpStripBosses},
+                 {42, TileId::HelpStripSpawnerBosses}};
     for (auto const& c : cases)
     {
         PageBuild& b = Build(c.page);
@@ -638,8 +662,8 @@ TEST_F(PageBuilders, HelpAndTipsPages)
         std::string text;
     } tips[] = {{9, -1, kEndlessTip},
                 {8, -1, kEndlessTip},
-                {20, 89 + 12, GetLevelHint(12)},
-                {21, 168, kGauntletTip},
+                {20, TileId::FirstLevel + 12, GetLevelHint(12)},
+                {21, TileId::GauntletPicture, kGauntletTip},
                 {23, -2, ""}};
     screen->SetChosenLevel(12);
     screen->SetChosenStage(8);
@@ -668,20 +692,27 @@ TEST_F(PageBuilders, RowsOfTheOptionPages)
         std::vector<int> tiles;
         std::set<int> wide, gaps;
     } cases[] = {
-        {22, 1.1f, {"", "", "", "", "Surrender!"}, {-1, -1, -1, -1, 155}, {4}, {}},
-        {23, 1.0f, {"More Games!", "Audio", "Controls", "Information"}, {155, 153, 153, 154}, {0}, {0}},
-        {24, 1.0f, {"", "", "", "", "Calibrate!"}, {-1, -1, -1, -1, 154}, {4}, {}},
+        {22, 1.1f, {"", "", "", "", "Surrender!"}, {-1, -1, -1, -1, TileId::PillRed}, {4}, {}},
+        {23,
+         1.0f,
+         {"More Games!", "Audio", "Controls", "Information"},
+         {TileId::PillRed, TileId::PillBlue, TileId::PillBlue, TileId::PillGreen},
+         {0},
+         {0}},
+        {24, 1.0f, {"", "", "", "", "Calibrate!"}, {-1, -1, -1, -1, TileId::PillGreen}, {4}, {}},
         {28,
          1.32f,
          {"Know your enemy", "Score keeping", "Achievements", "Basic Shooting", "Lock Tactics",
           "Planet Cannon", "General strategy"},
-         {155, 153, 153, 153, 153, 153, 154},
+         {TileId::PillRed, TileId::PillBlue, TileId::PillBlue, TileId::PillBlue, TileId::PillBlue,
+          TileId::PillBlue, TileId::PillGreen},
          {},
          {}},
         {29,
          1.25f,
          {"How many??", "Basic enemies", "Spawners", "Landers", "Builders", "Bosses", "Spawner bosses"},
-         {153, 153, 153, 153, 153, 153, 153},
+         {TileId::PillBlue, TileId::PillBlue, TileId::PillBlue, TileId::PillBlue, TileId::PillBlue,
+          TileId::PillBlue, TileId::PillBlue},
          {},
          {}},
     };
@@ -767,7 +798,7 @@ TEST_F(PageBuilders, NameEntryWithAndWithoutAwards)
         EXPECT_NEAR((c.awards ? 390.0f : 440.0f) * Cs(), drums[0]->GetSize().y, 1e-3f);
         int separators = 0;
         for (UITextureButton* t : All<UITextureButton>(b.elements))
-            separators += TileOf(t) == 0 ? 1 : 0;
+            separators += TileOf(t) == TileId::SoftLine ? 1 : 0;
         EXPECT_EQ(4, separators);
         std::vector<UICheckButton*> online = All<UICheckButton>(b.elements);
         ASSERT_EQ(1u, online.size());
@@ -814,10 +845,10 @@ TEST_F(PageBuilders, ResultsPagesPlayTheirMusic)
         int mode;
         MusicTrack::Enum track;
         int tile;
-    } cases[] = {{3, 1, MusicTrack::Win, 75},
-                 {4, 1, MusicTrack::Menu, 74},
-                 {3, 3, MusicTrack::Menu, 75},
-                 {3, 4, MusicTrack::Menu, 75}};
+    } cases[] = {{3, 1, MusicTrack::Win, TileId::HeadlineSurvived},
+                 {4, 1, MusicTrack::Menu, TileId::HeadlineLost},
+                 {3, 3, MusicTrack::Menu, TileId::HeadlineSurvived},
+                 {3, 4, MusicTrack::Menu, TileId::HeadlineSurvived}};
     for (auto const& c : cases)
     {
         GameMusic::Reset();
@@ -831,7 +862,7 @@ TEST_F(PageBuilders, ResultsPagesPlayTheirMusic)
         EXPECT_EQ(c.track, track) << c.page << " after mode " << c.mode;
         // A dark plate under the headline's words, then the headline.
         ASSERT_EQ(2u, b.elements.size());
-        EXPECT_EQ(68, TileOf(b.elements[0]));
+        EXPECT_EQ(TileId::WideShadow, TileOf(b.elements[0]));
         EXPECT_EQ(c.tile, TileOf(b.elements[1]));
         ExpectNear(Vector2(0, -250.0f * Cs()), Pos(b.elements[1]), "results picture");
         ExpectNear(M().descriptionSize, b.elements[1]->GetSize(), "results picture size");

@@ -6,13 +6,14 @@
 // pages are built by the real main screen, and its element tree is walked as
 // it is drawn.
 #include "engine/core/Rectangle.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/TileId.h"
 #include "engine/graphics/type/LinotypeBatch.h"
 #include "engine/ui/Element.h"
 #include "game/frontend/pages/PageRules.h"
 #include "game/scores/Awards.h"
-#include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UICheckButton.h"
+#include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UISlider.h"
 #include "game/widgets/UITextButton.h"
 #include "game/widgets/UITextureButton.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 using FrontEndTest::MainScreenFixture;
+using Vexel::Graphics::BlendMode;
 using Vexel::UI::Element;
 
 namespace
@@ -106,14 +108,14 @@ bool ButtonArea(Element* e, Vexel::Rectangle const& rect, DrawnButton& out)
     {
         // Panels cut into slices; a settled page draws them at scale 1.
         BoundsBatch batch;
-        text->DrawBackground(&batch, rect.Center(), 1.0f, 1.0f, 1);
+        text->DrawBackground(&batch, rect.Center(), 1.0f, 1.0f, BlendMode::Alpha);
         name << "text button";
         out.area = batch.Bounds(rect);
     }
     else if (UICheckButton* check = dynamic_cast<UICheckButton*>(e))
     {
         BoundsBatch batch;
-        check->DrawBackground(&batch, rect.Center(), 1.0f, 1.0f, 1);
+        check->DrawBackground(&batch, rect.Center(), 1.0f, 1.0f, BlendMode::Alpha);
         name << "check button";
         out.area = batch.Bounds(rect);
     }

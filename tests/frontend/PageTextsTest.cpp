@@ -1,12 +1,15 @@
 // The help texts byte for byte, the results headings, the kill-threshold
 // fonts and the progress badges' looks.
+#include "engine/graphics/TileId.h"
 #include "game/frontend/Page.h"
-#include "game/frontend/text/HelpTexts.h"
 #include "game/frontend/pages/PageRules.h"
+#include "game/frontend/text/HelpTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -176,11 +179,11 @@ TEST(PageRules, ProgressBadges)
         bool number;
         Color colour;
     } cases[] = {
-        {3, 3, 77, false, Color()},                         // all earned
-        {4, 3, 77, false, Color()},                         // more than all still counts as all
-        {0, 3, 79, true, red},                              // none earned
-        {0, 27, 79, true, red},     {1, 3, 76, true, blue}, // some earned
-        {26, 27, 76, true, blue},
+        {3, 3, TileId::BadgeComplete, false, Color()}, // all earned
+        {4, 3, TileId::BadgeComplete, false, Color()}, // more than all still counts as all
+        {0, 3, TileId::BadgeNone, true, red},          // none earned
+        {0, 27, TileId::BadgeNone, true, red},         {1, 3, TileId::BadgeSome, true, blue}, // some earned
+        {26, 27, TileId::BadgeSome, true, blue},
     };
     for (auto const& c : cases)
     {

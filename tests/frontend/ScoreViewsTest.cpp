@@ -3,12 +3,13 @@
 // page (rows and columns, pages of ten, flicks, state, alignment).
 #include "engine/graphics/GL.h"
 #include "engine/graphics/RenderState.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/TileInfo.h"
 #include "game/frontend/elements/LeaderboardPageElement.h"
 #include "game/frontend/elements/LeaderboardVerticalPage.h"
-#include "game/frontend/text/ScoreTexts.h"
 #include "game/frontend/elements/TopScoresElement.h"
 #include "game/frontend/elements/WaitingRotatorElement.h"
+#include "game/frontend/text/ScoreTexts.h"
 #include "game/widgets/UILinotypeElement.h"
 #include "game/widgets/UIPalette.h"
 #include "game/widgets/UITextureButton.h"
@@ -26,6 +27,7 @@
 using FrontEndTest::FakeScoreTable;
 using FrontEndTest::RecordingBatch;
 using HighScores::GlobalScoreState;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -164,7 +166,7 @@ TEST_F(TopScoresTest, EntriesWithTheirScoresAndDetailsWherePlaced)
     auto* panel = dynamic_cast<UITextureButton*>(content->GetChild(0));
     ASSERT_NE(nullptr, panel);
     ASSERT_NE(nullptr, panel->GetTile());
-    EXPECT_EQ(68u, panel->GetTile()->id);
+    EXPECT_EQ(uint32_t(TileId::WideShadow), panel->GetTile()->id);
     FrontEndTest::ExpectNear(Vector2(720.0f, 264.0f), panel->GetSize(), "panel size");
 }
 

@@ -156,7 +156,7 @@ TEST_F(GameMusicTest, ATrackThatIsNotRepeatedPlaysOnceThenLetsTheQueueGoOn)
 
 TEST_F(GameMusicTest, AChangeFadesOutThenStartsThePendingTrackAndFadesItIn)
 {
-    PlayingAtFullLevel(0);
+    PlayingAtFullLevel(MusicTrack::Menu);
     GameMusic::Play(MusicTrack::InGame, true, 0.5f, 2.0f);
     EXPECT_EQ(GameMusic::GetCurrentTrack(), MusicTrack::Menu);
     EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::InGame);
@@ -191,7 +191,7 @@ TEST_F(GameMusicTest, AChangeFadesOutThenStartsThePendingTrackAndFadesItIn)
 
 TEST_F(GameMusicTest, PlayingTheCurrentTrackReversesAFadeOutAndCancelsThePendingOne)
 {
-    PlayingAtFullLevel(0);
+    PlayingAtFullLevel(MusicTrack::Menu);
     GameMusic::Play(MusicTrack::Tutorial, true, 1.0f, 0.0f);
     for (int i = 0; i < 12; ++i)
         GameMusic::Update(1.0f / 30);
@@ -211,7 +211,7 @@ TEST_F(GameMusicTest, PlayingTheCurrentTrackReversesAFadeOutAndCancelsThePending
 
 TEST_F(GameMusicTest, ASecondChangeReplacesThePendingTrackAndItsRate)
 {
-    PlayingAtFullLevel(0);
+    PlayingAtFullLevel(MusicTrack::Menu);
     GameMusic::Play(MusicTrack::InGame, true, 4.0f, 0.0f);
     GameMusic::Play(MusicTrack::Win, false, 0.25f, 0.0f);
     EXPECT_EQ(GameMusic::GetPendingTrack(), MusicTrack::Win);
@@ -230,7 +230,7 @@ TEST_F(GameMusicTest, RestartStartsTheCurrentTrackAgainAndSwitchingSoundOnDoesIt
     GameMusic::Restart();
     EXPECT_TRUE(player.started.empty());
     EXPECT_TRUE(player.stops.empty());
-    PlayingAtFullLevel(1);
+    PlayingAtFullLevel(MusicTrack::InGame);
     GameMusic::Restart();
     ASSERT_EQ(player.stops.size(), 1u);
     EXPECT_EQ(player.stops[0], 1.0f); // (false, 1.0)
@@ -243,7 +243,7 @@ TEST_F(GameMusicTest, RestartStartsTheCurrentTrackAgainAndSwitchingSoundOnDoesIt
 
 TEST_F(GameMusicTest, TheSavedFormIs22LittleEndianBytesThatLoadBack)
 {
-    PlayingAtFullLevel(0);
+    PlayingAtFullLevel(MusicTrack::Menu);
     GameMusic::Play(MusicTrack::Tutorial, true, 2.0f, 0.75f);
     std::string saved = Saved();
     ASSERT_EQ(saved.size(), 22u);
@@ -278,7 +278,7 @@ TEST_F(GameMusicTest, LoadStopsTheMusicFirstAndStartsOnlyTracksMinusOneToThree)
     } cases[] = {{-1, nullptr}, {0, "Menu"}, {3, "Win"}, {4, nullptr}, {-2, nullptr}, {1000000, nullptr}};
     for (auto const& c : cases)
     {
-        PlayingAtFullLevel(1);
+        PlayingAtFullLevel(MusicTrack::InGame);
         size_t startedBefore = player.started.size(), stopsBefore = player.stops.size();
         std::istringstream in(SavedForm(0.5f, 0.25f, c.current, 1, 0.33f, -1, 0));
         GameMusic::Load(in);

@@ -74,7 +74,7 @@ TEST(GameSounds, NothingIsCreatedBeforeTheFirstPlayAndStopsBeforeThenDoNothing)
 TEST(GameSounds, IdsOutsideTheTablePlayNothingAndCreateNothing)
 {
     int before = CreatedCount();
-    for (int id : {-1, 9, 100, -100000})
+    for (int id : {-1, int(GameSound::Count), 100, -100000})
     {
         EXPECT_EQ(GameSounds::Play(id, 1.0f, 1.0f), -1) << id;
         EXPECT_EQ(GameSoundTable::Entry(id), nullptr) << id;
@@ -101,7 +101,7 @@ TEST(GameSounds, TheTableNamesTheGeneratedFilesWithTheirVoices)
         {"laserfire", 1, 130, true},
         {"sfx_menubeep", 2, 100, false},
     };
-    for (int id = 0; id < 9; ++id)
+    for (int id = 0; id < GameSound::Count; ++id)
     {
         // The effect is made at the first play, playing or not.
         GameSounds::Play(id, 0.0f, 1.0f);
@@ -124,14 +124,14 @@ TEST(GameSounds, SoundsWithoutJitterPlayAtExactlyTheirBaseTimesTheArguments)
 {
     Vexel::Random random(1, 123184);
     const float args[][2] = {{1.0f, 1.0f}, {0.65f, 0.9f}, {0.3f, 0.22f}, {1.2f, 1.2f}, {0.0f, 2.5f}};
-    for (int id = 5; id <= 8; ++id)
+    for (int id = GameSound::CannonCharge; id <= GameSound::MenuBeep; ++id)
     {
         GameSoundEntry const& e = *GameSoundTable::Entry(id);
         for (auto const& a : args)
         {
             float v, p;
             GameSoundTable::Jitter(e, random, a[0], a[1], v, p);
-            if (id == 6)
+            if (id == GameSound::CannonShot)
             {
                 // The cannon shot varies its pitch only.
                 EXPECT_EQ(v, 0.95f * a[0]);
@@ -152,7 +152,7 @@ TEST(GameSounds, SoundsWithoutJitterPlayAtExactlyTheirBaseTimesTheArguments)
 TEST(GameSounds, TheSmallExplosionVariesOverItsWholeRange)
 {
     Vexel::Random random(1, 123184);
-    GameSoundEntry const& e = *GameSoundTable::Entry(0);
+    GameSoundEntry const& e = *GameSoundTable::Entry(GameSound::SmallExplosion);
     float vMin = 10, vMax = 0, pMin = 10, pMax = 0;
     for (int i = 0; i < 4000; ++i)
     {
@@ -174,7 +174,7 @@ TEST(GameSounds, TheSmallExplosionVariesOverItsWholeRange)
 TEST(GameSounds, TheVolumeJitterIsDrawnBeforeThePitchJitter)
 {
     Vexel::Random random(1, 123184), reference(1, 123184);
-    GameSoundEntry const& e = *GameSoundTable::Entry(1);
+    GameSoundEntry const& e = *GameSoundTable::Entry(GameSound::HeavyExplosion);
     float v, p;
     GameSoundTable::Jitter(e, random, 2.0f, 0.5f, v, p);
     float first = reference.NextFloat(0.0f, e.volumeJitter);
@@ -197,7 +197,7 @@ TEST(GameSounds, TheMenuBeepPlaysSoundEightAtItsVariantsPitch)
     for (size_t i = 0; i < 5; ++i)
     {
         EXPECT_EQ(scope.observer.calls[i].what, "play");
-        EXPECT_EQ(scope.observer.calls[i].id, 8);
+        EXPECT_EQ(scope.observer.calls[i].id, GameSound::MenuBeep);
         EXPECT_EQ(scope.observer.calls[i].volume, 1.2f);
         EXPECT_EQ(scope.observer.calls[i].pitch, cases[i].pitch) << cases[i].variant;
     }

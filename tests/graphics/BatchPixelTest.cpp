@@ -110,22 +110,22 @@ TEST_F(BatchPixelTest, BlendModesOverTheBackground)
 {
     Sprites::TransientBatch batch(512);
     const Color paint(255, 0, 0, 128);
-    for (int mode = 0; mode < 4; ++mode)
+    for (int mode = BlendMode::Opaque; mode < BlendMode::Count; ++mode)
         batch.AddRegionSized(White(), Vexel::Rectangle(0, 0, 1, 1), Vector2(16.0f + 32.0f * mode, 64.0f),
                              Vector2(28, 100), paint, mode);
     batch.Draw();
-    EXPECT_EQ(RenderState::GetBlendMode(), 1);
+    EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Alpha);
     SaveFrame("batch_blend_modes");
 
     const double a = 128.0 / 255.0;
     auto mix = [&](int src, int dst) { return int(std::lround(src * a + dst * (1.0 - a))); };
-    const Rgb expected[4] = {
+    const Rgb expected[BlendMode::Count] = {
         {255, 0, 0},                                                                              // opaque
         {mix(255, kBackground.r), mix(0, kBackground.g), mix(0, kBackground.b)},                  // alpha
         {std::min(255, int(std::lround(255 * a)) + kBackground.r), kBackground.g, kBackground.b}, // additive
         {kBackground.r, 0, 0}, // multiplied
     };
-    for (int mode = 0; mode < 4; ++mode)
+    for (int mode = BlendMode::Opaque; mode < BlendMode::Count; ++mode)
         EXPECT_TRUE(Near(Probe(16 + 32 * mode, 64), expected[mode], 2)) << "mode " << mode;
     // Alpha and additive differ where the paint is: the additive one is brighter.
     EXPECT_GT(Probe(80, 64).r, Probe(48, 64).r);
@@ -141,7 +141,7 @@ TEST_F(BatchPixelTest, RotatedQuadCoversItsTurnedCorners)
     const Vector2 half(30, 12);
     Sprites::TransientBatch batch(16);
     batch.AddRegionSizedRotated(White(), rotation, Vexel::Rectangle(0, 0, 1, 1), centre, half * 2.0f, kWhite,
-                                0);
+                                BlendMode::Opaque);
     batch.Draw();
     SaveFrame("batch_rotated_quad");
 
@@ -191,18 +191,20 @@ TEST_F(BatchPixelTest, SpriteBatchOfThreeTextures)
     const Texture c = MakeTexture("batch-pixel-cyan.png", cyan, 2, 2);
     Sprites::TransientBatch batch(512);
     const Vexel::Rectangle whole(0, 0, 1, 1);
-    batch.AddRegionSized(a, whole, Vector2(24, 24), Vector2(40, 40), kWhite, 1);
-    batch.AddRegionSized(b, whole, Vector2(64, 24), Vector2(40, 40), kWhite, 1);
-    batch.AddRegionSized(c, whole, Vector2(104, 24), Vector2(40, 40), kWhite, 1);
+    batch.AddRegionSized(a, whole, Vector2(24, 24), Vector2(40, 40), kWhite, BlendMode::Alpha);
+    batch.AddRegionSized(b, whole, Vector2(64, 24), Vector2(40, 40), kWhite, BlendMode::Alpha);
+    batch.AddRegionSized(c, whole, Vector2(104, 24), Vector2(40, 40), kWhite, BlendMode::Alpha);
     // The top-left texel alone, stretched.
-    batch.AddRegionSized(a, Vexel::Rectangle(0, 0, 0.5f, 0.5f), Vector2(24, 70), Vector2(40, 40), kWhite, 1);
+    batch.AddRegionSized(a, Vexel::Rectangle(0, 0, 0.5f, 0.5f), Vector2(24, 70), Vector2(40, 40), kWhite,
+                         BlendMode::Alpha);
     // Drawn later: covers the yellow quad's lower half.
-    batch.AddRegionSized(c, whole, Vector2(64, 44), Vector2(40, 20), Color(255, 255, 255, 255), 1);
+    batch.AddRegionSized(c, whole, Vector2(64, 44), Vector2(40, 20), Color(255, 255, 255, 255),
+                         BlendMode::Alpha);
     batch.Draw();
 
     // And a geometry sprite through a geometry batch, below.
     const TileInfo tile(&b, 0, Vector2(40, 20), whole);
-    Geometry::Sprite sprite(tile, Vector2(94, 100), Color(255, 0, 255, 255), 0.0f, 1);
+    Geometry::Sprite sprite(tile, Vector2(94, 100), Color(255, 0, 255, 255), 0.0f, BlendMode::Alpha);
     Geometry::TransientBatch geometryBatch;
     geometryBatch.Add(&sprite);
     geometryBatch.Draw();

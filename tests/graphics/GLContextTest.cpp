@@ -80,7 +80,7 @@ void DrawAndCheckFrame(std::string const& label)
 
     // RGB 8 x 8 at 1:1: every texel lands on one pixel exactly.
     const Texture rgb8 = load("raw_rgb_8x8.raw");
-    DrawQuad(rgb8, 0, 2, 2, 8, 8, white);
+    DrawQuad(rgb8, BlendMode::Opaque, 2, 2, 8, 8, white);
     ASSERT_TRUE(rgb8.IsUploaded()) << label;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
@@ -99,39 +99,39 @@ void DrawAndCheckFrame(std::string const& label)
         Rgb (*expected)(int x, int y);
     };
     const FormatCase formats[] = {
-        {"raw_rgba_3x2.raw", 0,
+        {"raw_rgba_3x2.raw", BlendMode::Opaque,
          [](int x, int y) {
              return Rgb{TextureFiles::Value(x, y, 0), TextureFiles::Value(x, y, 1),
                         TextureFiles::Value(x, y, 2)};
          }},
-        {"raw_rgb_3x2.raw", 0,
+        {"raw_rgb_3x2.raw", BlendMode::Opaque,
          [](int x, int y) {
              return Rgb{TextureFiles::Value(x, y, 0), TextureFiles::Value(x, y, 1),
                         TextureFiles::Value(x, y, 2)};
          }},
         // Stored blue, green, red.
-        {"raw_bgr_3x2.raw", 0,
+        {"raw_bgr_3x2.raw", BlendMode::Opaque,
          [](int x, int y) {
              return Rgb{TextureFiles::Value(x, y, 2), TextureFiles::Value(x, y, 1),
                         TextureFiles::Value(x, y, 0)};
          }},
-        {"raw_luminance_alpha_3x2.raw", 0,
+        {"raw_luminance_alpha_3x2.raw", BlendMode::Opaque,
          [](int x, int y) {
              return Rgb{TextureFiles::Value(x, y, 0), TextureFiles::Value(x, y, 0),
                         TextureFiles::Value(x, y, 0)};
          }},
         // White vertices through an alpha texture over black: the alpha shows.
-        {"raw_alpha_3x2.raw", 1,
+        {"raw_alpha_3x2.raw", BlendMode::Alpha,
          [](int x, int y) {
              return Rgb{TextureFiles::Value(x, y, 0), TextureFiles::Value(x, y, 0),
                         TextureFiles::Value(x, y, 0)};
          }},
-        {"rgba_3x2.png", 0,
+        {"rgba_3x2.png", BlendMode::Opaque,
          [](int x, int y) {
              return Rgb{TextureFiles::Value(x, y, 0), TextureFiles::Value(x, y, 1),
                         TextureFiles::Value(x, y, 2)};
          }},
-        {"pvr32_4x2.pvr", 0,
+        {"pvr32_4x2.pvr", BlendMode::Opaque,
          [](int x, int y)
          {
              const int i = (y * 4 + x) * 4;
@@ -144,7 +144,7 @@ void DrawAndCheckFrame(std::string const& label)
         const Texture texture = load(format.file);
         const int w = texture.GetWidth();
         // A black backing for the alpha case.
-        DrawQuad(Texture::Empty, 0, float(left), 2, float(w), 2, Color(0, 0, 0, 255));
+        DrawQuad(Texture::Empty, BlendMode::Opaque, float(left), 2, float(w), 2, Color(0, 0, 0, 255));
         DrawQuad(texture, format.blendMode, float(left), 2, float(w), 2, white);
         ASSERT_TRUE(texture.IsUploaded()) << label << " " << format.file;
         for (int y = 0; y < 2; ++y)
@@ -165,12 +165,14 @@ void DrawAndCheckFrame(std::string const& label)
         Rgb expected;
     };
     const BlendCase blends[] = {
-        {0, Rgb{200, 100, 0}},
-        {1, Rgb{int(std::lround(200 * a + bg.r * (1 - a))), int(std::lround(100 * a + bg.g * (1 - a))),
-                int(std::lround(0 * a + bg.b * (1 - a)))}},
-        {2, Rgb{std::min(255, int(std::lround(200 * a + bg.r))),
-                std::min(255, int(std::lround(100 * a + bg.g))), int(std::lround(bg.b))}},
-        {3, Rgb{int(std::lround(200 * bg.r / 255.0)), int(std::lround(100 * bg.g / 255.0)), 0}},
+        {BlendMode::Opaque, Rgb{200, 100, 0}},
+        {BlendMode::Alpha,
+         Rgb{int(std::lround(200 * a + bg.r * (1 - a))), int(std::lround(100 * a + bg.g * (1 - a))),
+             int(std::lround(0 * a + bg.b * (1 - a)))}},
+        {BlendMode::Additive, Rgb{std::min(255, int(std::lround(200 * a + bg.r))),
+                                  std::min(255, int(std::lround(100 * a + bg.g))), int(std::lround(bg.b))}},
+        {BlendMode::Multiplicative,
+         Rgb{int(std::lround(200 * bg.r / 255.0)), int(std::lround(100 * bg.g / 255.0)), 0}},
     };
     for (BlendCase const& blend : blends)
     {
@@ -179,12 +181,12 @@ void DrawAndCheckFrame(std::string const& label)
         EXPECT_TRUE(Near(Probe(int(x) + 5, 19), blend.expected, 2))
             << label + " blend mode " + std::to_string(blend.mode);
     }
-    RenderState::SetBlendMode(1);
+    RenderState::SetBlendMode(BlendMode::Alpha);
 
     // A 20 x 10 quad rotated about its centre by a transform: points just
     // inside its corners are painted, points just outside are not.
     const Transform2D rotation(Vector2(70.0f, 40.0f), 0.6f, Vector2(1.0f, 1.0f));
-    DrawQuad(Texture::Empty, 0, -10, -5, 20, 10, Color(255, 255, 0, 255), rotation);
+    DrawQuad(Texture::Empty, BlendMode::Opaque, -10, -5, 20, 10, Color(255, 255, 0, 255), rotation);
     const Rgb yellow{255, 255, 0};
     for (Vector2 corner : {Vector2(10, 5), Vector2(-10, 5), Vector2(10, -5), Vector2(-10, -5)})
     {

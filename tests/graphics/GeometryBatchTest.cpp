@@ -107,7 +107,7 @@ TEST_F(GeometryBatchTest, TenPiecesOfOneTextureAndBlendAreOneDrawCall)
     std::vector<std::unique_ptr<StripPiece>> pieces;
     for (int i = 0; i < 10; ++i)
     {
-        pieces.emplace_back(new StripPiece(4, float(10 * i), texA, 1, &probe));
+        pieces.emplace_back(new StripPiece(4, float(10 * i), texA, BlendMode::Alpha, &probe));
         batch.Add(pieces.back().get());
     }
     batch.Draw();
@@ -125,7 +125,7 @@ TEST_F(GeometryBatchTest, TheSixtyFifthRunMovesToASecondImmediateBatch)
     std::vector<std::unique_ptr<StripPiece>> pieces;
     for (int i = 0; i < 65; ++i)
     {
-        pieces.emplace_back(new StripPiece(3, float(i), i % 2 ? texB : texA, 1, &probe));
+        pieces.emplace_back(new StripPiece(3, float(i), i % 2 ? texB : texA, BlendMode::Alpha, &probe));
         batch.Add(pieces.back().get());
     }
     batch.Draw();
@@ -150,7 +150,8 @@ TEST_F(GeometryBatchTest, TheSixtyFifthRunMovesToASecondImmediateBatch)
 TEST_F(GeometryBatchTest, AThreeHundredVertexStripIsHeldAndDrawnAfterItsBatch)
 {
     TransientBatch batch;
-    StripPiece before(3, 0, texA, 1, &probe), big(300, 1000, texB, 1, &probe), after(3, 10, texA, 1, &probe);
+    StripPiece before(3, 0, texA, BlendMode::Alpha, &probe), big(300, 1000, texB, 1, &probe),
+        after(3, 10, texA, 1, &probe);
     batch.Add(&before);
     batch.Add(&big);
     batch.Add(&after);
@@ -188,7 +189,7 @@ TEST_F(GeometryBatchTest, APieceDestroyedAfterAddIsStillDrawnOnce)
         recorder.Clear();
         Probe local;
         TransientBatch batch;
-        StripPiece* piece = new StripPiece(c.vertices, 0, texA, 1, &local, c.response);
+        StripPiece* piece = new StripPiece(c.vertices, 0, texA, BlendMode::Alpha, &local, c.response);
         batch.Add(piece);
         delete piece;
         batch.Draw();
@@ -201,7 +202,7 @@ TEST_F(GeometryBatchTest, APieceDestroyedAfterAddIsStillDrawnOnce)
 TEST_F(GeometryBatchTest, AHeldPieceResizedAndThenDestroyedDrawsNothing)
 {
     TransientBatch batch;
-    StripPiece* piece = new StripPiece(300, 0, texA, 1, &probe);
+    StripPiece* piece = new StripPiece(300, 0, texA, BlendMode::Alpha, &probe);
     batch.Add(piece);
     piece->Resize(200, 0); // its held result is stale now
     delete piece;
@@ -213,8 +214,8 @@ TEST_F(GeometryBatchTest, AHeldPieceResizedAndThenDestroyedDrawsNothing)
 TEST_F(GeometryBatchTest, AGeneratorAnsweringZeroLeavesNothingBehind)
 {
     TransientBatch batch;
-    StripPiece first(3, 0, texA, 1, &probe), nothing(8, 100, texA, 1, &probe, GenerationResponse::None),
-        last(3, 10, texA, 1, &probe);
+    StripPiece first(3, 0, texA, BlendMode::Alpha, &probe),
+        nothing(8, 100, texA, 1, &probe, GenerationResponse::None), last(3, 10, texA, 1, &probe);
     batch.Add(&first);
     batch.Add(&nothing);
     batch.Add(&last);
@@ -228,7 +229,7 @@ TEST_F(GeometryBatchTest, AGeneratorAnsweringZeroLeavesNothingBehind)
 TEST_F(GeometryBatchTest, AGeneratorLoweringItsCountDrawsOnlyWhatItWrote)
 {
     TransientBatch batch;
-    StripPiece lowered(10, 0, texA, 1, &probe), last(3, 50, texA, 1, &probe);
+    StripPiece lowered(10, 0, texA, BlendMode::Alpha, &probe), last(3, 50, texA, 1, &probe);
     lowered.lowerTo = 4;
     batch.Add(&lowered);
     batch.Add(&last);
@@ -241,30 +242,30 @@ TEST_F(GeometryBatchTest, AGeneratorLoweringItsCountDrawsOnlyWhatItWrote)
 TEST_F(GeometryBatchTest, DrawWithoutAddMakesNoCallAndKeepsTheBlendMode)
 {
     TransientBatch batch;
-    RenderState::SetBlendMode(2);
+    RenderState::SetBlendMode(BlendMode::Additive);
     recorder.Clear();
     batch.Draw();
     EXPECT_TRUE(recorder.GetCalls().empty());
-    EXPECT_EQ(RenderState::GetBlendMode(), 2);
+    EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Additive);
 }
 
 TEST_F(GeometryBatchTest, DrawRestoresTheBlendModeItFound)
 {
     TransientBatch batch;
-    StripPiece additive(3, 0, texA, 2, &probe), opaque(3, 0, texA, 0, &probe);
+    StripPiece additive(3, 0, texA, BlendMode::Additive, &probe), opaque(3, 0, texA, 0, &probe);
     batch.Add(&additive);
     batch.Add(&opaque);
     batch.Draw();
     EXPECT_EQ(BatchTest::Filter(BatchTest::Trace(recorder), {"blend", "draw", "enable", "disable"}),
               (std::vector<std::string>{"blend 770 1", "draw 5", "disable 3042", "blend 1 0", "draw 5",
                                         "enable 3042", "blend 770 771"}));
-    EXPECT_EQ(RenderState::GetBlendMode(), 1);
+    EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Alpha);
 }
 
 TEST_F(GeometryBatchTest, AKeptResultIsGeneratedOnceUntilResize)
 {
     TransientBatch batch;
-    StripPiece piece(4, 0, texA, 1, &probe);
+    StripPiece piece(4, 0, texA, BlendMode::Alpha, &probe);
     for (int frame = 0; frame < 3; ++frame)
     {
         batch.Add(&piece);
@@ -278,7 +279,7 @@ TEST_F(GeometryBatchTest, AKeptResultIsGeneratedOnceUntilResize)
     EXPECT_EQ(Draws().size(), 4u);
 
     Probe again;
-    StripPiece asking(4, 0, texA, 1, &again, GenerationResponse::Generated);
+    StripPiece asking(4, 0, texA, BlendMode::Alpha, &again, GenerationResponse::Generated);
     for (int frame = 0; frame < 3; ++frame)
     {
         batch.Add(&asking);
@@ -290,7 +291,7 @@ TEST_F(GeometryBatchTest, AKeptResultIsGeneratedOnceUntilResize)
 TEST_F(GeometryBatchTest, APieceOfTwoVerticesIsNeverDrawn)
 {
     TransientBatch batch;
-    StripPiece two(2, 0, texA, 1, &probe);
+    StripPiece two(2, 0, texA, BlendMode::Alpha, &probe);
     batch.Add(&two);
     batch.Draw();
     EXPECT_TRUE(Draws().empty());
@@ -302,8 +303,8 @@ TEST_F(GeometryBatchTest, APieceOfTwoVerticesIsNeverDrawn)
 TEST_F(GeometryBatchTest, IndexedPiecesAreOffsetToWhereTheirVerticesLand)
 {
     TransientBatch batch;
-    StripPiece first(3, 0, texA, 1, &probe);
-    StripPiece quad(4, 20, texA, 1, &probe, GenerationResponse::Keep, 4);
+    StripPiece first(3, 0, texA, BlendMode::Alpha, &probe);
+    StripPiece quad(4, 20, texA, BlendMode::Alpha, &probe, GenerationResponse::Keep, 4);
     quad.indexPattern = {1, 2, 0, 3};
     batch.Add(&first);
     batch.Add(&quad);
@@ -315,7 +316,7 @@ TEST_F(GeometryBatchTest, IndexedPiecesAreOffsetToWhereTheirVerticesLand)
 TEST_F(GeometryBatchTest, AnIndexPastItsVerticesIsRefused)
 {
     TransientBatch batch;
-    StripPiece bad(4, 0, texA, 1, &probe, GenerationResponse::Keep, 4);
+    StripPiece bad(4, 0, texA, BlendMode::Alpha, &probe, GenerationResponse::Keep, 4);
     bad.indexPattern = {0, 1, 2, 9};
     batch.Add(&bad);
     batch.Draw();
@@ -325,13 +326,13 @@ TEST_F(GeometryBatchTest, AnIndexPastItsVerticesIsRefused)
 
 TEST_F(GeometryBatchTest, CloneStealsOrCopiesTheResult)
 {
-    StripPiece piece(4, 5, texB, 2, &probe);
+    StripPiece piece(4, 5, texB, BlendMode::Additive, &probe);
     std::unique_ptr<Piece> copy(piece.Clone(false));
     EXPECT_EQ(probe.calls, 1);
     ASSERT_TRUE(copy->IsGenerated());
     EXPECT_EQ(copy->GetVertices()[3].x, 8.0f);
     EXPECT_EQ(copy->GetTexture(), texB);
-    EXPECT_EQ(copy->GetBlendMode(), 2);
+    EXPECT_EQ(copy->GetBlendMode(), BlendMode::Additive);
     ASSERT_TRUE(piece.IsGenerated());
     EXPECT_EQ(piece.GetVertices()[3].x, 8.0f);
     EXPECT_NE(piece.GetVertices(), copy->GetVertices());
@@ -343,18 +344,18 @@ TEST_F(GeometryBatchTest, CloneStealsOrCopiesTheResult)
     EXPECT_EQ(probe.calls, 1);
 
     Probe none;
-    StripPiece nothing(4, 0, texA, 3, &none, GenerationResponse::None);
+    StripPiece nothing(4, 0, texA, BlendMode::Multiplicative, &none, GenerationResponse::None);
     std::unique_ptr<Piece> empty(nothing.Clone(true));
     EXPECT_EQ(empty->GetVertexCount(), 1);
     EXPECT_EQ(empty->GetIndexCount(), 0);
-    EXPECT_EQ(empty->GetBlendMode(), 3);
+    EXPECT_EQ(empty->GetBlendMode(), BlendMode::Multiplicative);
     empty->DrawTo();
     EXPECT_TRUE(Draws().empty());
 }
 
 TEST_F(GeometryBatchTest, BatchesOutlivedByTheirPiecesLeaveNoSubscription)
 {
-    StripPiece big(300, 0, texA, 1, &probe), small(3, 0, texA, 1, &probe);
+    StripPiece big(300, 0, texA, BlendMode::Alpha, &probe), small(3, 0, texA, 1, &probe);
     {
         TransientBatch transient;
         transient.Add(&big); // held, never drawn
@@ -373,7 +374,7 @@ class GeometryPersistentBatchTest : public GeometryBatchTest
 TEST_F(GeometryPersistentBatchTest, DrawsLayersInOrderAndKeepsPiecesAcrossFrames)
 {
     PersistentBatch batch;
-    StripPiece a(3, 0, texA, 1, &probe), b(3, 10, texA, 1, &probe), c(3, 20, texA, 1, &probe);
+    StripPiece a(3, 0, texA, BlendMode::Alpha, &probe), b(3, 10, texA, 1, &probe), c(3, 20, texA, 1, &probe);
     EXPECT_TRUE(batch.Add(&a, 3));
     EXPECT_TRUE(batch.Add(&b, -2));
     EXPECT_TRUE(batch.Add(&c, 3));
@@ -400,8 +401,8 @@ TEST_F(GeometryPersistentBatchTest, DrawsLayersInOrderAndKeepsPiecesAcrossFrames
 TEST_F(GeometryPersistentBatchTest, DestroyedPiecesLeaveAndTextureChangesAreFollowed)
 {
     PersistentBatch batch;
-    StripPiece kept(3, 0, texA, 1, &probe);
-    StripPiece* gone = new StripPiece(3, 10, texA, 1, &probe);
+    StripPiece kept(3, 0, texA, BlendMode::Alpha, &probe);
+    StripPiece* gone = new StripPiece(3, 10, texA, BlendMode::Alpha, &probe);
     batch.Add(&kept, 0);
     batch.Add(gone, 0);
     delete gone;
@@ -418,7 +419,7 @@ TEST_F(GeometryPersistentBatchTest, DestroyedPiecesLeaveAndTextureChangesAreFoll
 TEST_F(GeometryPersistentBatchTest, LayerTransformsWrapTheirLayers)
 {
     PersistentBatch batch;
-    StripPiece a(3, 0, texA, 1, &probe), b(3, 10, texA, 1, &probe);
+    StripPiece a(3, 0, texA, BlendMode::Alpha, &probe), b(3, 10, texA, 1, &probe);
     batch.Add(&a, 0);
     batch.Add(&b, 1);
     batch.SetLayerTransform(1, Transform2D(Vector2(7, 8), Vector2(2, 2)));
@@ -437,7 +438,8 @@ TEST_F(GeometryPersistentBatchTest, LayerTransformsWrapTheirLayers)
 TEST_F(GeometryPersistentBatchTest, APieceLargerThanTheSharedBufferIsDrawnOnItsOwn)
 {
     PersistentBatch batch;
-    StripPiece small(3, 0, texA, 1, &probe), huge(3000, 0, texA, 1, &probe), tail(3, 5, texA, 1, &probe);
+    StripPiece small(3, 0, texA, BlendMode::Alpha, &probe), huge(3000, 0, texA, 1, &probe),
+        tail(3, 5, texA, 1, &probe);
     batch.Add(&small, 0);
     batch.Add(&huge, 0);
     batch.Add(&tail, 0);

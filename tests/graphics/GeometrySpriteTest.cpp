@@ -63,9 +63,9 @@ protected:
 TEST_F(GeometrySpriteTest, GeneratesTheQuadOfItsTile)
 {
     const Color color(10, 20, 30, 40);
-    Sprite sprite(tile, Vector2(100, 50), color, 0.0f, 2);
+    Sprite sprite(tile, Vector2(100, 50), color, 0.0f, BlendMode::Additive);
     EXPECT_EQ(sprite.GetTexture(), atlasA);
-    EXPECT_EQ(sprite.GetBlendMode(), 2);
+    EXPECT_EQ(sprite.GetBlendMode(), BlendMode::Additive);
     EXPECT_EQ(sprite.GetVertexCount(), 4);
     EXPECT_EQ(sprite.GetIndexCount(), 0);
     BatchTest::ExpectCentredQuad(Drawn(sprite), color);
@@ -73,7 +73,7 @@ TEST_F(GeometrySpriteTest, GeneratesTheQuadOfItsTile)
 
 TEST_F(GeometrySpriteTest, AChangeGeneratesTwiceThenKeeps)
 {
-    Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, 1);
+    Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, BlendMode::Alpha);
     Drawn(sprite); // first use after a change: generated, asked again
     EXPECT_FALSE(sprite.IsGenerated());
     Drawn(sprite); // second: kept
@@ -93,7 +93,7 @@ TEST_F(GeometrySpriteTest, AChangeGeneratesTwiceThenKeeps)
 
 TEST_F(GeometrySpriteTest, SettersWithTheCurrentValueKeepTheResult)
 {
-    Sprite sprite(tile, Vector2(100, 50), Vector2(10, 6), Color(), 0.5f, 1);
+    Sprite sprite(tile, Vector2(100, 50), Vector2(10, 6), Color(), 0.5f, BlendMode::Alpha);
     Drawn(sprite);
     Drawn(sprite);
     ASSERT_TRUE(sprite.IsGenerated());
@@ -118,7 +118,7 @@ TEST_F(GeometrySpriteTest, SettersWithTheCurrentValueKeepTheResult)
 
 TEST_F(GeometrySpriteTest, SetColorPatchesTheKeptVerticesWithoutRegenerating)
 {
-    Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, 1);
+    Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, BlendMode::Alpha);
     Drawn(sprite);
     Drawn(sprite);
     VertexP2T2C* kept = sprite.GetVertices();
@@ -135,7 +135,7 @@ TEST_F(GeometrySpriteTest, SetColorPatchesTheKeptVerticesWithoutRegenerating)
 
 TEST_F(GeometrySpriteTest, SetTileTakesTheRegionAndRaisesTextureChanged)
 {
-    Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, 1);
+    Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, BlendMode::Alpha);
     TextureWatcher watcher;
     sprite.TextureChanged().Subscribe(
         Vexel::Action<Piece*, Texture const&, Texture const&>(&watcher, &TextureWatcher::OnChanged));
@@ -157,7 +157,7 @@ TEST_F(GeometrySpriteTest, SetTileTakesTheRegionAndRaisesTextureChanged)
 
 TEST_F(GeometrySpriteTest, RotationTurnsTheQuadAboutItsCentre)
 {
-    Sprite sprite(tile, Vector2(100, 50), Color(), float(M_PI / 2), 1);
+    Sprite sprite(tile, Vector2(100, 50), Color(), float(M_PI / 2), BlendMode::Alpha);
     auto quad = Drawn(sprite);
     EXPECT_NEAR(quad[0].x, 104.0f, 1e-4);
     EXPECT_NEAR(quad[0].y, 42.0f, 1e-4);
@@ -168,7 +168,8 @@ TEST_F(GeometrySpriteTest, RotationTurnsTheQuadAboutItsCentre)
 TEST_F(GeometrySpriteTest, DrawsThroughATransientBatch)
 {
     TransientBatch batch;
-    Sprite a(tile, Vector2(100, 50), Color(), 0.0f, 1), b(otherAtlas, Vector2(0, 0), Color(), 0.0f, 2);
+    Sprite a(tile, Vector2(100, 50), Color(), 0.0f, BlendMode::Alpha),
+        b(otherAtlas, Vector2(0, 0), Color(), 0.0f, 2);
     for (int frame = 0; frame < 3; ++frame)
     {
         recorder.Clear();

@@ -42,22 +42,22 @@ const std::string kEnableBlend = "glEnable(" + std::to_string(GL_BLEND) + ")";
 const std::string kDisableBlend = "glDisable(" + std::to_string(GL_BLEND) + ")";
 } // namespace
 
-TEST_F(RenderStateTest, StartsWithBlendOnModeOneAndNoArrays)
+TEST_F(RenderStateTest, StartsWithBlendOnInAlphaModeAndNoArrays)
 {
     EXPECT_TRUE(RenderState::GetBlendEnabled());
-    EXPECT_EQ(RenderState::GetBlendMode(), 1);
+    EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Alpha);
     EXPECT_EQ(RenderState::GetClientArrays(), ClientArrayState(false, false, false));
     EXPECT_TRUE(recorder.GetCalls().empty());
 }
 
 TEST_F(RenderStateTest, OpaqueModeSwitchesBlendingOffAndTheFlagAloneCallsNothing)
 {
-    RenderState::SetBlendMode(0);
+    RenderState::SetBlendMode(BlendMode::Opaque);
     EXPECT_EQ(Calls(), (Strings{kDisableBlend, BlendFunc(GL_ONE, GL_ZERO)}));
     recorder.Clear();
     RenderState::SetBlendEnabled(false);
     EXPECT_TRUE(Calls().empty());
-    RenderState::SetBlendMode(1);
+    RenderState::SetBlendMode(BlendMode::Alpha);
     // The flag is off: nothing is enabled, only the factors change.
     EXPECT_EQ(Calls(), (Strings{BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)}));
 }
@@ -65,13 +65,13 @@ TEST_F(RenderStateTest, OpaqueModeSwitchesBlendingOffAndTheFlagAloneCallsNothing
 TEST_F(RenderStateTest, EnablingWhileOpaqueCallsNothing)
 {
     RenderState::SetBlendEnabled(false);
-    RenderState::SetBlendMode(0);
+    RenderState::SetBlendMode(BlendMode::Opaque);
     recorder.Clear();
     RenderState::SetBlendEnabled(true);
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(RenderState::GetBlendEnabled());
     // Leaving opaque mode with the flag on turns blending back on first.
-    RenderState::SetBlendMode(2);
+    RenderState::SetBlendMode(BlendMode::Additive);
     EXPECT_EQ(Calls(), (Strings{kEnableBlend, BlendFunc(GL_SRC_ALPHA, GL_ONE)}));
 }
 
@@ -79,8 +79,8 @@ TEST_F(RenderStateTest, FrameStepReassertionIssuesTheWholeState)
 {
     RenderState::SetBlendEnabled(false);
     RenderState::SetBlendEnabled(true);
-    RenderState::SetBlendMode(2);
-    RenderState::SetBlendMode(1);
+    RenderState::SetBlendMode(BlendMode::Additive);
+    RenderState::SetBlendMode(BlendMode::Alpha);
     EXPECT_EQ(Calls(), (Strings{kDisableBlend, kEnableBlend, BlendFunc(GL_SRC_ALPHA, GL_ONE),
                                 BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)}));
 }
@@ -92,10 +92,10 @@ TEST_F(RenderStateTest, BlendTableFactors)
         int mode;
         GLenum source, destination;
     };
-    const Row rows[] = {{2, GL_SRC_ALPHA, GL_ONE},
-                        {3, GL_DST_COLOR, GL_ZERO},
-                        {1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-                        {0, GL_ONE, GL_ZERO}};
+    const Row rows[] = {{BlendMode::Additive, GL_SRC_ALPHA, GL_ONE},
+                        {BlendMode::Multiplicative, GL_DST_COLOR, GL_ZERO},
+                        {BlendMode::Alpha, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+                        {BlendMode::Opaque, GL_ONE, GL_ZERO}};
     for (Row const& row : rows)
     {
         recorder.Clear();
@@ -108,13 +108,13 @@ TEST_F(RenderStateTest, BlendTableFactors)
 TEST_F(RenderStateTest, UnchangedValuesAndModesOutsideTheTableCallNothing)
 {
     RenderState::SetBlendEnabled(true);
-    RenderState::SetBlendMode(1);
+    RenderState::SetBlendMode(BlendMode::Alpha);
     RenderState::SetClientArrays(false, false, false);
     RenderState::SetVertexArrayEnabled(false);
-    for (int mode : {-1, 4, 100, -2147483647 - 1})
+    for (int mode : {-1, int(BlendMode::Count), 100, -2147483647 - 1})
         RenderState::SetBlendMode(mode);
     EXPECT_TRUE(Calls().empty()) << recorder.Describe();
-    EXPECT_EQ(RenderState::GetBlendMode(), 1);
+    EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Alpha);
 }
 
 TEST_F(RenderStateTest, ClientArraysChangeInVertexColourTexCoordOrder)

@@ -61,7 +61,7 @@ TEST_F(SpriteBatchTest, SixHundredQuadsInBatchOf512DrawAs3070And526Indices)
     TransientBatch batch(512);
     const Texture texture = BatchTest::UploadedTexture(7);
     for (int i = 0; i < 600; ++i)
-        AddPlain(batch, texture, 1, float(i));
+        AddPlain(batch, texture, BlendMode::Alpha, float(i));
     batch.Draw();
     EXPECT_EQ(BatchTest::Filter(BatchTest::Trace(recorder), {"draw", "vp"}),
               (std::vector<std::string>{"vp", "draw 3070", "vp", "draw 526"}));
@@ -81,9 +81,9 @@ TEST_F(SpriteBatchTest, QuadsAddedAsABADrawAsThreeRunsInThatOrder)
     TransientBatch batch(512);
     const Texture a = BatchTest::UploadedTexture(11);
     const Texture b = BatchTest::UploadedTexture(12);
-    AddPlain(batch, a, 1);
-    AddPlain(batch, b, 1);
-    AddPlain(batch, a, 1);
+    AddPlain(batch, a, BlendMode::Alpha);
+    AddPlain(batch, b, BlendMode::Alpha);
+    AddPlain(batch, a, BlendMode::Alpha);
     batch.Draw();
     std::vector<std::string> expected;
     // The batch binds one of its textures before the first run.
@@ -103,11 +103,12 @@ TEST_F(SpriteBatchTest, BlendModeChangesSplitRunsAndTheModeIsRestored)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        // From the default mode 1: only changes reach GL, and 1 comes back.
-        {{1, 2, 1}, {"draw 4", "blend 770 1", "draw 4", "blend 770 771", "draw 4"}},
-        {{2, 2}, {"blend 770 1", "draw 10", "blend 770 771"}},
+        // From the default Alpha: only changes reach GL, and Alpha comes back.
+        {{BlendMode::Alpha, BlendMode::Additive, BlendMode::Alpha},
+         {"draw 4", "blend 770 1", "draw 4", "blend 770 771", "draw 4"}},
+        {{BlendMode::Additive, BlendMode::Additive}, {"blend 770 1", "draw 10", "blend 770 771"}},
         // Opaque switches GL_BLEND off while it is current.
-        {{0, 3},
+        {{BlendMode::Opaque, BlendMode::Multiplicative},
          {"disable 3042", "blend 1 0", "draw 4", "enable 3042", "blend 774 0", "draw 4", "blend 770 771"}},
     };
     const Texture texture = BatchTest::UploadedTexture(3);
@@ -120,7 +121,7 @@ TEST_F(SpriteBatchTest, BlendModeChangesSplitRunsAndTheModeIsRestored)
         batch.Draw();
         EXPECT_EQ(BatchTest::Filter(BatchTest::Trace(recorder), {"draw", "blend", "enable", "disable"}),
                   c.expected);
-        EXPECT_EQ(RenderState::GetBlendMode(), 1);
+        EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Alpha);
     }
 }
 
@@ -129,7 +130,7 @@ TEST_F(SpriteBatchTest, DrawWithNothingAddedMakesNoCall)
     TransientBatch batch(512);
     batch.Draw();
     EXPECT_TRUE(recorder.GetCalls().empty());
-    AddPlain(batch, BatchTest::UploadedTexture(1), 1);
+    AddPlain(batch, BatchTest::UploadedTexture(1), BlendMode::Alpha);
     batch.Draw();
     recorder.Clear();
     batch.Draw(); // everything was forgotten
@@ -138,13 +139,13 @@ TEST_F(SpriteBatchTest, DrawWithNothingAddedMakesNoCall)
 
 TEST_F(SpriteBatchTest, DrawRestoresBlendModeAndClientArrays)
 {
-    RenderState::SetBlendMode(3);
+    RenderState::SetBlendMode(BlendMode::Multiplicative);
     RenderState::SetClientArrays(false, true, false);
     recorder.Clear();
     TransientBatch batch(512);
-    AddPlain(batch, BatchTest::UploadedTexture(1), 2);
+    AddPlain(batch, BatchTest::UploadedTexture(1), BlendMode::Additive);
     batch.Draw();
-    EXPECT_EQ(RenderState::GetBlendMode(), 3);
+    EXPECT_EQ(RenderState::GetBlendMode(), BlendMode::Multiplicative);
     EXPECT_EQ(RenderState::GetClientArrays(), ClientArrayState(false, true, false));
     EXPECT_EQ(BatchTest::Filter(BatchTest::Trace(recorder), {"on", "off"}),
               (std::vector<std::string>{"on 32884", "on 32888", "off 32884", "off 32888"}));
@@ -155,7 +156,7 @@ TEST_F(SpriteBatchTest, QuadVerticesFollowPositionOriginAndRegion)
     TransientBatch batch(512);
     const Color color(1, 2, 3, 4);
     batch.AddQuad(BatchTest::UploadedTexture(1), SpriteState(kRegion, 100.0f, 50.0f, 8.0f, 4.0f, 0.0f, color),
-                  1);
+                  BlendMode::Alpha);
     batch.Draw();
     BatchTest::ExpectCentredQuad(OnlyQuad(), color);
 }
@@ -165,7 +166,7 @@ TEST_F(SpriteBatchTest, RotatedQuadTurnsAboutItsCentre)
     TransientBatch batch(512);
     const float halfPi = float(M_PI / 2);
     batch.AddQuad(BatchTest::UploadedTexture(1),
-                  SpriteState(kRegion, 100.0f, 50.0f, 8.0f, 4.0f, halfPi, Color()), 1);
+                  SpriteState(kRegion, 100.0f, 50.0f, 8.0f, 4.0f, halfPi, Color()), BlendMode::Alpha);
     batch.Draw();
     auto quad = OnlyQuad();
     EXPECT_NEAR(quad[0].x, 104.0f, 1e-4);
@@ -193,22 +194,24 @@ TEST_F(SpriteBatchTest, EveryAddFormBuildsItsQuad)
     };
     const Case cases[] = {
         {"AddRegionSized",
-         [&](TransientBatch& b) { b.AddRegionSized(atlas, kRegion, p, Vector2(6, 4), c, 1); },
+         [&](TransientBatch& b) { b.AddRegionSized(atlas, kRegion, p, Vector2(6, 4), c, BlendMode::Alpha); },
          SpriteState(kRegion, 100, 50, 3, 2, 0, c), 9},
         {"AddRegionSizedRotated",
-         [&](TransientBatch& b) { b.AddRegionSizedRotated(atlas, r, kRegion, p, Vector2(6, 4), c, 1); },
+         [&](TransientBatch& b)
+         { b.AddRegionSizedRotated(atlas, r, kRegion, p, Vector2(6, 4), c, BlendMode::Alpha); },
          SpriteState(kRegion, 100, 50, 3, 2, r, c), 9},
-        {"AddTileSized", [&](TransientBatch& b) { b.AddTileSized(tile, p, Vector2(6, 4), c, 1); },
+        {"AddTileSized",
+         [&](TransientBatch& b) { b.AddTileSized(tile, p, Vector2(6, 4), c, BlendMode::Alpha); },
          SpriteState(tile.uv, 100, 50, 3, 2, 0, c), 9},
-        {"AddTile", [&](TransientBatch& b) { b.AddTile(tile, p, c, 1); },
+        {"AddTile", [&](TransientBatch& b) { b.AddTile(tile, p, c, BlendMode::Alpha); },
          SpriteState(tile.uv, 100, 50, 8, 4, 0, c), 9},
         {"AddTileSizedRotated",
-         [&](TransientBatch& b) { b.AddTileSizedRotated(tile, r, p, Vector2(6, 4), c, 1); },
+         [&](TransientBatch& b) { b.AddTileSizedRotated(tile, r, p, Vector2(6, 4), c, BlendMode::Alpha); },
          SpriteState(tile.uv, 100, 50, 3, 2, r, c), 9},
-        {"AddTileRotated", [&](TransientBatch& b) { b.AddTileRotated(tile, r, p, c, 1); },
+        {"AddTileRotated", [&](TransientBatch& b) { b.AddTileRotated(tile, r, p, c, BlendMode::Alpha); },
          SpriteState(tile.uv, 100, 50, 8, 4, r, c), 9},
         // A tile whose atlas is not made yet draws with the empty texture.
-        {"AddTile without texture", [&](TransientBatch& b) { b.AddTile(bare, p, c, 1); },
+        {"AddTile without texture", [&](TransientBatch& b) { b.AddTile(bare, p, c, BlendMode::Alpha); },
          SpriteState(bare.uv, 100, 50, 1, 1, 0, c), 0},
     };
     for (auto const& testCase : cases)
@@ -238,7 +241,7 @@ TEST_F(SpriteBatchTest, AddSpriteUsesTheSpritesTextureStateAndBlend)
 {
     Texture atlas = BatchTest::UploadedTexture(21);
     const TileInfo tile(&atlas, 1, Vector2(16, 8), kRegion);
-    Sprites::Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, 2);
+    Sprites::Sprite sprite(tile, Vector2(100, 50), Color(), 0.0f, BlendMode::Additive);
     TransientBatch batch(8);
     batch.AddSprite(&sprite);
     batch.AddSprite(nullptr);
@@ -257,7 +260,7 @@ TEST_F(SpriteBatchTest, TheGroupAfterTheLastSlotContinuesInTheNextList)
     const Texture a = BatchTest::UploadedTexture(31);
     const Texture b = BatchTest::UploadedTexture(32);
     for (int i = 0; i < 257; ++i)
-        AddPlain(batch, i % 2 ? b : a, 1);
+        AddPlain(batch, i % 2 ? b : a, BlendMode::Alpha);
     batch.Draw();
     auto trace = BatchTest::Trace(recorder);
     EXPECT_EQ(BatchTest::Filter(trace, {"vp"}).size(), 2u);
@@ -272,7 +275,7 @@ TEST_F(SpriteBatchTest, CapacityOneGivesListsOfOneQuad)
     TransientBatch batch(1);
     const Texture texture = BatchTest::UploadedTexture(1);
     for (int i = 0; i < 3; ++i)
-        AddPlain(batch, texture, 1);
+        AddPlain(batch, texture, BlendMode::Alpha);
     batch.Draw();
     EXPECT_EQ(BatchTest::Filter(BatchTest::Trace(recorder), {"vp", "draw"}),
               (std::vector<std::string>{"vp", "draw 4", "vp", "draw 4", "vp", "draw 4"}));
@@ -287,7 +290,7 @@ TEST_F(SpriteBatchTest, ListsAreReusedFromFrameToFrame)
     {
         recorder.Clear();
         for (int i = 0; i < 6; ++i)
-            AddPlain(batch, texture, 1);
+            AddPlain(batch, texture, BlendMode::Alpha);
         batch.Draw();
         std::vector<int64_t> addresses;
         for (auto const& call : BatchTest::CallsNamed(recorder, "glVertexPointer"))
@@ -304,7 +307,7 @@ TEST_F(SpriteBatchTest, TransformsArePushedAroundTheDraw)
 {
     const Texture texture = BatchTest::UploadedTexture(1);
     TransientBatch batch(8);
-    AddPlain(batch, texture, 1);
+    AddPlain(batch, texture, BlendMode::Alpha);
     batch.Draw(Vector2(5, 6), Vector2(2, 3));
     auto trace = BatchTest::Filter(BatchTest::Trace(recorder), {"push", "mult", "pop", "draw"});
     EXPECT_EQ(trace, (std::vector<std::string>{"push", "mult", "draw 4", "pop"}));
@@ -315,7 +318,7 @@ TEST_F(SpriteBatchTest, TransformsArePushedAroundTheDraw)
     EXPECT_EQ(mult.floats[13], 6.0f);
 
     recorder.Clear();
-    AddPlain(batch, texture, 1);
+    AddPlain(batch, texture, BlendMode::Alpha);
     batch.DrawTransformed(Transform2D::None);
     EXPECT_TRUE(BatchTest::Filter(BatchTest::Trace(recorder), {"push", "mult", "pop"}).empty());
 }
@@ -325,7 +328,7 @@ TEST_F(SpriteBatchTest, OversizedCapacityIsClampedToWhat16BitIndicesReach)
     TransientBatch batch(100000);
     const Texture texture = BatchTest::UploadedTexture(1);
     for (int i = 0; i < TransientBatch::kMaxCapacity + 1; ++i)
-        AddPlain(batch, texture, 1);
+        AddPlain(batch, texture, BlendMode::Alpha);
     batch.Draw();
     EXPECT_EQ(
         BatchTest::Filter(BatchTest::Trace(recorder), {"draw"}),
@@ -379,7 +382,7 @@ protected:
 
 TEST_F(SpritePersistentBatchTest, DrawsLayersInAscendingOrderAndSpritesInInsertionOrder)
 {
-    Sprite s1(tileA, Vector2(10, 0), Color(), 0, 1), s2(tileA, Vector2(20, 0), Color(), 0, 1),
+    Sprite s1(tileA, Vector2(10, 0), Color(), 0, BlendMode::Alpha), s2(tileA, Vector2(20, 0), Color(), 0, 1),
         s3(tileA, Vector2(30, 0), Color(), 0, 1);
     PersistentBatch batch;
     EXPECT_TRUE(batch.Add(&s1, 5));
@@ -402,7 +405,7 @@ TEST_F(SpritePersistentBatchTest, DrawsLayersInAscendingOrderAndSpritesInInserti
 
 TEST_F(SpritePersistentBatchTest, TextureAndBlendChangesFlushTheBuffer)
 {
-    Sprite s1(tileA, Vector2(10, 0), Color(), 0, 1), s2(tileB, Vector2(20, 0), Color(), 0, 1),
+    Sprite s1(tileA, Vector2(10, 0), Color(), 0, BlendMode::Alpha), s2(tileB, Vector2(20, 0), Color(), 0, 1),
         s3(tileB, Vector2(30, 0), Color(), 0, 2);
     PersistentBatch batch;
     batch.Add(&s1, 0);
@@ -424,7 +427,7 @@ TEST_F(SpritePersistentBatchTest, AFullBufferIsDrawnAndTheSpriteRetried)
     PersistentBatch batch;
     for (int i = 0; i < 600; ++i)
     {
-        sprites.emplace_back(new Sprite(tileA, Vector2(float(i), 0), Color(), 0, 1));
+        sprites.emplace_back(new Sprite(tileA, Vector2(float(i), 0), Color(), 0, BlendMode::Alpha));
         batch.Add(sprites.back().get(), 0);
     }
     batch.Draw();
@@ -440,9 +443,9 @@ TEST_F(SpritePersistentBatchTest, AFullBufferIsDrawnAndTheSpriteRetried)
 
 TEST_F(SpritePersistentBatchTest, RemovedAndDestroyedSpritesAreNotDrawn)
 {
-    Sprite kept(tileA, Vector2(10, 0), Color(), 0, 1);
-    Sprite removed(tileA, Vector2(20, 0), Color(), 0, 1);
-    Sprite* destroyed = new Sprite(tileB, Vector2(30, 0), Color(), 0, 1);
+    Sprite kept(tileA, Vector2(10, 0), Color(), 0, BlendMode::Alpha);
+    Sprite removed(tileA, Vector2(20, 0), Color(), 0, BlendMode::Alpha);
+    Sprite* destroyed = new Sprite(tileB, Vector2(30, 0), Color(), 0, BlendMode::Alpha);
     PersistentBatch batch;
     batch.Add(&kept, 0);
     batch.Add(&removed, 0);
@@ -462,7 +465,7 @@ TEST_F(SpritePersistentBatchTest, RemovedAndDestroyedSpritesAreNotDrawn)
 
 TEST_F(SpritePersistentBatchTest, ATextureChangeMovesTheSpritesTextureCount)
 {
-    Sprite sprite(tileA, Vector2(10, 0), Color(), 0, 1);
+    Sprite sprite(tileA, Vector2(10, 0), Color(), 0, BlendMode::Alpha);
     PersistentBatch batch;
     batch.Add(&sprite, 0);
     sprite.SetTile(tileB, false);
@@ -472,7 +475,7 @@ TEST_F(SpritePersistentBatchTest, ATextureChangeMovesTheSpritesTextureCount)
 
 TEST_F(SpritePersistentBatchTest, LayerTransformsArePushedInTurn)
 {
-    Sprite s1(tileA, Vector2(10, 0), Color(), 0, 1), s2(tileA, Vector2(20, 0), Color(), 0, 1);
+    Sprite s1(tileA, Vector2(10, 0), Color(), 0, BlendMode::Alpha), s2(tileA, Vector2(20, 0), Color(), 0, 1);
     PersistentBatch batch;
     batch.Add(&s1, 0);
     batch.Add(&s2, 1);
@@ -492,7 +495,7 @@ TEST_F(SpritePersistentBatchTest, LayerTransformsArePushedInTurn)
 
 TEST_F(SpritePersistentBatchTest, SpritesMayOutliveTheBatch)
 {
-    Sprite sprite(tileA, Vector2(10, 0), Color(), 0, 1);
+    Sprite sprite(tileA, Vector2(10, 0), Color(), 0, BlendMode::Alpha);
     {
         PersistentBatch batch;
         batch.Add(&sprite, 0);

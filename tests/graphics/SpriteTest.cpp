@@ -1,5 +1,6 @@
 #include "engine/graphics/Sprite.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "tests/graphics/BatchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,17 +54,17 @@ protected:
 
 TEST_F(SpriteTest, ConstructorsTakeSizeAndRegionFromTheTile)
 {
-    Sprite bySize(tileA, Vector2(1, 2), Vector2(10, 6), Color(1, 2, 3, 4), 0.25f, 2);
+    Sprite bySize(tileA, Vector2(1, 2), Vector2(10, 6), Color(1, 2, 3, 4), 0.25f, BlendMode::Additive);
     EXPECT_EQ(bySize.GetOrigin(), Vector2(5, 3));
     EXPECT_EQ(bySize.GetRegion(), tileA.uv);
     EXPECT_EQ(bySize.GetRotation(), 0.25f);
     EXPECT_EQ(bySize.GetColor(), Color(1, 2, 3, 4));
-    EXPECT_EQ(bySize.GetBlendMode(), 2);
+    EXPECT_EQ(bySize.GetBlendMode(), BlendMode::Additive);
     EXPECT_EQ(bySize.GetTexture(), atlasA);
-    Sprite byTile(tileA, Vector2(1, 2), Color(), 0, 1);
+    Sprite byTile(tileA, Vector2(1, 2), Color(), 0, BlendMode::Alpha);
     EXPECT_EQ(byTile.GetSize(), Vector2(16, 8));
     SpriteState state(Vexel::Rectangle(0, 0, 1, 1), 3, 4, 5, 6, 0.5f, Color());
-    Sprite byState(tileB, state, 3);
+    Sprite byState(tileB, state, BlendMode::Multiplicative);
     EXPECT_EQ(byState.GetPosition(), Vector2(3, 4));
     EXPECT_EQ(byState.GetSize(), Vector2(10, 12));
     EXPECT_EQ(byState.GetTile(), &tileB);
@@ -71,7 +72,7 @@ TEST_F(SpriteTest, ConstructorsTakeSizeAndRegionFromTheTile)
 
 TEST_F(SpriteTest, SettersChangeOnlyOnADifferentValue)
 {
-    Sprite sprite(tileA, Vector2(1, 2), Color(), 0, 1);
+    Sprite sprite(tileA, Vector2(1, 2), Color(), 0, BlendMode::Alpha);
     struct Case
     {
         const char* name;
@@ -110,7 +111,7 @@ TEST_F(SpriteTest, SettersChangeOnlyOnADifferentValue)
 
 TEST_F(SpriteTest, SetTileOnTheSameTextureWithoutRegionChangesOnlyTheTile)
 {
-    Sprite sprite(tileA, Vector2(1, 2), Color(), 0, 1);
+    Sprite sprite(tileA, Vector2(1, 2), Color(), 0, BlendMode::Alpha);
     Listener listener;
     listener.Watch(sprite);
     sprite.ClearChanged();
@@ -130,7 +131,7 @@ TEST_F(SpriteTest, SetTileOnTheSameTextureWithoutRegionChangesOnlyTheTile)
 
 TEST_F(SpriteTest, SetTileOnAnotherTextureRaisesTextureChangedOnce)
 {
-    Sprite sprite(tileA, Vector2(1, 2), Color(), 0, 1);
+    Sprite sprite(tileA, Vector2(1, 2), Color(), 0, BlendMode::Alpha);
     Listener listener;
     listener.Watch(sprite);
     sprite.SetTile(tileB, false);
@@ -146,7 +147,7 @@ TEST_F(SpriteTest, DestructionRaisesDestroyed)
 {
     Listener listener;
     {
-        Sprite sprite(tileA, Vector2(1, 2), Color(), 0, 1);
+        Sprite sprite(tileA, Vector2(1, 2), Color(), 0, BlendMode::Alpha);
         listener.Watch(sprite);
     }
     EXPECT_EQ(listener.destroyed, 1);

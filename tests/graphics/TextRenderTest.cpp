@@ -109,10 +109,10 @@ TEST(TextRenderTest, DrawsTheGeneratedFontsOnEs11)
     bodyText.Draw();
     ringText.Draw();
     ringOutline.Draw();
-    RenderState::SetBlendMode(2);
+    RenderState::SetBlendMode(BlendMode::Additive);
     titleText.Draw();
     outlineText.Draw();
-    RenderState::SetBlendMode(1);
+    RenderState::SetBlendMode(BlendMode::Alpha);
     GL::Finish();
     EXPECT_EQ(GLenum(GL_NO_ERROR), GL::CheckErrors(__FILE__, __LINE__, "text frame"));
 

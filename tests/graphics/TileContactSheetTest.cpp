@@ -8,6 +8,7 @@
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TileId.h"
 #include "engine/display/GLContext.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/GameData.h"
@@ -30,10 +31,19 @@ const int kWidth = kColumns * kCell, kHeight = kRows * kCell;
 // Tiles the game draws with alpha blending; everything else is additive.
 bool DrawnWithAlpha(uint32_t id)
 {
-    static const std::set<uint32_t> alpha = {4,   5,   57,  67,  68,  72,  73,  76,  77,  78,  79,  81,
-                                             82,  83,  85,  86,  87,  88,  153, 154, 155, 156, 157, 158,
-                                             159, 160, 161, 162, 163, 164, 165, 166, 167, 183, 184, 185};
-    return alpha.count(id) != 0;
+    static const std::set<uint32_t> single = {
+        TileId::ChargeTab,  TileId::Planet,  TileId::PopulationBack, TileId::NarrowShadow,
+        TileId::WideShadow, TileId::AimMark, TileId::LockMark};
+    // Runs from first to last.
+    static const uint32_t runs[][2] = {{TileId::BadgeSome, TileId::BadgeNone},
+                                       {TileId::AwardKills, TileId::AwardPerfection},
+                                       {TileId::BigButtonGauntlet, TileId::BigButtonSelect},
+                                       {TileId::PillBlue, TileId::PlayLevel},
+                                       {TileId::TitleBarBlue, TileId::TitleBarRed}};
+    for (auto const& run : runs)
+        if (id >= run[0] && id <= run[1])
+            return true;
+    return single.count(id) != 0;
 }
 
 } // namespace
@@ -57,11 +67,13 @@ TEST(TileContactSheet, DrawsAllTilesOnEs11)
         Vector2 centre(float(int(id) % kColumns * kCell + kCell / 2),
                        float(int(id) / kColumns * kCell + kCell / 2));
         // Shadows are black: a light backdrop under them shows their shape.
-        if (id == 67 || id == 68)
-            batch.AddTileSized(*tiles.GetTile(56), centre, Vector2(float(kCell - 4)),
-                               Color(90, 110, 130, 255), 2);
-        Color colour = (id == 67 || id == 68) ? Color(0, 0, 0, 255) : Color(255, 255, 255, 255);
-        batch.AddTileSized(tile, centre, tile.size * fit, colour, DrawnWithAlpha(id) ? 1 : 2);
+        const bool shadow = id == TileId::NarrowShadow || id == TileId::WideShadow;
+        if (shadow)
+            batch.AddTileSized(*tiles.GetTile(TileId::PopulationFill), centre, Vector2(float(kCell - 4)),
+                               Color(90, 110, 130, 255), BlendMode::Additive);
+        Color colour = shadow ? Color(0, 0, 0, 255) : Color(255, 255, 255, 255);
+        batch.AddTileSized(tile, centre, tile.size * fit, colour,
+                           DrawnWithAlpha(id) ? BlendMode::Alpha : BlendMode::Additive);
     }
     batch.Draw();
     GL::Finish();
@@ -78,9 +90,9 @@ TEST(TileContactSheet, DrawsAllTilesOnEs11)
     {
         const int x0 = int(id) % kColumns * kCell, y0 = int(id) / kColumns * kCell;
         const int lit = frame.CountBrighterThan(Vexel::Rectangle(float(x0), float(y0), kCell, kCell), 40);
-        if (id == 78)
-            EXPECT_EQ(0, lit) << "tile 78 is a transparent placeholder";
-        else if (id == 67 || id == 68)
+        if (id == TileId::Unused)
+            EXPECT_EQ(0, lit) << "tile " << id << " is a transparent placeholder";
+        else if (id == TileId::NarrowShadow || id == TileId::WideShadow)
         {
             // The shadow darkens the middle of its backdrop, less so its rim.
             const uint8_t* mid = frame.Pixel(x0 + kCell / 2, y0 + kCell / 2);

@@ -2,12 +2,13 @@
 // against the generated atlas images, and the atlas textures made on Startup.
 // The Startup event is process-wide, so this file is its own executable.
 #include "engine/core/AppEvents.h"
-#include "engine/graphics/ReferenceTileRows.h"
 #include "engine/graphics/PvrReader.h"
 #include "engine/graphics/RawTextureReader.h"
+#include "engine/graphics/ReferenceTileRows.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureReference.h"
+#include "engine/graphics/TileId.h"
 
 #include <gtest/gtest.h>
 #include <lodepng.h>
@@ -340,7 +341,7 @@ TEST(AtlasImages, AlphaTilesHaveNoDarkFringes)
     // Where alpha fades out at a tile's edge, colour stays that of the art
     // (bled outwards), never black.
     Rgba8 img = ReadPng("argb_main4.png");
-    TileInfo const& back = *GetReferenceTiles().GetTile(156);
+    TileInfo const& back = *GetReferenceTiles().GetTile(TileId::ButtonBack);
     PixelRect r = PixelsOf(back, 512, 512);
     unsigned y = unsigned(r.y + r.h / 2);
     unsigned x = unsigned(r.x); // left edge: outside the rounded panel
@@ -414,16 +415,24 @@ TEST(AtlasImages, MenuButtonCaptionsReadOnOneLineAtOneSize)
         bool descender;
     };
     const Caption captions[] = {
-        {156, "Back", false},         {157, "Continue", false},  {158, "Leaderboard", false},
-        {159, "More Games!", false},  {160, "Options", true},    {161, "Play", true},
-        {162, "Practice", false},     {163, "Surrender", false}, {164, "Endless from here", false},
-        {165, "Strategy Tips", true}, {166, "Tutorial", false},
+        {TileId::ButtonBack, "Back", false},
+        {TileId::ButtonContinue, "Continue", false},
+        {TileId::ButtonLeaderboard, "Leaderboard", false},
+        {TileId::ButtonMoreGames, "More Games!", false},
+        {TileId::ButtonOptions, "Options", true},
+        {TileId::ButtonPlay, "Play", true},
+        {TileId::ButtonPractice, "Practice", false},
+        {TileId::ButtonSurrender, "Surrender", false},
+        {TileId::ButtonEndless, "Endless from here", false},
+        {TileId::ButtonTips, "Strategy Tips", true},
+        {TileId::ButtonTutorial, "Tutorial", false},
     };
     int capHeight = -1;
     for (Caption const& c : captions)
     {
         TileInfo const& tile = *GetReferenceTiles().GetTile(uint32_t(c.tile));
-        Rgba8 img = ReadPng(std::string(c.tile == 159 ? "argb_main1" : "argb_main4") + ".png");
+        Rgba8 img =
+            ReadPng(std::string(c.tile == TileId::ButtonMoreGames ? "argb_main1" : "argb_main4") + ".png");
         const PixelRect r = PixelsOf(tile, int(img.w), int(img.h));
         const CaptionInk ink = CaptionInkOf(img, r);
         ASSERT_FALSE(ink.rows.empty()) << c.label;

@@ -16,14 +16,17 @@ symbol a member uses but does not define must be its own module's, one its
 module may include, or of no module and no symbol group; the symbols of a
 header group are named by its "symbols" lines. A "program" line lists what
 one linked program may contain besides its own module: the modules owning
-the symbols it defines and the groups of the symbols it calls. An
-"implements" line names a module that defines what another declares: who
-may use the one may link the other.
+the symbols it defines and the groups of the symbols it calls. A "library"
+line names the modules one static library is built from, so that a module
+made of single files keeps to its library's sources. An "implements" line
+names a module that defines what another declares: who may use the one may
+link the other.
 
 Besides the boundaries it holds two more rules: an internal header (a file
-named Internal* or *Impl) is included only by files of its own module (the
-benchmarks, which time internals, excepted), and every allowance of the rules
-is used by some include, so that the list stays as tight as the code."""
+named Internal* or *Impl) is included only by files of its own module and of
+the modules its "internals" line names (the benchmarks, which time internals,
+excepted), and every allowance of the rules is used by some include, so that
+the list stays as tight as the code."""
 
 import argparse
 import fnmatch
@@ -58,6 +61,8 @@ LIST_LINES = {
     "allow": ("MODULE", "allowed"),
     "implements": ("MODULE", "implements"),
     "program": ("PATH", "programs"),
+    "library": ("PATH", "libraries"),
+    "internals": ("MODULE", "internals"),
 }
 
 
@@ -85,6 +90,24 @@ def glob_to_regex(pattern):
     return re.compile("^" + "".join(out) + "$")
 
 
+def logical_lines(path):
+    """(first line number, text) of each rule without its comments: an
+    indented line continues the rule above it."""
+    rules = []
+    with open(path) as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.split("#", 1)[0].rstrip()
+            if not line.strip():
+                continue
+            if line[0].isspace():
+                if not rules:
+                    raise RulesError("%s:%d: an indented line continues no rule" % (path, number))
+                rules[-1] = (rules[-1][0], rules[-1][1] + " " + line.strip())
+            else:
+                rules.append((number, line))
+    return rules
+
+
 class Rules:
     def __init__(self):
         self.modules = []  # (name, [regex]) in file order: the first match owns a path
@@ -93,17 +116,14 @@ class Rules:
         self.symbols = []  # (group name, [fnmatch pattern]) of the groups' symbols
         self.programs = {} # program path in the build tree -> set of module and group names
         self.implements = {}  # module name -> the modules whose declarations it defines
+        self.internals = {}  # module name -> the other modules that may include its internal headers
+        self.libraries = {}  # static library path in the build tree -> the modules it is built from
 
     @staticmethod
     def read(path):
         rules = Rules()
         names = set()
-        with open(path) as f:
-            lines = list(f)
-        for number, raw in enumerate(lines, 1):
-            line = raw.split("#", 1)[0].strip()
-            if not line:
-                continue
+        for number, line in logical_lines(path):
             words = line.split()
             kind = words[0]
             where = "%s:%d" % (path, number)
@@ -146,6 +166,14 @@ class Rules:
             unknown = sorted(({name} | targets) - module_names)
             if unknown:
                 raise RulesError("%s: implements line names no module: %s" % (path, ", ".join(unknown)))
+        for name, targets in rules.internals.items():
+            unknown = sorted(({name} | targets) - module_names)
+            if unknown:
+                raise RulesError("%s: internals line names no module: %s" % (path, ", ".join(unknown)))
+        for library, targets in rules.libraries.items():
+            unknown = sorted(targets - module_names)
+            if unknown:
+                raise RulesError("%s: library \"%s\" names no module: %s" % (path, library, ", ".join(unknown)))
         for program, targets in rules.programs.items():
             unknown = sorted(targets - names)
             if unknown:
@@ -240,7 +268,8 @@ def check(root, rules):
                     problems.append("%s: names no file of a known module" % where)
                 elif other != module and other not in allowed:
                     problems.append("%s: %s may not include %s" % (where, module, other))
-                elif other != module and is_internal(resolved) and module not in INTERNALS_OPEN_TO:
+                elif (other != module and is_internal(resolved) and module not in INTERNALS_OPEN_TO and
+                      module not in rules.internals.get(other, ())):
                     problems.append("%s: internal to %s" % (where, other))
             else:
                 group = rules.group_of(target)
@@ -390,7 +419,15 @@ def check_symbols(build, rules):
     owned = owners(units)
     names = demangle(symbol for unit in units for symbol in unit.undefined)
     problems = []
+    built = {unit.archive for unit in units}
+    for library in sorted(set(rules.libraries) - built):
+        problems.append("%s: not built under %s" % (library, build))
     for unit in units:
+        modules = rules.libraries.get(unit.archive)
+        if modules is not None and unit.module not in modules:
+            problems.append("%s (%s): is of %s, but its library line says %s" %
+                            (unit.source or unit.member, unit.archive, unit.module or "no module",
+                             " ".join(sorted(modules))))
         if unit.module is None or unit.module == "tests":
             continue
         allowed = rules.linkable(unit.module, rules.allowed[unit.module] | {unit.module})

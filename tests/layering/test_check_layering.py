@@ -26,13 +26,18 @@ CLEAN = {
     "engine/core/Log.h": ['"engine/platform/PlatformLibrary.h"', "<cstdio>"],
     "engine/core/FrameEvents.h": ['"engine/core/Log.h"'],
     "engine/graphics/GL.h": ["<GLES/gl.h>", '"engine/core/Log.h"'],
-    "engine/graphics/Texture.cpp": ['"engine/graphics/GL.h"', '"engine/core/FrameEvents.h"'],
+    # Graphics' CPU side, and its GL side built on it, sharing an internal header.
+    "engine/graphics/Texture.cpp": ['"engine/core/FrameEvents.h"', '"engine/graphics/TileId.h"'],
+    "engine/graphics/TextureReferenceImpl.h": ['"engine/graphics/Texture.cpp"'],
+    "engine/graphics/RenderState.h": [],
+    "engine/graphics/TextureGL.cpp": ['"engine/graphics/GL.h"', '"engine/graphics/TextureReferenceImpl.h"',
+                                      '"engine/graphics/RenderState.h"'],
     "engine/audio/Music.cpp": ['"engine/core/FrameEvents.h"'],
     "engine/audio/sdl/SdlMixerBackend.cpp": ['"engine/audio/Music.cpp"', "<SDL_mixer.h>"],
     "engine/ui/InternalCore.h": ['"engine/core/Log.h"'],
-    "engine/ui/UIManager.h": ['"engine/graphics/Texture.cpp"', '"engine/audio/Music.cpp"', '"engine/ui/InternalCore.h"'],
+    "engine/ui/UIManager.h": ['"engine/graphics/RenderState.h"', '"engine/audio/Music.cpp"', '"engine/ui/InternalCore.h"'],
     "engine/display/GLContext.cpp": ["<SDL.h>", "<EGL/egl.h>", '"engine/graphics/GL.h"'],
-    "game/widgets/UISlider.h": ['"engine/ui/UIManager.h"'],
+    "game/widgets/UISlider.h": ['"engine/ui/UIManager.h"', '"engine/graphics/Texture.cpp"'],
     "game/scores/HighScores.h": ['"engine/core/Log.h"'],
     "game/simulation/Simulation.h": ['"engine/graphics/Texture.cpp"', '"game/scores/HighScores.h"'],
     "game/simulation/draw/SimulationDraw.cpp": ['"engine/graphics/GL.h"', '"game/simulation/Simulation.h"'],
@@ -60,6 +65,12 @@ CROSSINGS = [
      "core may not include gl-seam"),
     ("simulation logic naming the GL seam", "game/simulation/Enemy.cpp", '"engine/graphics/GL.h"',
      "simulation may not include gl-seam"),
+    ("the world naming graphics' GL side", "game/simulation/Enemy.cpp", '"engine/graphics/RenderState.h"',
+     "simulation may not include graphics"),
+    ("graphics' CPU side naming its GL side", "engine/graphics/Texture.cpp", '"engine/graphics/RenderState.h"',
+     "graphics-cpu may not include graphics"),
+    ("an internal header of graphics' CPU side outside graphics", "game/widgets/UISlider.h",
+     '"engine/graphics/TextureReferenceImpl.h"', "internal to graphics-cpu"),
     ("simulation logic naming the UI", "game/simulation/Waves.cpp", '"engine/ui/UIManager.h"',
      "simulation may not include ui"),
     ("the play screen reaching up to the front end", "game/play/GameScreen.h",
@@ -125,6 +136,20 @@ class LayeringCheckerTest(unittest.TestCase):
                 else:
                     os.remove(full)
 
+    def test_graphics_sides_are_told_apart_file_by_file(self):
+        # The CPU side's files are listed one by one over indented lines.
+        cases = [
+            ("engine/graphics/SpriteBatch.h", "graphics-cpu"),
+            ("engine/graphics/VertexFormat.h", "graphics-cpu"),
+            ("engine/graphics/TileId.h", "graphics-cpu"),
+            ("engine/graphics/RenderState.h", "graphics"),
+            ("engine/graphics/SpriteBatchGL.cpp", "graphics"),
+            ("engine/graphics/type/TypeFile.cpp", "graphics"),
+            ("engine/graphics/GL.cpp", "gl-seam"),
+        ]
+        for path, module in cases:
+            self.assertEqual(self.rules.module_of(path), module, path)
+
     def test_a_file_outside_every_module_is_reported(self):
         plant(self.root, {"engine/newthing/Thing.cpp": ['"engine/core/Log.h"']})
         self.assertEqual(check_layering.check(self.root, self.rules),
@@ -165,6 +190,9 @@ class LayeringCheckerTest(unittest.TestCase):
             ("module a x/**\nimplements a: b\n", "implements line names no module: b"),
             ("module a x/**\nprogram p: nowhere\n", "program \"p\" may contain unknown names: nowhere"),
             ("symbols sdl SDL_*\n", "symbols of \"sdl\", which is no header group"),
+            ("module a x/**\ninternals a: b\n", "internals line names no module: b"),
+            ("module a x/**\nlibrary x/liba.a: b\n", "library \"x/liba.a\" names no module: b"),
+            ("  module a x/**\n", "an indented line continues no rule"),
         ]
         for text, message in cases:
             with self.subTest(text):
@@ -181,44 +209,64 @@ class LayeringCheckerTest(unittest.TestCase):
 GL_SEAM = ("namespace Vexel { namespace Graphics { namespace GL {\n"
            "void BindTexture(unsigned target, unsigned texture) { (void)target; (void)texture; }\n"
            "} } }\n")
+RENDER_STATE = ("namespace Vexel { namespace Graphics { struct RenderState { static void SetBlendMode(int mode); };\n"
+                "void RenderState::SetBlendMode(int mode) { (void)mode; } } }\n")
+SPRITE_STATE = "namespace Vexel { namespace Graphics { int QuadCount(int sprites) { return sprites; } } }\n"
 CORE = "namespace Vexel { namespace Log { void Info(const char* text) { (void)text; } } }\n"
 WORLD = ("namespace Vexel { namespace Log { void Info(const char* text); } }\n"
-         "void Tick() { Vexel::Log::Info(\"tick\"); }\n")
+         "namespace Vexel { namespace Graphics { int QuadCount(int sprites); } }\n"
+         "void Tick() { Vexel::Log::Info(\"tick\"); Vexel::Graphics::QuadCount(1); }\n")
 WORLD_DRAW = ("struct Simulation { void Draw(); };\n"
               "void Simulation::Draw() {}\n")
 PLAY = ("struct Simulation { void Draw(); };\n"
         "void DrawPlay(Simulation& world) { world.Draw(); }\n")
 SIMRUN = "void Tick();\nint main() { Tick(); return 0; }\n"
 
-# folder -> (target, {file: source}) of the clean planted build.
+# target -> (folder, {file: source}) of the clean planted build: the world
+# uses graphics' CPU side.
 CLEAN_BUILD = {
-    "engine/core": ("vexel_core", {"Log.cpp": CORE}),
-    "engine/graphics": ("vexel_graphics", {"GL.cpp": GL_SEAM}),
-    "game/simulation": ("cobalt_simulation", {"Tick.cpp": WORLD}),
-    "game/simulation/draw": ("cobalt_simulation_draw", {"SimulationDraw.cpp": WORLD_DRAW}),
-    "game/play": ("cobalt_play", {"GameScreen.cpp": PLAY}),
+    "vexel_core": ("engine/core", {"Log.cpp": CORE}),
+    "vexel_graphics_cpu": ("engine/graphics", {"SpriteState.cpp": SPRITE_STATE}),
+    "vexel_graphics": ("engine/graphics", {"GL.cpp": GL_SEAM, "RenderState.cpp": RENDER_STATE}),
+    "cobalt_simulation": ("game/simulation", {"Tick.cpp": WORLD}),
+    "cobalt_simulation_draw": ("game/simulation/draw", {"SimulationDraw.cpp": WORLD_DRAW}),
+    "cobalt_play": ("game/play", {"GameScreen.cpp": PLAY}),
 }
 
-# (what is planted, folder, file, source, the expected report)
+# (what is planted, target, file, source, the expected report)
 SYMBOL_CROSSINGS = [
-    ("a GL-seam call in the world through a forward declaration", "game/simulation", "Enemy.cpp",
+    ("a GL-seam call in the world through a forward declaration", "cobalt_simulation", "Enemy.cpp",
      "namespace Vexel { namespace Graphics { namespace GL { void BindTexture(unsigned, unsigned); } } }\n"
      "void DrawEnemy() { Vexel::Graphics::GL::BindTexture(0x0DE1, 7); }\n",
      "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses "
      "Vexel::Graphics::GL::BindTexture(unsigned int, unsigned int): simulation may not use gl-seam"),
-    ("an SDL call in the world", "game/simulation", "Enemy.cpp",
+    ("a call from the world to graphics' GL side through a forward declaration", "cobalt_simulation",
+     "Enemy.cpp",
+     "namespace Vexel { namespace Graphics { struct RenderState { static void SetBlendMode(int mode); }; } }\n"
+     "void DrawEnemy() { Vexel::Graphics::RenderState::SetBlendMode(2); }\n",
+     "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses "
+     "Vexel::Graphics::RenderState::SetBlendMode(int): simulation may not use graphics"),
+    ("graphics' GL side built into its CPU library", "vexel_graphics_cpu", "TextureGL.cpp",
+     "int UploadedTextures() { return 0; }\n",
+     "engine/graphics/TextureGL.cpp (engine/graphics/libvexel_graphics_cpu.a): is of graphics, "
+     "but its library line says graphics-cpu"),
+    ("graphics' CPU side built into its GL library", "vexel_graphics", "Sprite.cpp",
+     "int SpriteCount() { return 0; }\n",
+     "engine/graphics/Sprite.cpp (engine/graphics/libvexel_graphics.a): is of graphics-cpu, "
+     "but its library line says gl-seam graphics"),
+    ("an SDL call in the world", "cobalt_simulation", "Enemy.cpp",
      "extern \"C\" int SDL_Init(unsigned flags);\nint StartWorld() { return SDL_Init(0); }\n",
      "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses SDL_Init: "
      "simulation may not use sdl symbols"),
-    ("an EGL call in the world", "game/simulation", "Enemy.cpp",
+    ("an EGL call in the world", "cobalt_simulation", "Enemy.cpp",
      "extern \"C\" void* eglGetDisplay(void* display);\nvoid* Display() { return eglGetDisplay(0); }\n",
      "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses eglGetDisplay: "
      "simulation may not use gl symbols"),
-    ("the world calling its own drawing", "game/simulation", "Enemy.cpp",
+    ("the world calling its own drawing", "cobalt_simulation", "Enemy.cpp",
      "struct Simulation { void Draw(); };\nvoid Redraw(Simulation& world) { world.Draw(); }\n",
      "game/simulation/Enemy.cpp (game/simulation/libcobalt_simulation.a): uses Simulation::Draw(): "
      "simulation may not use simulation-draw"),
-    ("a PNG codec call in the core", "engine/core", "Image.cpp",
+    ("a PNG codec call in the core", "vexel_core", "Image.cpp",
      "extern \"C\" int inflateEnd(void* stream);\nint EndImage() { return inflateEnd(0); }\n",
      "engine/core/Image.cpp (engine/core/libvexel_core.a): uses inflateEnd: "
      "core may not use image-codecs symbols"),
@@ -266,15 +314,15 @@ class PlantedBuild:
             shutil.copy(self.object_of(text), objects[-1])
         subprocess.run([tool("AR", "ar"), "qc", archive] + objects, check=True)
 
-    def program(self, path, main, folders):
-        """Links build/PATH from main's source and the archives of those folders."""
+    def program(self, path, main, targets):
+        """Links build/PATH from main's source and the archives of those targets."""
         os.makedirs(os.path.dirname(os.path.join(self.build, path)), exist_ok=True)
-        archives = [os.path.join(self.build, f, "lib%s.a" % CLEAN_BUILD[f][0]) for f in folders]
+        archives = [os.path.join(self.build, CLEAN_BUILD[t][0], "lib%s.a" % t) for t in targets]
         subprocess.run([tool("CXX", "c++"), self.object_of(main), "-o", os.path.join(self.build, path),
                         "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
 
 
-SIMRUN_LIBRARIES = ["engine/core", "engine/graphics", "game/simulation"]
+SIMRUN_LIBRARIES = ["vexel_core", "vexel_graphics_cpu", "vexel_graphics", "cobalt_simulation"]
 
 
 class SymbolCheckTest(unittest.TestCase):
@@ -283,7 +331,7 @@ class SymbolCheckTest(unittest.TestCase):
         # The clean build is planted once and copied for each test.
         cls.template = tempfile.mkdtemp(prefix="layering-build-")
         planted = PlantedBuild(cls.template)
-        for folder, (target, files) in CLEAN_BUILD.items():
+        for target, (folder, files) in CLEAN_BUILD.items():
             planted.library(folder, target, files)
         planted.program("tools/simrun/simrun", SIMRUN, SIMRUN_LIBRARIES)
 
@@ -309,28 +357,32 @@ class SymbolCheckTest(unittest.TestCase):
         self.assertEqual(check_layering.check_symbols(self.build, self.rules), [])
 
     def test_each_planted_symbol_crossing_is_reported_alone(self):
-        for what, folder, name, text, report in SYMBOL_CROSSINGS:
+        for what, target, name, text, report in SYMBOL_CROSSINGS:
             with self.subTest(what):
-                target, files = CLEAN_BUILD[folder]
+                folder, files = CLEAN_BUILD[target]
                 self.planted.library(folder, target, dict(files, **{name: text}))
                 self.assertEqual(check_layering.check_symbols(self.build, self.rules), [report])
                 self.planted.library(folder, target, files)
 
-    def test_a_program_carrying_the_gl_seam_is_reported(self):
-        # The world calls the seam through a forward declaration, and simrun,
-        # which calls that code, links the seam in.
-        what, folder, name, text, report = SYMBOL_CROSSINGS[0]
-        target, files = CLEAN_BUILD[folder]
-        self.planted.library(folder, target, dict(files, **{name: text}))
-        self.planted.program("tools/simrun/simrun", "void Tick(); void DrawEnemy();\n"
-                             "int main() { Tick(); DrawEnemy(); return 0; }\n", SIMRUN_LIBRARIES)
-        self.assertEqual(check_layering.check_symbols(self.build, self.rules), [
-            report, "tools/simrun/simrun: contains Vexel::Graphics::GL::BindTexture(unsigned int, unsigned int) "
-            "of gl-seam, which its program line does not allow"])
+    def test_a_program_carrying_graphics_gl_side_is_reported(self):
+        # The world calls the seam, or graphics' GL side beside it, through a
+        # forward declaration, and simrun, which calls that code, links it in.
+        cases = [(SYMBOL_CROSSINGS[0], "Vexel::Graphics::GL::BindTexture(unsigned int, unsigned int) of gl-seam"),
+                 (SYMBOL_CROSSINGS[1], "Vexel::Graphics::RenderState::SetBlendMode(int) of graphics")]
+        for (what, target, name, text, report), contained in cases:
+            with self.subTest(what):
+                folder, files = CLEAN_BUILD[target]
+                self.planted.library(folder, target, dict(files, **{name: text}))
+                self.planted.program("tools/simrun/simrun", "void Tick(); void DrawEnemy();\n"
+                                     "int main() { Tick(); DrawEnemy(); return 0; }\n", SIMRUN_LIBRARIES)
+                self.assertEqual(check_layering.check_symbols(self.build, self.rules), [
+                    report, "tools/simrun/simrun: contains %s, which its program line does not allow" % contained])
+                self.planted.library(folder, target, files)
+                self.planted.program("tools/simrun/simrun", SIMRUN, SIMRUN_LIBRARIES)
 
     def test_the_command_fails_on_a_planted_symbol_crossing(self):
-        what, folder, name, text, report = SYMBOL_CROSSINGS[0]
-        target, files = CLEAN_BUILD[folder]
+        what, target, name, text, report = SYMBOL_CROSSINGS[0]
+        folder, files = CLEAN_BUILD[target]
         self.planted.library(folder, target, dict(files, **{name: text}))
         tree = os.path.join(self.root, "tree")
         plant(tree, CLEAN)

@@ -1,3 +1,4 @@
+#include "engine/graphics/TileId.h"
 #include "game/audio/GameSounds.h"
 #include "game/simulation/EnemyKind.h"
 #include "game/simulation/EnemyType.h"
@@ -6,6 +7,8 @@
 
 #include <cmath>
 #include <string>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -64,7 +67,7 @@ TEST(EnemyTypeTest, TableColumns)
         EnemyType const& type = EnemyType::Get(kind);
         const uint32_t faction = kind >= EnemyKind::Expendable && kind <= EnemyKind::ExpendableBoss2 ? 1 : 0;
         EXPECT_EQ(faction, type.faction) << kind;
-        EXPECT_EQ(faction == 1 ? 51 : 66, type.trailTile) << kind;
+        EXPECT_EQ(faction == 1 ? TileId::TrailGreen : TileId::TrailRed, type.trailTile) << kind;
         EXPECT_TRUE(type.trailLength == 0 || type.trailLength == 6 || type.trailLength == 12 ||
                     type.trailLength == 20)
             << kind;
@@ -88,7 +91,7 @@ TEST(EnemyTypeTest, TableColumns)
     EXPECT_EQ(8500, EnemyType::Get(EnemyKind::SnakeBoss).hitPoints);
     EXPECT_EQ(1.25f, EnemyType::Get(EnemyKind::Drifter).trailWidth);
     EXPECT_EQ(20, EnemyType::Get(EnemyKind::PredatorMirrored).trailLength);
-    EXPECT_EQ(61, EnemyType::Get(EnemyKind::ChevronBoss).bodyTile);
+    EXPECT_EQ(TileId::RedChevronBoss, EnemyType::Get(EnemyKind::ChevronBoss).bodyTile);
     EXPECT_EQ(120, EnemyType::Get(EnemyKind::BasicTarget).hitPoints);
     EXPECT_EQ(std::string("Cannon Fodder"), EnemyType::Get(EnemyKind::CannonFodder).name);
 }

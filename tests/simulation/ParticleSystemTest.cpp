@@ -1,10 +1,14 @@
 #include "game/simulation/ParticleSystem.h"
 
+#include "engine/graphics/TileId.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <sstream>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -142,7 +146,7 @@ TEST(ParticleSystemTest, MarksFlashesAndSmokeRunOutOnTime)
     EXPECT_GE(duration, 5.0f);
     EXPECT_LT(duration, 7.0f);
     EXPECT_EQ(duration, p->GetFlashes()[0].timeLeft);
-    EXPECT_EQ(70, p->GetFlashes()[0].tile);
+    EXPECT_EQ(TileId::HitFlash, p->GetFlashes()[0].tile);
     int ticks = 0;
     while (p->GetFlashCount() > 0)
     {
@@ -160,7 +164,7 @@ TEST(ParticleSystemTest, MarksFlashesAndSmokeRunOutOnTime)
     const float m = (logf(721294521.0f) - 14.0f) * 11.0f;
     EXPECT_GE(mark.size, m);
     EXPECT_LE(mark.size, 2.0f * m);
-    EXPECT_TRUE(mark.tile == 27 || mark.tile == 28);
+    EXPECT_TRUE(mark.tile == TileId::Impact0 || mark.tile == TileId::Impact1);
 
     // Nothing lost leaves no mark.
     p->AddPlanetImpact(Vector2(0.0f, 2.0f), 41.0f, 0);
@@ -169,7 +173,7 @@ TEST(ParticleSystemTest, MarksFlashesAndSmokeRunOutOnTime)
     p->AddPlanetSmoke(1, 16.0f, 38.0f, 47.0f);
     ASSERT_EQ(1, p->GetSmokeCount());
     ParticleSystem::Smoke const& smoke = p->GetSmokes()[0];
-    EXPECT_EQ(53, smoke.tile);
+    EXPECT_EQ(TileId::SmokeGreen, smoke.tile);
     const float r = smoke.position.Length();
     EXPECT_GE(r, 16.0f - 1e-4f);
     EXPECT_LT(r, 38.0f + 1e-4f);
@@ -209,7 +213,7 @@ TEST(ParticleSystemTest, BurstsAndHitDebris)
     for (int i = 0; i < 45; ++i)
     {
         ParticleSystem::SpriteParticle const& s = p->GetSprites()[i];
-        EXPECT_EQ(29, s.tile);
+        EXPECT_EQ(TileId::SparkStreak, s.tile);
         EXPECT_GE(s.sprite.color.a, 80);
         EXPECT_LE(s.sprite.color.a, 190);
         EXPECT_EQ(s.life - 6, s.fadeOut);

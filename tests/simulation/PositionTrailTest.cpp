@@ -1,5 +1,7 @@
 #include "game/simulation/PositionTrail.h"
 
+#include "engine/graphics/TileId.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -136,10 +140,10 @@ TEST(PositionTrailTest, SaveAndLoadRoundTrip)
     ASSERT_EQ(size_t(4 + 12 * 8 + 16 + 4 + 4), bytes.size());
 
     std::istringstream in(bytes);
-    std::unique_ptr<PositionTrail> loaded = PositionTrail::Load(in, 12, 66, 1.5f);
+    std::unique_ptr<PositionTrail> loaded = PositionTrail::Load(in, 12, TileId::TrailRed, 1.5f);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(bytes, Saved(*loaded));
-    EXPECT_EQ(66, loaded->GetTile());
+    EXPECT_EQ(TileId::TrailRed, loaded->GetTile());
     EXPECT_EQ(1.5f, loaded->GetWidth());
     EXPECT_EQ(trail.Sample(7.0f), loaded->Sample(7.0f));
 }

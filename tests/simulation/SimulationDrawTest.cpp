@@ -3,6 +3,7 @@
 // difference between two frames that differ only in that element (same
 // seed, same stars, same camera), so the stars and the grid behind it do not
 // count.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/RenderState.h"
 #include "game/simulation/SimulationView.h"
 #include "tests/simulation/DrawTestSupport.h"
@@ -19,6 +20,7 @@ namespace
 using DrawTest::Screen;
 using SimTest::EnemyRecord;
 using SimTest::SavedGame;
+using Vexel::Graphics::BlendMode;
 namespace GL = Vexel::Graphics::GL;
 
 class SimulationDraw : public ::testing::Test
@@ -172,7 +174,7 @@ TEST_F(SimulationDraw, HealthBarOnlyAbove749HitPointsOnceFivePercentIsLost)
     }
 }
 
-// The blend mode (1 alpha, 2 additive) under which each draw call of a
+// The blend mode (Alpha or Additive) under which each draw call of a
 // recorded frame ran, in order, starting from the cached mode.
 std::vector<int> BlendOfDraws(GL::Recorder const& recorder, int current)
 {
@@ -180,7 +182,7 @@ std::vector<int> BlendOfDraws(GL::Recorder const& recorder, int current)
     for (GL::Call const& call : recorder.GetCalls())
     {
         if (call.name == "glBlendFunc")
-            current = call.ints[1] == GL_ONE ? 2 : 1;
+            current = call.ints[1] == GL_ONE ? BlendMode::Additive : BlendMode::Alpha;
         else if (call.name == "glDrawElements" || call.name == "glDrawArrays")
             modes.push_back(current);
     }
@@ -227,7 +229,9 @@ TEST_F(SimulationDraw, LayersDrawInTheirFixedOrder)
     // Stars (two point draws), trails (one strip), the batch: grid additive,
     // planet alpha, the rest of the world additive, the marks alpha; then
     // the charge ring, additive.
-    const std::vector<int> expected = {2, 2, 2, 2, 1, 2, 1, 2};
+    const int additive = BlendMode::Additive, alpha = BlendMode::Alpha;
+    const std::vector<int> expected = {additive, additive, additive, additive,
+                                       alpha,    additive, alpha,    additive};
     EXPECT_EQ(expected, modes) << recorder.Describe();
     int points = 0;
     for (GL::Call const& call : calls)

@@ -37,11 +37,19 @@ SpawnList Level(int level, float factor = 1.0f)
     return list;
 }
 
-// Rotation kind of every designed level, in level order.
-const int kRotationKinds[64] = {
-    0, 0, 0, 0, 0, 2, 4, 2, 4, 2, 2, 2, 2, 2, 2, 2, 3, 3, 2, 3, 2, 4, 2, 2, 2, 3, 3, 2, 4, 4, 3, 2,
-    4, 4, 4, 3, 2, 2, 2, 4, 2, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 4, 2, 4, 4, 4, 4, 4,
-};
+// The rotation kind of a designed level: the first five are never turned,
+// these by half a turn or none, these by quarter turns, the rest by any step.
+int RotationKind(int level)
+{
+    static const std::set<int> halfOrNone = {5,  7,  9,  10, 11, 12, 13, 14, 15, 18, 20, 22,
+                                             23, 24, 27, 31, 36, 37, 38, 40, 41, 56, 58};
+    static const std::set<int> quarters = {16, 17, 19, 25, 26, 30, 35};
+    if (level < 5)
+        return WaveRotation::None;
+    if (halfOrNone.count(level))
+        return WaveRotation::HalfOrNone;
+    return quarters.count(level) ? WaveRotation::Quarters : WaveRotation::Any;
+}
 
 TEST(SpawnWavesTest, SpeedByteTruncatesScaleTimesFactor)
 {
@@ -61,31 +69,32 @@ TEST(SpawnWavesTest, SpeedByteTruncatesScaleTimesFactor)
 
 TEST(SpawnWavesTest, RotationKindsGiveTheirTurns)
 {
-    EXPECT_EQ(0, PickWaveRotation(0, nullptr));
-    EXPECT_EQ(128, PickWaveRotation(1, nullptr));
+    EXPECT_EQ(0, PickWaveRotation(WaveRotation::None, nullptr));
+    EXPECT_EQ(128, PickWaveRotation(WaveRotation::Half, nullptr));
+    // Kinds outside the five turn nothing.
     EXPECT_EQ(0, PickWaveRotation(5, nullptr));
     EXPECT_EQ(0, PickWaveRotation(-1, nullptr));
 
     std::set<int> seen[5];
     for (unsigned seed = 1; seed <= 200; ++seed)
     {
-        for (int kind = 0; kind <= 4; ++kind)
+        for (int kind = WaveRotation::None; kind <= WaveRotation::Any; ++kind)
         {
             Vexel::Random random(kMT19937, seed);
             seen[kind].insert(PickWaveRotation(kind, &random));
         }
     }
-    EXPECT_EQ(std::set<int>({0}), seen[0]);
-    EXPECT_EQ(std::set<int>({128}), seen[1]);
-    EXPECT_EQ(std::set<int>({0, 128}), seen[2]);
-    EXPECT_EQ(std::set<int>({0, 64, 128, 192}), seen[3]);
-    EXPECT_GT(seen[4].size(), 100u);
+    EXPECT_EQ(std::set<int>({0}), seen[WaveRotation::None]);
+    EXPECT_EQ(std::set<int>({128}), seen[WaveRotation::Half]);
+    EXPECT_EQ(std::set<int>({0, 128}), seen[WaveRotation::HalfOrNone]);
+    EXPECT_EQ(std::set<int>({0, 64, 128, 192}), seen[WaveRotation::Quarters]);
+    EXPECT_GT(seen[WaveRotation::Any].size(), 100u);
 
-    // Kind 3 is one draw of 0..127 in quarters.
+    // Quarters is one draw of 0..127 in quarters.
     for (unsigned seed = 1; seed <= 20; ++seed)
     {
         Vexel::Random a(kMT19937, seed), b(kMT19937, seed);
-        EXPECT_EQ((a.Next(0, 127) / 32) * 64, PickWaveRotation(3, &b));
+        EXPECT_EQ((a.Next(0, 127) / 32) * 64, PickWaveRotation(WaveRotation::Quarters, &b));
         EXPECT_EQ(a.NextUInt32(), b.NextUInt32()) << "one draw only";
     }
 }
@@ -144,7 +153,7 @@ TEST(SpawnWavesTest, RotationTurnsEveryNewRecordByOneDraw)
             Vexel::Random random(kMT19937, seed), expected(kMT19937, seed);
             SpawnList turned;
             AppendWave(turned, level, &random, true, 1.0f);
-            uint8_t turn = PickWaveRotation(kRotationKinds[level], &expected);
+            uint8_t turn = PickWaveRotation(RotationKind(level), &expected);
             ASSERT_EQ(plain.size(), turned.size());
             for (size_t i = 0; i < plain.size(); ++i)
             {
@@ -163,20 +172,20 @@ TEST(SpawnWavesTest, RotationTurnsEveryNewRecordByOneDraw)
     }
     for (int level = 0; level < 64; ++level)
     {
-        switch (kRotationKinds[level])
+        switch (RotationKind(level))
         {
-        case 0:
+        case WaveRotation::None:
             EXPECT_EQ(std::set<int>({0}), turns[level]) << level;
             break;
-        case 2:
+        case WaveRotation::HalfOrNone:
             EXPECT_EQ(std::set<int>({0, 128}), turns[level]) << level;
             break;
-        case 3:
+        case WaveRotation::Quarters:
             EXPECT_LE(turns[level].size(), 4u) << level;
             for (int t : turns[level])
                 EXPECT_EQ(0, t % 64) << level;
             break;
-        case 4:
+        case WaveRotation::Any:
             EXPECT_GT(turns[level].size(), 12u) << level;
             break;
         }

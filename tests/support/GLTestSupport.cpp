@@ -1,5 +1,6 @@
 #include "tests/support/GLTestSupport.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/RenderState.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+using Vexel::Graphics::BlendMode;
 using Vexel::Platform::GLContext;
 namespace GL = Vexel::Graphics::GL;
 using Vexel::Graphics::RenderState;
@@ -132,8 +134,8 @@ void SetUpFrame(int width, int height, Color clearColour)
     RenderState::ResetCache();
     RenderState::SetBlendEnabled(false);
     RenderState::SetBlendEnabled(true);
-    RenderState::SetBlendMode(2);
-    RenderState::SetBlendMode(1);
+    RenderState::SetBlendMode(BlendMode::Additive);
+    RenderState::SetBlendMode(BlendMode::Alpha);
     RenderState::SetClientArrays(true, true, true);
     RenderState::SetClientArrays(false, false, false);
     GL::ClearColor(clearColour.r / 255.0f, clearColour.g / 255.0f, clearColour.b / 255.0f, 1.0f);

@@ -1,5 +1,6 @@
 // The check button: face, plate and mark geometry, the label's wrap,
 // placement and colours, the press highlight, and the click events.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
@@ -13,11 +14,12 @@
 
 #include <memory>
 
+using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::GL::Recorder;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 namespace
 {
@@ -73,23 +75,23 @@ TEST_F(CheckButtonTest, CheckedFacePlateAndMark)
     std::vector<Sprite> sprites = batch.All();
     ASSERT_EQ(7u, sprites.size());
     const Vector2 c(160.0f, 135.0f);
-    EXPECT_EQ(Tiles::Tile154, sprites[0].tile);
+    EXPECT_EQ(Tile(TileId::PillGreen), sprites[0].tile);
     ExpectNear(c + Vector2((kFace - 300.0f) * 0.5f, 0.0f), sprites[0].position, "face position");
     ExpectNear(Vector2(kFace, 70.0f), sprites[0].size, "face size");
     ExpectColor(kPlate, sprites[0].color, "face");
-    EXPECT_EQ(1, sprites[0].blendMode);
-    ExpectSlices(sprites, 1, *Tiles::Tile154, c, 1.0f,
+    EXPECT_EQ(BlendMode::Alpha, sprites[0].blendMode);
+    ExpectSlices(sprites, 1, *Tile(TileId::PillGreen), c, 1.0f,
                  {-150.0f + kFace, -150.0f + kFace + 35.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate,
-                 1);
+                 BlendMode::Alpha);
 
     // The mark: the face again, smaller, added in the highlight batch.
     ASSERT_EQ(1u, glow.All().size());
     const Sprite mark = glow.All()[0];
-    EXPECT_EQ(Tiles::Tile154, mark.tile);
+    EXPECT_EQ(Tile(TileId::PillGreen), mark.tile);
     ExpectNear(sprites[0].position, mark.position, "mark position");
     ExpectNear(Vector2(kFace, 70.0f) * 0.55f, mark.size, "mark size");
     ExpectColor(kPlate, mark.color, "mark");
-    EXPECT_EQ(2, mark.blendMode);
+    EXPECT_EQ(BlendMode::Additive, mark.blendMode);
     EXPECT_EQ(0, glow.draws) << "the owner draws the highlight batch";
 }
 
@@ -99,10 +101,10 @@ TEST_F(CheckButtonTest, UncheckedFaceIsOpenAndUnmarked)
     button->Draw(Vexel::Rectangle(10, 100, 300, 70), 1.0f);
     std::vector<Sprite> sprites = batch.All();
     ASSERT_EQ(7u, sprites.size());
-    EXPECT_EQ(Tiles::Tile155, sprites[0].tile);
+    EXPECT_EQ(Tile(TileId::PillRed), sprites[0].tile);
     ExpectColor(Color(255, 255, 255, 255), sprites[0].color, "open face");
-    ExpectSlices(sprites, 1, *Tiles::Tile155, Vector2(160, 135), 1.0f, {-72.0f, -37.0f, 115.0f, 150.0f},
-                 {-35.0f, 0.0f, 35.0f}, kPlate, 1);
+    ExpectSlices(sprites, 1, *Tile(TileId::PillRed), Vector2(160, 135), 1.0f,
+                 {-72.0f, -37.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
     EXPECT_TRUE(glow.All().empty());
 }
 
@@ -153,7 +155,7 @@ TEST_F(CheckButtonTest, LabelIsWrappedCentredOnThePlateAndDrawnWithBothFaces)
     auto button = Make(true);
     Recorder recorder;
     button->Draw(Vexel::Rectangle(10, 100, 300, 70), 1.0f);
-    EXPECT_EQ(2, Vexel::Graphics::RenderState::GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, Vexel::Graphics::RenderState::GetBlendMode());
     std::vector<Drawn> drawn = Replay(recorder);
     ASSERT_EQ(2u, drawn.size());
     // A dark rim from the outline face, then the ink from the plain one.
@@ -224,8 +226,8 @@ TEST_F(CheckButtonTest, DrawnScaleIsTheSmallerRatioToTheDesignSize)
         ExpectNear(Vector2(kFace, 70.0f) * k.scale, sprites[0].size, "face size");
         ExpectNear(k.rect.Center() + Vector2((kFace - 300.0f) * 0.5f * k.scale, 0.0f), sprites[0].position,
                    "face position");
-        ExpectSlices(sprites, 1, *Tiles::Tile154, k.rect.Center(), k.scale, {-72.0f, -37.0f, 115.0f, 150.0f},
-                     {-35.0f, 0.0f, 35.0f}, kPlate, 1);
+        ExpectSlices(sprites, 1, *Tile(TileId::PillGreen), k.rect.Center(), k.scale,
+                     {-72.0f, -37.0f, 115.0f, 150.0f}, {-35.0f, 0.0f, 35.0f}, kPlate, BlendMode::Alpha);
     }
 }
 
@@ -333,16 +335,16 @@ TEST_F(CheckButtonTest, HeldForASecondTheHighlightIsHalfWay)
     ASSERT_EQ(9u, sprites.size()) << "the mark, then face, mark and six slices of the highlight";
     const float k = 1.035f;
     const Vector2 c(160, 135);
-    EXPECT_EQ(Tiles::Tile154, sprites[1].tile);
+    EXPECT_EQ(Tile(TileId::PillGreen), sprites[1].tile);
     ExpectNear(c + Vector2((kFace - 300.0f) * k * 0.5f, 0.0f), sprites[1].position, "highlight face", 2e-3f);
     ExpectNear(Vector2(kFace, 70.0f) * k, sprites[1].size, "highlight face size", 2e-3f);
     EXPECT_EQ(216, int(sprites[1].color.a));
-    EXPECT_EQ(2, sprites[1].blendMode);
+    EXPECT_EQ(BlendMode::Additive, sprites[1].blendMode);
     ExpectNear(Vector2(kFace, 70.0f) * k * 0.55f, sprites[2].size, "highlight mark", 2e-3f);
     for (size_t i = 3; i < 9; ++i)
     {
         EXPECT_EQ(216, int(sprites[i].color.a));
-        EXPECT_EQ(2, sprites[i].blendMode);
+        EXPECT_EQ(BlendMode::Additive, sprites[i].blendMode);
     }
 }
 

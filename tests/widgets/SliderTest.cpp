@@ -1,5 +1,6 @@
 // The slider: value mapping, track and knob geometry, the number on the
 // knob, the press highlight, and the order of its events.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "game/widgets/UIPalette.h"
@@ -14,11 +15,12 @@
 #include <cmath>
 #include <memory>
 
+using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::GL::Recorder;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 namespace
 {
@@ -174,13 +176,13 @@ TEST_F(SliderTest, TrackAndKnobGeometry)
     const Vector2 c(310, 90);
     const Color white(255, 255, 255, 127);
     // As long as the slider, half as high, ends 17.5 wide.
-    ExpectSlices(sprites, 0, *Tiles::Tile153, c, 2.0f, {-150.0f, -132.5f, 132.5f, 150.0f},
-                 {-17.5f, 0.0f, 17.5f}, white, 1);
-    EXPECT_EQ(Tiles::Tile153, sprites[6].tile);
+    ExpectSlices(sprites, 0, *Tile(TileId::PillBlue), c, 2.0f, {-150.0f, -132.5f, 132.5f, 150.0f},
+                 {-17.5f, 0.0f, 17.5f}, white, BlendMode::Alpha);
+    EXPECT_EQ(Tile(TileId::PillBlue), sprites[6].tile);
     ExpectNear(c + Vector2((kStart + 0.25f * kTrack - 150.0f) * 2.0f, 0.0f), sprites[6].position, "knob");
     ExpectNear(Vector2(78, 70) * 2.0f, sprites[6].size, "knob size");
     ExpectColor(white, sprites[6].color, "knob");
-    EXPECT_EQ(1, sprites[6].blendMode);
+    EXPECT_EQ(BlendMode::Alpha, sprites[6].blendMode);
     EXPECT_TRUE(glow.All().empty());
 }
 
@@ -211,7 +213,7 @@ TEST_F(SliderTest, TheNumberIsCentredOnTheKnob)
         ExpectNear(knob.position, extent.Center(), "number centre");
         for (auto const& v : drawn[0].vertices)
             ExpectColor(UIPalette[3], v.color, "number");
-        EXPECT_EQ(2, Vexel::Graphics::RenderState::GetBlendMode());
+        EXPECT_EQ(BlendMode::Additive, Vexel::Graphics::RenderState::GetBlendMode());
     }
 }
 
@@ -248,7 +250,7 @@ TEST_F(SliderTest, HeldForASecondTheHighlightIsHalfWay)
     for (Sprite const& s : sprites)
     {
         EXPECT_EQ(216, int(s.color.a));
-        EXPECT_EQ(2, s.blendMode);
+        EXPECT_EQ(BlendMode::Additive, s.blendMode);
     }
     ExpectNear(Vector2(78, 70) * 1.035f, sprites[6].size, "highlight knob", 2e-3f);
 }

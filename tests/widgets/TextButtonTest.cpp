@@ -1,5 +1,6 @@
 // The text button: the sliced panel, the label's wrap, placement and
 // colours, the highlight, and a button without a tile.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GL.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/RenderState.h"
@@ -12,11 +13,12 @@
 
 #include <memory>
 
+using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
 using TextWidgetTest::Drawn;
 using TextWidgetTest::Replay;
+using Vexel::Graphics::TileId;
 using Vexel::Graphics::GL::Recorder;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 namespace
 {
@@ -32,8 +34,9 @@ const Color kLabel(127, 212, 255, 255);
 class TextButtonTest : public UITest::UIFixture
 {
 protected:
-    std::unique_ptr<UITextButton> Make(std::string const& label, TileInfo const* tile = Tiles::Tile153,
-                                       int blendMode = 1)
+    std::unique_ptr<UITextButton> Make(std::string const& label,
+                                       TileInfo const* tile = Tile(TileId::PillBlue),
+                                       int blendMode = BlendMode::Alpha)
     {
         std::unique_ptr<UITextButton> button(new UITextButton(UITest::Box(10, 20, kDesign.x, kDesign.y), tile,
                                                               kDesign, kCap, blendMode, &batch, &glow, label,
@@ -65,18 +68,18 @@ TEST_F(TextButtonTest, PanelIsSixSlicesWithEndsOfTheCapWidth)
         int blendMode;
     };
     const Case cases[] = {
-        {Vexel::Rectangle(10, 20, 214, 70), 1.0f, 1.0f, 1},
-        {Vexel::Rectangle(0, 0, 428, 140), 0.5f, 2.0f, 2},
-        {Vexel::Rectangle(0, 0, 428, 70), 1.0f, 1.0f, 1},
+        {Vexel::Rectangle(10, 20, 214, 70), 1.0f, 1.0f, BlendMode::Alpha},
+        {Vexel::Rectangle(0, 0, 428, 140), 0.5f, 2.0f, BlendMode::Additive},
+        {Vexel::Rectangle(0, 0, 428, 70), 1.0f, 1.0f, BlendMode::Alpha},
     };
     for (Case const& k : cases)
     {
         batch.Reset();
-        auto button = Make("Play", Tiles::Tile161, k.blendMode);
+        auto button = Make("Play", Tile(TileId::ButtonPlay), k.blendMode);
         button->Draw(k.rect, k.alpha);
         EXPECT_EQ(1, batch.draws);
         EXPECT_TRUE(batch.pending.empty());
-        ExpectSlices(batch.All(), 0, *Tiles::Tile161, k.rect.Center(), k.scale,
+        ExpectSlices(batch.All(), 0, *Tile(TileId::ButtonPlay), k.rect.Center(), k.scale,
                      {-107.0f, -107.0f + kCap, 107.0f - kCap, 107.0f}, {-35.0f, 0.0f, 35.0f},
                      Color(255, 255, 255, 255).ScaleAlpha(k.alpha), k.blendMode);
         EXPECT_EQ(6u, batch.All().size());
@@ -127,8 +130,8 @@ TEST_F(TextButtonTest, LabelsStandOnOneLineScaledDownToTheRoom)
 TEST_F(TextButtonTest, AGroupSizeIsUsedAsGiven)
 {
     const float size = UITextButton::LabelSize("Endless from here", kDesign, kCap);
-    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tiles::Tile153, kDesign, kCap, 1, &batch,
-                        &glow, "Play", kLabel, size);
+    UITextButton button(UITest::Box(10, 20, kDesign.x, kDesign.y), Tile(TileId::PillBlue), kDesign, kCap,
+                        BlendMode::Alpha, &batch, &glow, "Play", kLabel, size);
     Place(button);
     std::vector<Drawn> drawn = DrawLabel(button, Vexel::Rectangle(10, 20, 214, 70));
     ASSERT_EQ(2u, drawn.size());
@@ -147,7 +150,7 @@ TEST_F(TextButtonTest, LabelScalesWithThePanelAndIsRecolouredOnlyWhenTheAlphaCha
                2e-3f);
     for (auto const& v : drawn[0].vertices)
         ExpectColor(kLabel.ScaleAlpha(0.5f), v.color, "label");
-    EXPECT_EQ(2, Vexel::Graphics::RenderState::GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, Vexel::Graphics::RenderState::GetBlendMode());
 
     // Nearly transparent: no panel, no label, and the label's vertices (read
     // again where the first draw found them) keep their colour.
@@ -186,7 +189,7 @@ TEST_F(TextButtonTest, WithoutATileOnlyTheLabelIsDrawn)
 // Released, the phase runs on to 1 and drops to 0.
 TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
 {
-    auto button = Make("Play", Tiles::Tile161);
+    auto button = Make("Play", Tile(TileId::ButtonPlay));
     button->TouchDown(Vector2(60, 40), 1);
     for (int i = 0; i < 30; ++i)
         button->UpdateTree(kFrame);
@@ -195,9 +198,9 @@ TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
     ASSERT_EQ(6u, sprites.size());
     const float phase = (sprites[0].size.x / (kCap * 2.0f) - 1.005f) / 0.06f;
     EXPECT_NEAR(0.5f, phase, 1e-4f);
-    ExpectSlices(sprites, 0, *Tiles::Tile161, Vector2(214, 70), 2.0f * (phase * 0.06f + 1.005f),
+    ExpectSlices(sprites, 0, *Tile(TileId::ButtonPlay), Vector2(214, 70), 2.0f * (phase * 0.06f + 1.005f),
                  {-107.0f, -107.0f + kCap, 107.0f - kCap, 107.0f}, {-35.0f, 0.0f, 35.0f},
-                 Color(255, 255, 255, 216), 2);
+                 Color(255, 255, 255, 216), BlendMode::Additive);
 
     button->TouchUp(Vector2(60, 40));
     int frames = 0;
@@ -216,7 +219,7 @@ TEST_F(TextButtonTest, HeldTheHighlightPanelPulses)
 // and releasing outside is no click.
 TEST_F(TextButtonTest, SlidingOffIsNoClick)
 {
-    auto button = Make("Play", Tiles::Tile161);
+    auto button = Make("Play", Tile(TileId::ButtonPlay));
     EventLog log;
     button->Clicked.Subscribe(Vexel::Action<Vexel::UI::Element*, Vector2 const&>(&log, &EventLog::OnClicked));
     button->TouchDown(Vector2(60, 40), 1);

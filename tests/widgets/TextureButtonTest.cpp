@@ -1,5 +1,6 @@
 // The texture button: image, shadow and highlight sprites, scale, and touches
 // of a disabled button.
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
 #include "game/widgets/UITextureButton.h"
 #include "tests/ui/UITestSupport.h"
@@ -9,8 +10,9 @@
 
 #include <memory>
 
+using Vexel::Graphics::BlendMode;
 using namespace WidgetTest;
-namespace Tiles = Vexel::Graphics::Tiles;
+using Vexel::Graphics::TileId;
 
 namespace
 {
@@ -21,7 +23,8 @@ class TextureButtonTest : public UITest::UIFixture
 {
 protected:
     std::unique_ptr<UITextureButton> Make(Vector2 layoutSize, int blendMode, bool hasShadow,
-                                          bool enabled = true, TileInfo const* tile = Tiles::Tile161)
+                                          bool enabled = true,
+                                          TileInfo const* tile = Tile(TileId::ButtonPlay))
     {
         std::unique_ptr<UITextureButton> button(
             new UITextureButton(UITest::Box(20, 30, layoutSize.x, layoutSize.y), tile, Vector2(100, 50),
@@ -45,14 +48,15 @@ TEST_F(TextureButtonTest, ShadowOnlyUnderAnAddedImageInTheUpperPartOfAFade)
         int shadowAlpha;
     };
     const Case cases[] = {
-        {Vector2(50, 50), 2, true, 1.0f, Tiles::Tile068, 178},
-        {Vector2(40, 60), 2, true, 1.0f, Tiles::Tile067, 178}, // taller than wide
-        {Vector2(60, 40), 2, true, 1.0f, Tiles::Tile068, 178},
-        {Vector2(50, 50), 2, true, 0.775f, Tiles::Tile068, 89},
-        {Vector2(50, 50), 2, true, 0.55f, nullptr, 0},
-        {Vector2(50, 50), 2, true, 0.5f, nullptr, 0},
-        {Vector2(50, 50), 1, true, 1.0f, nullptr, 0}, // an alpha-blended image never
-        {Vector2(50, 50), 2, false, 1.0f, nullptr, 0},
+        {Vector2(50, 50), BlendMode::Additive, true, 1.0f, Tile(TileId::WideShadow), 178},
+        {Vector2(40, 60), BlendMode::Additive, true, 1.0f, Tile(TileId::NarrowShadow),
+         178}, // taller than wide
+        {Vector2(60, 40), BlendMode::Additive, true, 1.0f, Tile(TileId::WideShadow), 178},
+        {Vector2(50, 50), BlendMode::Additive, true, 0.775f, Tile(TileId::WideShadow), 89},
+        {Vector2(50, 50), BlendMode::Additive, true, 0.55f, nullptr, 0},
+        {Vector2(50, 50), BlendMode::Additive, true, 0.5f, nullptr, 0},
+        {Vector2(50, 50), BlendMode::Alpha, true, 1.0f, nullptr, 0}, // an alpha-blended image never
+        {Vector2(50, 50), BlendMode::Additive, false, 1.0f, nullptr, 0},
     };
     for (Case const& k : cases)
     {
@@ -72,10 +76,10 @@ TEST_F(TextureButtonTest, ShadowOnlyUnderAnAddedImageInTheUpperPartOfAFade)
             ExpectNear(rect.Center(), sprites[0].position, "shadow");
             ExpectNear(Vector2(100, 50) * scale * 1.08f, sprites[0].size, "shadow size");
             ExpectColor(Color(0, 0, 0, uint8_t(k.shadowAlpha)), sprites[0].color, "shadow");
-            EXPECT_EQ(1, sprites[0].blendMode);
+            EXPECT_EQ(BlendMode::Alpha, sprites[0].blendMode);
         }
         Sprite const image = sprites.back();
-        EXPECT_EQ(Tiles::Tile161, image.tile);
+        EXPECT_EQ(Tile(TileId::ButtonPlay), image.tile);
         ExpectNear(rect.Center(), image.position, "image");
         ExpectNear(Vector2(100, 50) * scale, image.size, "image size");
         ExpectColor(kTint.ScaleAlpha(k.alpha), image.color, "image");
@@ -86,7 +90,7 @@ TEST_F(TextureButtonTest, ShadowOnlyUnderAnAddedImageInTheUpperPartOfAFade)
 
 TEST_F(TextureButtonTest, ScaleIsTheSmallerRatioToTheLayoutSize)
 {
-    auto button = Make(Vector2(100, 50), 1, false);
+    auto button = Make(Vector2(100, 50), BlendMode::Alpha, false);
     struct Case
     {
         Vexel::Rectangle rect;
@@ -103,8 +107,9 @@ TEST_F(TextureButtonTest, ScaleIsTheSmallerRatioToTheLayoutSize)
         ExpectNear(Vector2(100, 50) * k.scale, batch.All()[0].size, "image size");
     }
     // No design size to compare with: drawn as designed.
-    std::unique_ptr<UITextureButton> unsized(new UITextureButton(
-        UITest::Box(0, 0, 0, 0), Tiles::Tile161, Vector2(100, 50), 1, &batch, &glow, true, kTint, false));
+    std::unique_ptr<UITextureButton> unsized(
+        new UITextureButton(UITest::Box(0, 0, 0, 0), Tile(TileId::ButtonPlay), Vector2(100, 50),
+                            BlendMode::Alpha, &batch, &glow, true, kTint, false));
     batch.Reset();
     unsized->Draw(Vexel::Rectangle(5, 5, 0, 0), 1.0f);
     ASSERT_EQ(1u, batch.All().size());
@@ -115,18 +120,18 @@ TEST_F(TextureButtonTest, ScaleIsTheSmallerRatioToTheLayoutSize)
 // drawn image at 0.85 alpha, additive, in the second batch.
 TEST_F(TextureButtonTest, HeldTheHighlightPulsesInTheSecondBatch)
 {
-    auto button = Make(Vector2(100, 50), 1, false);
+    auto button = Make(Vector2(100, 50), BlendMode::Alpha, false);
     button->TouchDown(Vector2(50, 40), 1);
     for (int i = 0; i < 30; ++i)
         button->UpdateTree(kFrame);
     button->Draw(Vexel::Rectangle(20, 30, 200, 100), 1.0f);
     std::vector<Sprite> sprites = glow.All();
     ASSERT_EQ(1u, sprites.size());
-    EXPECT_EQ(Tiles::Tile161, sprites[0].tile);
+    EXPECT_EQ(Tile(TileId::ButtonPlay), sprites[0].tile);
     ExpectNear(Vector2(120, 80), sprites[0].position, "highlight");
     ExpectNear(Vector2(100, 50) * 2.0f * 1.035f, sprites[0].size, "highlight size", 2e-3f);
     ExpectColor(Color(200, 150, 100, 216), sprites[0].color, "highlight");
-    EXPECT_EQ(2, sprites[0].blendMode);
+    EXPECT_EQ(BlendMode::Additive, sprites[0].blendMode);
 
     // Released at 0.5: the pulse runs to 1 in 10 more frames, then stops.
     button->TouchUp(Vector2(50, 40));
@@ -144,7 +149,7 @@ TEST_F(TextureButtonTest, HeldTheHighlightPulsesInTheSecondBatch)
 
 TEST_F(TextureButtonTest, ADisabledButtonTakesNoTouchUntilEnabledAndDrawsTheSame)
 {
-    auto button = Make(Vector2(100, 50), 1, false, false);
+    auto button = Make(Vector2(100, 50), BlendMode::Alpha, false, false);
     Vexel::UI::Element* target = nullptr;
     EXPECT_FALSE(button->FindTouchTarget(Vector2(50, 40), &target));
     button->Draw(RectOf(*button), 1.0f);
@@ -156,7 +161,7 @@ TEST_F(TextureButtonTest, ADisabledButtonTakesNoTouchUntilEnabledAndDrawsTheSame
 
 TEST_F(TextureButtonTest, WithoutATileNothingIsDrawn)
 {
-    auto button = Make(Vector2(100, 50), 2, true, true, nullptr);
+    auto button = Make(Vector2(100, 50), BlendMode::Additive, true, true, nullptr);
     EXPECT_EQ(nullptr, button->GetTile());
     button->TouchDown(Vector2(50, 40), 1);
     for (int i = 0; i < 10; ++i)
@@ -168,8 +173,8 @@ TEST_F(TextureButtonTest, WithoutATileNothingIsDrawn)
 
 TEST_F(TextureButtonTest, NearlyTransparentDrawsNothing)
 {
-    auto button = Make(Vector2(100, 50), 2, true);
-    EXPECT_EQ(Tiles::Tile161, button->GetTile());
+    auto button = Make(Vector2(100, 50), BlendMode::Additive, true);
+    EXPECT_EQ(Tile(TileId::ButtonPlay), button->GetTile());
     button->Draw(RectOf(*button), 0.004f);
     EXPECT_TRUE(batch.All().empty());
 }

@@ -104,7 +104,7 @@ TEST(TitleBarPixelTest, TitlesGlowCentredSqueezedAndPulsingOnEs11)
     EXPECT_EQ(GLenum(GL_NO_ERROR), GL::CheckErrors(__FILE__, __LINE__, "title frame"));
     EXPECT_EQ(3, flush.first);
     EXPECT_EQ(0, flush.second);
-    EXPECT_EQ(2, RenderState::GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, RenderState::GetBlendMode());
 
     const GLTest::Frame frame = GLTest::ReadFrame(kWidth, kHeight);
     const float faceSize = GetFont(10.0f)->GetBaseSize();

@@ -3,12 +3,14 @@
 // before any drawing, and titles that measure nothing.
 #include "game/widgets/TitleBarText.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "tests/widgets/TextWidgetTestSupport.h"
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 
+using Vexel::Graphics::BlendMode;
 using namespace TextWidgetTest;
 using Vexel::Rectangle;
 using Vexel::Graphics::RenderState;
@@ -113,7 +115,7 @@ TEST_F(TitleBarTextTest, DrawPlacesTheFacesAboutTheCentreWithSqueezeAndPulse)
         title.Draw(rect, 0.25f);
         flush.recorder = nullptr;
         ASSERT_EQ(std::vector<int>{0}, flush.calls) << "the flush comes before any GL call";
-        EXPECT_EQ(2, RenderState::GetBlendMode());
+        EXPECT_EQ(BlendMode::Additive, RenderState::GetBlendMode());
         std::vector<Drawn> drawn = Replay(recorder);
         ASSERT_EQ(3u, drawn.size()) << recorder.Describe();
 
@@ -190,7 +192,7 @@ TEST_F(TitleBarTextTest, TitlesThatMeasureNothingDrawUnsquashedWithoutNaN)
             const int flushesBefore = flush.first;
             title.Draw(Rectangle(0.0f, 0.0f, width, 40.0f), 1.0f);
             EXPECT_EQ(flushesBefore + 1, flush.first);
-            EXPECT_EQ(2, RenderState::GetBlendMode());
+            EXPECT_EQ(BlendMode::Additive, RenderState::GetBlendMode());
             EXPECT_EQ(0, recorder.Count("glDrawElements"));
             for (auto const& call : recorder.GetCalls())
                 for (float f : call.floats)

@@ -3,9 +3,11 @@
 // the shared widget batch that draws it.
 #include "game/widgets/UIBorderComponent.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GeometryBatch.h"
 #include "tests/widgets/TextWidgetTestSupport.h"
 
+using Vexel::Graphics::BlendMode;
 using namespace TextWidgetTest;
 using Vexel::Rectangle;
 using Vexel::Graphics::RenderState;
@@ -74,7 +76,7 @@ const Expected kFrame[16] = {
 
 TEST_F(UIBorderComponentTest, GeneratesTheFrameFromTheFirstRectangle)
 {
-    UIBorderComponent border(AnyLayout(), FrameTile(), Color(10, 20, 30, 255), 2, true);
+    UIBorderComponent border(AnyLayout(), FrameTile(), Color(10, 20, 30, 255), BlendMode::Additive, true);
     EXPECT_EQ(Vector2(16.0f, 8.0f), border.GetCornerSize());
     EXPECT_EQ(Rectangle(-100.0f, -100.0f, 50.0f, 50.0f), border.GetRect());
     EXPECT_EQ(Vexel::UI::TouchMode::Ignore, border.GetTouchMode());
@@ -82,7 +84,7 @@ TEST_F(UIBorderComponentTest, GeneratesTheFrameFromTheFirstRectangle)
 
     const Drawn drawn = DrawFrame(border, Rectangle(0.0f, 0.0f, 200.0f, 100.0f), 1.0f);
     EXPECT_EQ(int64_t(kTileTextureName), drawn.texture);
-    EXPECT_EQ(2, border.GetFrameGeometry().GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, border.GetFrameGeometry().GetBlendMode());
     ASSERT_TRUE(border.GetFrameGeometry().IsGenerated());
     const VertexP2T2C* v = border.GetFrameGeometry().GetVertices();
     for (int i = 0; i < 16; ++i)
@@ -101,7 +103,7 @@ TEST_F(UIBorderComponentTest, FilledCoversTheRectangleAndTheFrameLeavesTheMiddle
     for (bool filled : {true, false})
     {
         SCOPED_TRACE(filled ? "filled" : "frame only");
-        UIBorderComponent border(AnyLayout(), FrameTile(), Color(), 1, filled);
+        UIBorderComponent border(AnyLayout(), FrameTile(), Color(), BlendMode::Alpha, filled);
         const Drawn drawn = DrawFrame(border, Rectangle(0.0f, 0.0f, 200.0f, 100.0f), 1.0f);
         ASSERT_EQ(size_t(24), drawn.vertices.size() - 2) << "the batch adds two joining indices";
         const float whole = 200.0f * 100.0f;
@@ -134,7 +136,7 @@ TEST_F(UIBorderComponentTest, MovesAndResizesInPlaceKeepingTheCorners)
     };
     for (Case const& c : cases)
     {
-        UIBorderComponent border(AnyLayout(), FrameTile(), Color(), 1, false);
+        UIBorderComponent border(AnyLayout(), FrameTile(), Color(), BlendMode::Alpha, false);
         DrawFrame(border, Rectangle(0.0f, 0.0f, 200.0f, 100.0f), 1.0f);
         const VertexP2T2C* kept = border.GetFrameGeometry().GetVertices();
         DrawFrame(border, c.next, 1.0f);
@@ -148,7 +150,7 @@ TEST_F(UIBorderComponentTest, MovesAndResizesInPlaceKeepingTheCorners)
             EXPECT_FLOAT_EQ(kFrame[i].u, kept[i].u) << "vertex " << i;
         }
         // The same as a frame generated at the new rectangle.
-        UIBorderComponent fresh(AnyLayout(), FrameTile(), Color(), 1, false);
+        UIBorderComponent fresh(AnyLayout(), FrameTile(), Color(), BlendMode::Alpha, false);
         DrawFrame(fresh, c.next, 1.0f);
         for (int i = 0; i < 16; ++i)
         {
@@ -160,7 +162,7 @@ TEST_F(UIBorderComponentTest, MovesAndResizesInPlaceKeepingTheCorners)
 
 TEST_F(UIBorderComponentTest, AlphaRecoloursOnlyWhenItChanges)
 {
-    UIBorderComponent border(AnyLayout(), FrameTile(), Color(200, 150, 100, 255), 1, true);
+    UIBorderComponent border(AnyLayout(), FrameTile(), Color(200, 150, 100, 255), BlendMode::Alpha, true);
     // Before generation only the stored alpha changes; the first layout uses it.
     border.SetAlpha(0.5f);
     Drawn drawn = DrawFrame(border, Rectangle(0.0f, 0.0f, 64.0f, 64.0f), 0.5f);
@@ -177,7 +179,7 @@ TEST_F(UIBorderComponentTest, AlphaRecoloursOnlyWhenItChanges)
 
 TEST_F(UIBorderComponentTest, NarrowFrameOverlapsItsCornersUnclamped)
 {
-    UIBorderComponent border(AnyLayout(), FrameTile(), Color(), 1, true);
+    UIBorderComponent border(AnyLayout(), FrameTile(), Color(), BlendMode::Alpha, true);
     DrawFrame(border, Rectangle(0.0f, 0.0f, 20.0f, 100.0f), 1.0f);
     const VertexP2T2C* v = border.GetFrameGeometry().GetVertices();
     EXPECT_FLOAT_EQ(16.0f, v[1].x); // L + cx
@@ -187,7 +189,7 @@ TEST_F(UIBorderComponentTest, NarrowFrameOverlapsItsCornersUnclamped)
 TEST_F(UIBorderComponentTest, TileWithoutTextureDrawsWithTheEmptyTexture)
 {
     const TileInfo bare(nullptr, 3, Vector2(8.0f, 8.0f), Rectangle(0.0f, 0.0f, 1.0f, 1.0f));
-    UIBorderComponent border(AnyLayout(), bare, Color(), 1, true);
+    UIBorderComponent border(AnyLayout(), bare, Color(), BlendMode::Alpha, true);
     const Drawn drawn = DrawFrame(border, Rectangle(0.0f, 0.0f, 30.0f, 30.0f), 1.0f);
     EXPECT_EQ(Vexel::Graphics::Texture::Empty, border.GetFrameGeometry().GetTexture());
     EXPECT_FLOAT_EQ(900.0f, StripArea(drawn.screen));
@@ -198,7 +200,7 @@ TEST_F(UIBorderComponentTest, DrawTreeQueuesTheFrameInTheElementsRectangle)
     Vexel::UI::Element root(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vector2(320.0f, 480.0f)), 0);
     root.AddChild(new UIBorderComponent(
         ElementLayout(ElementPosition(Vector2(20.0f, 30.0f)), Vector2(100.0f, 50.0f), 0.5f), FrameTile(),
-        Color(255, 255, 255, 255), 1, true));
+        Color(255, 255, 255, 255), BlendMode::Alpha, true));
     Recorder recorder;
     root.DrawTree(Vector2(0.0f, 0.0f), 1.0f);
     EXPECT_EQ(0, recorder.Count("glDrawElements")) << "drawn only with the shared batch";

@@ -3,10 +3,12 @@
 // the flush before drawing and the block's top-left on the element's.
 #include "game/widgets/UILinotypeElement.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "tests/widgets/TextWidgetTestSupport.h"
 
 #include <map>
 
+using Vexel::Graphics::BlendMode;
 using namespace TextWidgetTest;
 using Vexel::Rectangle;
 using Vexel::Graphics::RenderState;
@@ -170,7 +172,7 @@ TEST_F(UILinotypeElementTest, BlockTopLeftLandsOnTheElementsTopLeftAdditively)
     element.Draw(Rectangle(100.0f, 50.0f, 40.0f, 20.0f), 1.0f);
     flush.recorder = nullptr;
     ASSERT_EQ(std::vector<int>{0}, flush.calls) << "the flush comes before any GL call";
-    EXPECT_EQ(2, RenderState::GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, RenderState::GetBlendMode());
     std::vector<Drawn> drawn = Replay(recorder);
     ASSERT_EQ(1u, drawn.size());
     EXPECT_EQ(81, drawn[0].texture);

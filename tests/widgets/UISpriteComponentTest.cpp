@@ -2,9 +2,11 @@
 // with the tree, drawn by the shared widget batch.
 #include "game/widgets/UISpriteComponent.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GeometryBatch.h"
 #include "tests/widgets/TextWidgetTestSupport.h"
 
+using Vexel::Graphics::BlendMode;
 using namespace TextWidgetTest;
 using Vexel::Rectangle;
 using Vexel::Graphics::GL::Recorder;
@@ -37,10 +39,10 @@ protected:
 TEST_F(UISpriteComponentTest, StretchesTheTileOverTheRectangle)
 {
     UISpriteComponent sprite(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vector2(10.0f, 10.0f)),
-                             SpriteTile(), Color(255, 0, 0, 200), 2);
+                             SpriteTile(), Color(255, 0, 0, 200), BlendMode::Additive);
     EXPECT_EQ(Vexel::UI::TouchMode::Ignore, sprite.GetTouchMode());
     EXPECT_EQ(Rectangle(-100.0f, -100.0f, 50.0f, 50.0f), sprite.GetRect());
-    EXPECT_EQ(2, sprite.GetSprite().GetBlendMode());
+    EXPECT_EQ(BlendMode::Additive, sprite.GetSprite().GetBlendMode());
 
     const Rectangle rects[] = {Rectangle(10.0f, 20.0f, 64.0f, 32.0f),
                                Rectangle(-100.0f, -100.0f, 50.0f, 50.0f),
@@ -69,7 +71,7 @@ TEST_F(UISpriteComponentTest, StretchesTheTileOverTheRectangle)
 TEST_F(UISpriteComponentTest, AlphaScalesTheColourOnlyWhenItChanges)
 {
     UISpriteComponent sprite(ElementLayout(ElementPosition(Vector2(0.0f, 0.0f)), Vector2(10.0f, 10.0f)),
-                             SpriteTile(), Color(10, 20, 30, 255), 1);
+                             SpriteTile(), Color(10, 20, 30, 255), BlendMode::Alpha);
     sprite.Draw(Rectangle(0.0f, 0.0f, 8.0f, 8.0f), 0.5f);
     EXPECT_EQ(Color(10, 20, 30, 127), sprite.GetSprite().GetColor());
     sprite.Draw(Rectangle(0.0f, 0.0f, 8.0f, 8.0f), 1.0f);

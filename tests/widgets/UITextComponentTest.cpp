@@ -4,11 +4,13 @@
 #include "game/widgets/UIColoredStringGeometry.h"
 #include "game/widgets/UITextComponent.h"
 
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/GeometryBatch.h"
 #include "tests/widgets/TextWidgetTestSupport.h"
 
 #include <map>
 
+using Vexel::Graphics::BlendMode;
 using namespace TextWidgetTest;
 using Vexel::Rectangle;
 using Vexel::Graphics::GL::Recorder;
@@ -236,7 +238,7 @@ TEST_F(ColoredTextTest, LoadsTheFontBeforeTakingTheFaceTexture)
     UIColoredStringGeometry text(&font, Vector2(0.0f, 0.0f));
     EXPECT_GE(font.loads, 1);
     EXPECT_EQ(*face.texture, text.GetTexture());
-    EXPECT_EQ(1, text.GetBlendMode());
+    EXPECT_EQ(BlendMode::Alpha, text.GetBlendMode());
 }
 
 TEST_F(ColoredTextTest, ToleratesAMissingFaceAndAMissingFont)
@@ -296,7 +298,7 @@ TEST_F(ColoredTextTest, ComponentDrawsItsTextInTheElementRectangleWithItsOwnAlph
     EXPECT_EQ(Rectangle(100.0f, 200.0f, 50.0f, 40.0f), drawn[0].Extent());
     for (VertexP2T2C const& v : drawn[0].vertices)
         EXPECT_EQ(kYellow, v.color) << "the drawing alpha is not applied";
-    EXPECT_EQ(1, component.GetTextGeometry().GetBlendMode());
+    EXPECT_EQ(BlendMode::Alpha, component.GetTextGeometry().GetBlendMode());
 }
 
 TEST_F(ColoredTextTest, ComponentTextCallsClearOrAppendWithTheirColours)

@@ -104,7 +104,8 @@ void Composite(std::vector<Sprite> const& sprites, Image const& atlas, int x, in
         for (int k = 0; k < 3; ++k)
         {
             const float src = atlas.Sample(u, v, k) * c[k];
-            out[k] = s.blendMode == 2 ? std::min(1.0f, out[k] + src * a) : src * a + out[k] * (1.0f - a);
+            out[k] = s.blendMode == BlendMode::Additive ? std::min(1.0f, out[k] + src * a)
+                                                        : src * a + out[k] * (1.0f - a);
         }
     }
 }

@@ -8,7 +8,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/SpriteShape.h"
+#include "engine/graphics/ReferenceTiles.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TileId.h"
 #include "engine/graphics/TileInfo.h"
 #include "engine/ui/Element.h"
 #include "game/widgets/UICheckButton.h"
@@ -24,6 +26,12 @@ namespace WidgetTest
 {
 
 const float kFrame = 1.0f / 30.0f;
+
+// The game's tile of that name.
+inline TileInfo const* Tile(Vexel::Graphics::TileId::Enum id)
+{
+    return Vexel::Graphics::GetReferenceTiles().GetTile(id);
+}
 
 // One sprite as a widget handed it over.
 struct Sprite

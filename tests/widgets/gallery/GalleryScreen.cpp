@@ -1,8 +1,10 @@
 #include "tests/widgets/gallery/GalleryScreen.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/BlendMode.h"
 #include "engine/graphics/ReferenceTiles.h"
+#include "engine/graphics/TileId.h"
 #include "engine/ui/UIManager.h"
 #include "game/widgets/TitleBarText.h"
 #include "game/widgets/UICheckButton.h"
@@ -16,9 +18,10 @@
 #include <vector>
 
 using Vexel::Rectangle;
+using Vexel::Graphics::BlendMode;
+using Vexel::Graphics::TileId;
 using Vexel::UI::ElementLayout;
 using Vexel::UI::ElementPosition;
-namespace Tiles = Vexel::Graphics::Tiles;
 
 const Rectangle GalleryScreen::kCheckArea(10, 50, 300, 40);
 const Rectangle GalleryScreen::kSliderArea(10, 186, 300, 36);
@@ -32,6 +35,11 @@ const int kBatchQuads = 512; // as the menus' batches
 const int kFirstHoldingFinger = 10;
 const Color kWhite(255, 255, 255, 255);
 const Color kTitleColour(127, 212, 255, 255);
+
+TileInfo const* Tile(TileId::Enum id)
+{
+    return Vexel::Graphics::GetReferenceTiles().GetTile(id);
+}
 
 ElementLayout At(Rectangle const& r)
 {
@@ -60,8 +68,8 @@ GalleryScreen::GalleryScreen()
 {
     // The title bar: its plate, then the glowing title over it.
     const Rectangle titleArea(0, 0, 320, 45);
-    AddChild(new UITextureButton(At(titleArea), Tiles::Tile183, titleArea.Size(), 1, &batch, &glowBatch,
-                                 false, kWhite, false));
+    AddChild(new UITextureButton(At(titleArea), Tile(TileId::TitleBarBlue), titleArea.Size(),
+                                 BlendMode::Alpha, &batch, &glowBatch, false, kWhite, false));
     AddChild(new TitleBarText(At(Rectangle(0, 8, 320, 30)), "Widget Gallery", kTitleColour, this));
 
     // Check buttons: on (takes touches), off, and on but disabled.
@@ -88,24 +96,24 @@ GalleryScreen::GalleryScreen()
 
     // Texture buttons: normal, held, disabled (drawn alike, takes no touch).
     const Vector2 menuButton(100, 33);
-    AddChild(new UITextureButton(At(Rectangle(5, 310, 100, 33)), Tiles::Tile161, menuButton, 1, &batch,
-                                 &glowBatch, true, kWhite, false));
-    AddChild(new UITextureButton(At(Rectangle(110, 310, 100, 33)), Tiles::Tile157, menuButton, 1, &batch,
-                                 &glowBatch, true, kWhite, false));
+    AddChild(new UITextureButton(At(Rectangle(5, 310, 100, 33)), Tile(TileId::ButtonPlay), menuButton,
+                                 BlendMode::Alpha, &batch, &glowBatch, true, kWhite, false));
+    AddChild(new UITextureButton(At(Rectangle(110, 310, 100, 33)), Tile(TileId::ButtonContinue), menuButton,
+                                 BlendMode::Alpha, &batch, &glowBatch, true, kWhite, false));
     held.push_back(Rectangle(110, 310, 100, 33));
-    AddChild(new UITextureButton(At(Rectangle(215, 310, 100, 33)), Tiles::Tile160, menuButton, 1, &batch,
-                                 &glowBatch, false, kWhite, false));
+    AddChild(new UITextureButton(At(Rectangle(215, 310, 100, 33)), Tile(TileId::ButtonOptions), menuButton,
+                                 BlendMode::Alpha, &batch, &glowBatch, false, kWhite, false));
 
     // Text buttons on the pill panels: normal, held, and without a panel
     // (disabled: the label alone).
     const Vector2 pill(100, 36);
-    AddChild(new UITextButton(At(Rectangle(5, 350, 100, 36)), Tiles::Tile153, pill, 18, 1, &batch, &glowBatch,
-                              "Help", UIPalette[3]));
-    AddChild(new UITextButton(At(Rectangle(110, 350, 100, 36)), Tiles::Tile154, pill, 18, 1, &batch,
-                              &glowBatch, "Go!", UIPalette[12]));
+    AddChild(new UITextButton(At(Rectangle(5, 350, 100, 36)), Tile(TileId::PillBlue), pill, 18,
+                              BlendMode::Alpha, &batch, &glowBatch, "Help", UIPalette[3]));
+    AddChild(new UITextButton(At(Rectangle(110, 350, 100, 36)), Tile(TileId::PillGreen), pill, 18,
+                              BlendMode::Alpha, &batch, &glowBatch, "Go!", UIPalette[12]));
     held.push_back(Rectangle(110, 350, 100, 36));
-    AddChild(new UITextButton(At(Rectangle(215, 350, 100, 36)), nullptr, pill, 18, 1, &batch, &glowBatch,
-                              "Off", UIPalette[8]));
+    AddChild(new UITextButton(At(Rectangle(215, 350, 100, 36)), nullptr, pill, 18, BlendMode::Alpha, &batch,
+                              &glowBatch, "Off", UIPalette[8]));
 
     // A paragraph of wrapped, coloured text.
     AddChild(new UITextComponent(At(Rectangle(12, 396, 296, 80)), 15.0f, Paragraph(), UIPalette[2]));
