@@ -328,23 +328,23 @@ TEST_F(PageGutterTest, NumbersStayOnTheirStarsDiscsAtBothSizes)
         Make();
         const std::string at = std::to_string(size[0]) + "x" + std::to_string(size[1]);
         std::vector<std::string> seen;
-        for (int level : {1, 46})
+        const struct
+        {
+            int page; // 20 shows a level, 21 a stage
+            int chosen;
+        } shown[] = {{20, 1}, {20, 46}, {21, 0}, {21, 8}};
+        for (auto const& s : shown)
         {
             // Showing the current page again would not rebuild it.
             screen->ShowPage(1, true);
-            screen->SetChosenLevel(level);
-            screen->ShowPage(20, true);
+            if (s.page == 20)
+                screen->SetChosenLevel(s.chosen);
+            else
+                screen->SetChosenStage(s.chosen);
+            screen->ShowPage(s.page, true);
             Settle();
-            for (std::string const& t : CheckNumbersOnDiscs(at + " level " + std::to_string(level)))
-                seen.push_back(t);
-        }
-        for (int stage : {0, 8})
-        {
-            screen->ShowPage(1, true);
-            screen->SetChosenStage(stage);
-            screen->ShowPage(21, true);
-            Settle();
-            for (std::string const& t : CheckNumbersOnDiscs(at + " stage " + std::to_string(stage)))
+            const std::string what = (s.page == 20 ? " level " : " stage ") + std::to_string(s.chosen);
+            for (std::string const& t : CheckNumbersOnDiscs(at + what))
                 seen.push_back(t);
         }
         // The badges of the stage grid (two-digit counts of stars still to
