@@ -242,6 +242,20 @@ protected:
         return texts;
     }
 
+    // The name entry after level 1 won with all three awards, under its row
+    // of award stars.
+    void ShowNameEntryAfterAWonLevel()
+    {
+        screen->SetChosenLevel(1);
+        screen->ShowPage(20, true);
+        screen->OnPlayLevel(nullptr, Vector2());
+        LoadGame(WonLevel(1).Bytes());
+        Frame();
+        ASSERT_EQ(3, Page());
+        screen->ShowPage(5, true);
+        Settle();
+    }
+
     // Every pair of buttons of the page now shown; returns how many buttons.
     size_t CheckShownPage(std::string const& what)
     {
@@ -295,16 +309,9 @@ TEST_F(PageGutterTest, ButtonsOfEveryPageKeepTheirGutterAtBothSizes)
         // The walk does find the buttons: the grids alone hold dozens.
         EXPECT_GT(total, 100u) << size[0];
 
-        // The name entry after a level won with all three awards, under its
-        // row of award stars.
-        screen->SetChosenLevel(1);
-        screen->ShowPage(20, true);
-        screen->OnPlayLevel(nullptr, Vector2());
-        LoadGame(WonLevel(1).Bytes());
-        Frame();
-        ASSERT_EQ(3, Page());
-        screen->ShowPage(5, true);
-        Settle();
+        ShowNameEntryAfterAWonLevel();
+        if (HasFatalFailure())
+            return;
         EXPECT_GE(CheckShownPage(std::to_string(size[0]) + " name entry with awards"), 4u);
         Destroy();
     }
@@ -357,14 +364,9 @@ TEST_F(PageGutterTest, NumbersStayOnTheirStarsDiscsAtBothSizes)
             ASSERT_EQ(8u, counts.size()) << at << " page " << page;
             EXPECT_EQ(page == 11 ? 2u : 1u, counts[0].size()) << at << " page " << page;
         }
-        screen->SetChosenLevel(1);
-        screen->ShowPage(20, true);
-        screen->OnPlayLevel(nullptr, Vector2());
-        LoadGame(WonLevel(1).Bytes());
-        Frame();
-        ASSERT_EQ(3, Page());
-        screen->ShowPage(5, true);
-        Settle();
+        ShowNameEntryAfterAWonLevel();
+        if (HasFatalFailure())
+            return;
         for (std::string const& t : CheckNumbersOnDiscs(at + " name entry"))
             seen.push_back(t);
         const std::string gauntlet = std::to_string(AllAwards::GetGroupAward(8)->GetValue());
