@@ -53,6 +53,7 @@ void GameScreen::Build()
     planetTraced = false;
     planetX = 0;
     planetY = 0;
+    planetReach = 0;
     simulation.SetHud(std::make_unique<SimInfoBar>());
     // The world's background is the flash colour.
     SetFlashOutput(&UIManager::SetClearColor);
@@ -116,20 +117,25 @@ void GameScreen::Draw(Vexel::Rectangle rect, float alpha)
         TracePlanet();
 }
 
-// Where the camera put the planet this frame, in the touch coordinates of
-// the trace, whenever it moved by a pixel: the end-to-end tests aim at it
-// from here rather than from a screenshot.
+// Where the camera put the planet this frame, and how far round it a touch
+// still arms the cannon, in the touch coordinates of the trace, whenever
+// either moved by a pixel: the end-to-end tests aim at it from here rather
+// than from a screenshot, and start their fire outside the cannon's reach
+// whatever the camera's zoom.
 void GameScreen::TracePlanet()
 {
     const Vector2 at = simulation.WorldToScreen(Vector2(0.0f, 0.0f));
+    const Vector2 rim = simulation.WorldToScreen(Vector2(PlanetCannonInputElement::kReach, 0.0f));
     const int x = int(std::lround(at.x));
     const int y = int(std::lround(at.y));
-    if (planetTraced && x == planetX && y == planetY)
+    const int reach = int(std::lround((rim - at).Length()));
+    if (planetTraced && x == planetX && y == planetY && reach == planetReach)
         return;
     planetTraced = true;
     planetX = x;
     planetY = y;
-    Vexel::Log::Verbose("playscreen", "planet at (%d, %d)", x, y);
+    planetReach = reach;
+    Vexel::Log::Verbose("playscreen", "planet at (%d, %d), cannon reach %d", x, y, reach);
 }
 
 void GameScreen::Update(float dt)

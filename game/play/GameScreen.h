@@ -76,8 +76,10 @@ private:
     int flatFrames;
     bool paused;
     SimulationInput lastInput;
-    // The planet's centre on the screen as last traced (whole pixels).
+    // The planet's centre on the screen and the cannon's reach round it, as
+    // last traced (whole pixels).
     bool planetTraced;
     int planetX;
     int planetY;
+    int planetReach;
 };
