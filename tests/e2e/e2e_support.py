@@ -2,6 +2,7 @@
 with its trace on (retrying a launch that cannot reach the X server), reading
 its trace lines and its screenshots."""
 
+import math
 import os
 import re
 import shutil
@@ -15,6 +16,10 @@ TRACE = re.compile(r"^trace: [\w-]+: (.*) @(\d+\.\d+)$")
 # "display: <context> on <renderer> (<why>)": the GL context made, said once
 # at every start.
 GL_CHOICE = re.compile(r"^display: (desktop GL|OpenGL ES 1\.1 through EGL) on (.+) \((.+)\)$")
+# Where the game drew the planet's centre, and how far round it a touch arms
+# the cannon instead of aiming, whenever the camera moved or zoomed; in the
+# window's pixels at any size.
+PLANET = re.compile(r"^planet at \((-?\d+), (-?\d+)\), cannon reach (\d+)$")
 # Signs of a launch that lost the race with the X server (a few percent of
 # starts on a fresh Xvfb).
 CONNECT_FAILURES = ("Video initialization failed", "Couldn't open X11 display", "could not be opened",
@@ -317,3 +322,43 @@ def planet_centre(shot):
                 best, at = total, (column, row)
     check(best > span * span * 2, "no planet on the screen (%d blue samples at best)" % best)
     return at[0] * cell + span * cell // 2, at[1] * cell + span * cell // 2
+
+
+def planet_and_reach(game):
+    """The planet's centre and the cannon's reach as the game last traced
+    them."""
+    for what in reversed(game.trace_names()):
+        match = PLANET.match(what)
+        if match:
+            return int(match.group(1)), int(match.group(2)), int(match.group(3))
+    raise Failure("the game traced no planet position")
+
+
+class FireSweep:
+    """A finger held down on the field, turning round the planet where the
+    game last drew it, so that the guns sweep every direction. It goes down
+    outside the cannon's reach, however far the camera has zoomed in (the
+    game opens zoomed in): a touch inside it holds the cannon, which holds
+    the fire. The planet slides away from the aim as the camera leads it, so
+    every point circles the planet as last traced, kept inside the window."""
+
+    # Beyond the reach: room for the camera to move between the frame traced
+    # and the frame that takes the touch.
+    REACH_MARGIN = 40
+
+    def __init__(self, game, size, radius, step):
+        self.game, self.size, self.step = game, size, step
+        _, cy, reach = planet_and_reach(game)
+        self.radius = max(radius, reach + self.REACH_MARGIN)
+        # Above the planet, or below it when the camera has pushed it up.
+        self.angle = 0.0 if cy - self.radius >= 5 else math.pi
+
+    def point(self):
+        cx, cy, _ = planet_and_reach(self.game)
+        return (int(min(self.size[0] - 5, max(5, cx + self.radius * math.sin(self.angle)))),
+                int(min(self.size[1] - 5, max(5, cy - self.radius * math.cos(self.angle)))))
+
+    def turn(self):
+        """The next point round."""
+        self.angle += self.step
+        return self.point()

@@ -125,20 +125,16 @@ class Player:
         return path
 
     def sweep_until(self, done, radius):
-        """A finger held near the planet, turning around it (the guns
+        """A finger held on the field, turning around the planet (the guns
         follow) until done() holds."""
         self.find_window()
-        cx, cy = self.size[0] // 2, self.size[1] // 2
-        k = 0
-        xdotool(self.display, "mousemove", "--window", self.window, cx, cy - radius, "mousedown", "1")
+        sweep = e2e.FireSweep(self.game, self.size, radius, 2 * math.pi / 60.0)
+        xdotool(self.display, "mousemove", "--window", self.window, *sweep.point(), "mousedown", "1")
         try:
             while not done():
                 check(self.game.process.poll() is None, "the game ended during the sweep; trace:\n%s" % "\n".join(
                     self.game.trace_names()[-30:]))
-                k += 1
-                angle = 2 * math.pi * k / 60.0
-                xdotool(self.display, "mousemove", "--window", self.window, int(cx + radius * math.sin(angle)),
-                        int(cy - radius * math.cos(angle)))
+                xdotool(self.display, "mousemove", "--window", self.window, *sweep.turn())
                 time.sleep(0.05)
         finally:
             xdotool(self.display, "mouseup", "1")

@@ -11,9 +11,7 @@ score on the HUD change between screenshots; SIGTERM ends it with status 0
 Screenshots (what the X server shows, taken with import) and the game's log
 stay in OUTPUT_DIR. Exit status 0 passes."""
 
-import math
 import os
-import re
 import signal
 import subprocess
 import sys
@@ -32,28 +30,11 @@ WIDTH, HEIGHT = e2e.SCREEN
 KILLS = (0, 24, 150, 18)
 SCORE = (170, 6, 150, 18)
 THIRD_ICON = (294, 114, 26, 18)
-# Where the game drew the planet's centre, and how far round it a touch arms
-# the cannon instead of aiming, whenever the camera moved or zoomed; at this
-# screen size the trace's coordinates are the window's.
-PLANET = re.compile(r"^planet at \((-?\d+), (-?\d+)\), cannon reach (\d+)$")
-# How far beyond the cannon's reach the fire starts: room for the camera to
-# move between the frame traced and the frame that takes the touch.
-REACH_MARGIN = 40
-
-
-def planet_and_reach(game):
-    """The planet's centre and the cannon's reach as the game last traced
-    them."""
-    for what in reversed(game.trace_names()):
-        match = PLANET.match(what)
-        if match:
-            return int(match.group(1)), int(match.group(2)), int(match.group(3))
-    raise Failure("the game traced no planet position")
 
 
 def planet(game):
     """The planet's centre as the game last traced it."""
-    return planet_and_reach(game)[:2]
+    return e2e.planet_and_reach(game)[:2]
 
 
 def shoot(server, out, name):
@@ -144,32 +125,16 @@ def played(server, game, out):
     check(amber > 100, "no lock mark on the screen (%d amber pixels)" % amber)
 
     # Fire: the button held down while the pointer sweeps round the planet,
-    # until the game counts kills; then the HUD shows them. The button goes
-    # down outside the cannon's reach, however far the camera has zoomed in,
-    # or the touch would hold the cannon, which holds the fire. The camera
-    # leads the aim, so the planet slides away from the pointer: each step
-    # circles the planet where the game last drew it, or a slow frame could
-    # leave the planet outside the circle, aiming into one narrow cone only.
-    cx, cy, reach = planet_and_reach(game)
-    radius = max(120, reach + REACH_MARGIN)
-    # Above the planet, or below it when the camera has pushed it up.
-    first = 0 if cy - radius >= 5 else int(round(math.pi / 0.12))
-
-    def on_circle(cx, cy, step):
-        angle = step * 0.12
-        return (int(min(WIDTH - 5, max(5, cx + radius * math.sin(angle)))),
-                int(min(HEIGHT - 5, max(5, cy - radius * math.cos(angle)))))
-
-    down = on_circle(cx, cy, first)
+    # until the game counts kills; then the HUD shows them.
+    sweep = e2e.FireSweep(game, e2e.SCREEN, 120, 0.12)
+    down = sweep.point()
     mark = len(game.traces())
     mouse("mousemove", "--window", window, *down, "mousedown", "1")
     wait_for(game, "touch down 0 (%d, %d) taps 1" % down)
-    step = first
     while not any(name.startswith("kills ") for name in game.trace_names()[mark:]):
         check("game over" not in game.trace_names()[mark:], "the game ended without a kill")
         check(game.process.poll() is None, "the game exited without a kill")
-        mouse("mousemove", "--window", window, *on_circle(*planet(game), step))
-        step += 1
+        mouse("mousemove", "--window", window, *sweep.turn())
         time.sleep(0.1)
     mouse("mouseup", "1")
     game.wait_frames(15)
