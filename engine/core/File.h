@@ -71,9 +71,15 @@ uint8_t* ReadAllBytes(std::string const& path, int* size, ReadResult* result);
 // game plays on with its defaults and saves afresh without destroying it.
 // Where it cannot be moved it is left as it is, and no save replaces it in
 // this run (said once). Either way the caller gets what a missing file gives.
+// So is one the save folder's path does not lead to (a folder on the way
+// that cannot be entered, a loop of links, a file where a folder belongs):
+// only when nothing at all is at its name is it missing, and looked for in
+// the data folder as other reads are.
 uint8_t* ReadSavedFile(std::string const& path, int* size);
 
-// Where a name is read from or written to after resolution.
+// Where a name is read from or written to after resolution. A read goes to
+// the save folder when a file is there, else to the data folder, so data
+// files load even when the save folder cannot be reached.
 std::string ResolveForRead(std::string const& path);
 std::string ResolveForWrite(std::string const& path);
 
