@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 #include "engine/platform/KeepAside.h"
+#include "engine/platform/LinkTarget.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
@@ -102,18 +103,34 @@ void ReportFailure(std::string const& target, std::string const& reason)
                       target.c_str(), reason.c_str());
 }
 
-void RemoveLeftoversOnce(std::string const& target)
+std::string FolderOf(std::string const& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool IsSwept(std::string const& folder)
 {
     FileRecords& records = Records();
+    Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
+    return records.sweptFolders.count(folder) > 0;
+}
+
+void RemoveLeftoversOnce(std::string const& target)
+{
     {
+        FileRecords& records = Records();
         Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.cleared.insert(target).second)
             return;
-        const size_t slash = target.rfind('/');
-        if (slash != std::string::npos && records.sweptFolders.count(target.substr(0, slash)) > 0)
-            return;
     }
-    const int removed = Platform_RemoveLeftoverTemporaries(target.c_str());
+    int removed = 0;
+    char linked[PATH_MAX];
+    if (!IsSwept(FolderOf(target)))
+        removed = Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
+    else if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
+             !IsSwept(FolderOf(linked)))
+        removed = Platform_RemoveLeftoverTemporaries(linked); // the sweep follows no link out of its folder
     if (removed > 0)
         Vexel::Log::Info("file", "removed %d unfinished temporary file%s of \"%s\"", removed,
                          removed == 1 ? "" : "s", target.c_str());
@@ -243,10 +260,10 @@ void ReportRefused(ReadResult const& result)
     Vexel::Log::Error("file", "\"%s\" %s; it is not read", result.path.c_str(), result.problem.c_str());
 }
 
-// Writes into a locked temporary of its own beside the target and, when
-// deleted after a clean write, syncs it and renames it over the target
-// (ReplacingFile.h). A failed write keeps the old file and removes the
-// temporary.
+// Writes into a locked temporary of its own beside the target (beside the
+// file a link leads to) and, when deleted after a clean write, syncs it and
+// renames it over that file (ReplacingFile.h). A failed write keeps the old
+// file and removes the temporary.
 class ReplacingFileStream : public std::ofstream
 {
 public:
@@ -278,7 +295,7 @@ public:
             ReportFailure(target, "a write failed");
             return;
         }
-        const int error = Platform_CommitTemporary(&temporary, target.c_str());
+        const int error = Platform_CommitTemporary(&temporary);
         if (error != 0)
             ReportFailure(target, std::strerror(error));
     }

@@ -331,6 +331,27 @@ TEST_F(MainScreenStateTest, AStateFileThatCannotBeReadIsKeptAsideNeverSavedOver)
         }
 }
 
+// A "state.sav" the player made a link to a file elsewhere is restored
+// through the link, and written again as finished where it leads: the link
+// stays a link.
+TEST_F(MainScreenStateTest, AStateFileThatIsALinkIsRestoredAndSavedWhereItLeads)
+{
+    FirstRunDone();
+    const std::string elsewhere = home.File("elsewhere");
+    mkdir(elsewhere.c_str(), 0755);
+    mkdir(home.File("cobalt-keep").c_str(), 0755);
+    ASSERT_EQ(0, symlink("../elsewhere/state.real", SavePath("state.sav").c_str()));
+    std::ofstream(elsewhere + "/state.real", std::ios::binary)
+        << StateFile({1, 9, 4}, SimTest::SavedGame().Bytes());
+    Make();
+    EXPECT_TRUE(screen->WasRestored());
+    EXPECT_EQ(4, Page());
+    EXPECT_EQ(kFinished, TestSupport::ReadWhole(elsewhere + "/state.real"));
+    char link[64] = {};
+    EXPECT_EQ(23, readlink(SavePath("state.sav").c_str(), link, sizeof(link) - 1));
+    EXPECT_STREQ("../elsewhere/state.real", link);
+}
+
 // A "state.sav" the game cannot get at (a link to itself, a folder on the
 // way that cannot be entered) is no normal start's missing file either: the
 // start says it once and plays on from the title page, and the file is

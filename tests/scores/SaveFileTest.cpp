@@ -14,7 +14,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace ScoresTest;
 
@@ -392,6 +394,44 @@ TEST_F(SaveFileTest, ASavedFileBehindAFolderThatCannotBeEnteredIsSaidAndNeverSav
         EXPECT_FALSE(log.Contains("could not be saved")) << "nor any save point after it";
         EXPECT_NE(said[0].find("not saved over in this run"), std::string::npos) << said[0];
     }
+    GamePrefs::Unload();
+    AllAwards::Unload();
+}
+
+// Each saved table the player made a link to a file elsewhere, its target
+// not made yet: its first save makes the target through the link, the link
+// stays a link, and the next load reads the change through it.
+TEST_F(SaveFileTest, ASavedFileThatIsALinkIsSavedWhereItLeads)
+{
+    FakeHost host;
+    host.offline = true;
+    std::unique_ptr<ModeHighScores> table;
+    const std::string elsewhere = home.Path() + "/elsewhere";
+    mkdir(elsewhere.c_str(), 0755);
+    mkdir((home.Path() + "/cobalt-keep").c_str(), 0755);
+    GamePrefs::Unload();
+    AllAwards::Unload();
+    for (Loader const& loader : Loaders(host, table))
+    {
+        SCOPED_TRACE(loader.name);
+        const std::string link = "../elsewhere/" + std::string(loader.name) + ".real";
+        const std::string target = elsewhere + "/" + loader.name + ".real";
+        ASSERT_EQ(symlink(link.c_str(), SavePath(loader.name).c_str()), 0);
+        EXPECT_TRUE(loader.loadsDefaults());
+        loader.changeAndSave();
+        Vexel::AppEvents::Pause().Raise();
+        char text[256] = {};
+        EXPECT_EQ(readlink(SavePath(loader.name).c_str(), text, sizeof(text) - 1), ssize_t(link.size()));
+        EXPECT_EQ(link, text) << "still a link";
+        EXPECT_TRUE(loader.holdsTheChange(TestSupport::ReadWhole(target)));
+
+        GamePrefs::Unload();
+        AllAwards::Unload();
+        EXPECT_FALSE(loader.loadsDefaults()) << "read through the link";
+        table.reset();
+    }
+    for (std::string const& name : SavedNames())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     GamePrefs::Unload();
     AllAwards::Unload();
 }
