@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 #include "engine/platform/KeepAside.h"
+#include "engine/platform/LinkTarget.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
@@ -34,9 +35,38 @@ std::string Join(const char* directory, std::string const& name)
     return std::string(directory) + "/" + name;
 }
 
-bool Exists(std::string const& path)
+// Where the name is in the save folder (empty without one), and what
+// looking there found: 0 when something is at the name, ENOENT when nothing
+// is, else why the name cannot be reached (a folder on the way that cannot
+// be entered, a loop of links, a file where a folder belongs).
+std::string LookInSaveFolder(std::string const& path, int* error)
 {
-    return access(path.c_str(), F_OK) == 0;
+    *error = ENOENT;
+    char directory[PATH_MAX];
+    if (Platform_GetSaveDirectory(directory, sizeof(directory)) < 0)
+        return std::string();
+    const std::string saved = Join(directory, path);
+    struct stat info;
+    *error = stat(saved.c_str(), &info) == 0 ? 0 : errno;
+    return saved;
+}
+
+// The save folder's file when one is there, else the data folder's. A
+// saved file is looked for in the data folder only when nothing at all is
+// at its name: one the save folder's path does not lead to may be the
+// player's, and reading a shipped one instead would have it saved over.
+std::string Resolve(std::string const& path, bool saved)
+{
+    if (path.empty() || IsAbsolute(path))
+        return path;
+    int error = ENOENT;
+    const std::string inSaveFolder = LookInSaveFolder(path, &error);
+    if (!inSaveFolder.empty() && (error == 0 || (saved && error != ENOENT)))
+        return inSaveFolder;
+    char directory[PATH_MAX];
+    if (Platform_GetDataDirectory(directory, sizeof(directory)) >= 0)
+        return Join(directory, path);
+    return path;
 }
 
 // Targets whose failure has been said, targets already cleared of
@@ -73,18 +103,34 @@ void ReportFailure(std::string const& target, std::string const& reason)
                       target.c_str(), reason.c_str());
 }
 
-void RemoveLeftoversOnce(std::string const& target)
+std::string FolderOf(std::string const& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool IsSwept(std::string const& folder)
 {
     FileRecords& records = Records();
+    Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
+    return records.sweptFolders.count(folder) > 0;
+}
+
+void RemoveLeftoversOnce(std::string const& target)
+{
     {
+        FileRecords& records = Records();
         Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.cleared.insert(target).second)
             return;
-        const size_t slash = target.rfind('/');
-        if (slash != std::string::npos && records.sweptFolders.count(target.substr(0, slash)) > 0)
-            return;
     }
-    const int removed = Platform_RemoveLeftoverTemporaries(target.c_str());
+    int removed = 0;
+    char linked[PATH_MAX];
+    if (!IsSwept(FolderOf(target)))
+        removed = Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
+    else if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
+             !IsSwept(FolderOf(linked)))
+        removed = Platform_RemoveLeftoverTemporaries(linked); // the sweep follows no link out of its folder
     if (removed > 0)
         Vexel::Log::Info("file", "removed %d unfinished temporary file%s of \"%s\"", removed,
                          removed == 1 ? "" : "s", target.c_str());
@@ -94,13 +140,6 @@ void RemoveLeftoversOnce(std::string const& target)
 // leftovers of earlier runs cleared; empty when there is nowhere to write.
 std::string PrepareWrite(std::string const& path)
 {
-    if (!IsAbsolute(path) && Platform_EnsureSaveDirectory() != 0)
-    {
-        const std::string reason = std::string("the save folder cannot be made: ") + std::strerror(errno);
-        const std::string target = ResolveForWrite(path);
-        ReportFailure(target.empty() ? path : target, reason);
-        return std::string();
-    }
     const std::string target = ResolveForWrite(path);
     if (target.empty())
     {
@@ -108,22 +147,28 @@ std::string PrepareWrite(std::string const& path)
         return target;
     }
     {
-        // Said when it was read; the player's file stays as it is.
+        // Said when it was read, with why it could not be: the player's
+        // file stays as it is, and no failure to write it is said again.
         FileRecords& records = Records();
         Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (records.kept.count(target) != 0)
             return std::string();
     }
+    if (!IsAbsolute(path) && Platform_EnsureSaveDirectory() != 0)
+    {
+        ReportFailure(target, std::string("the save folder cannot be made: ") + std::strerror(errno));
+        return std::string();
+    }
     RemoveLeftoversOnce(target);
     return target;
 }
 
-// The descriptor of the regular file the path resolves to, or -1 with the
-// result saying why.
-int OpenChecked(std::string const& path, ReadResult* result)
+// The descriptor of the regular file the path resolves to (as a saved file
+// or not: Resolve), or -1 with the result saying why.
+int OpenChecked(std::string const& path, bool saved, ReadResult* result)
 {
     result->outcome = ReadOutcome::Missing;
-    result->path = ResolveForRead(path);
+    result->path = Resolve(path, saved);
     result->problem.clear();
     if (path.empty())
         return -1;
@@ -182,6 +227,24 @@ uint8_t* ReadDescriptor(int descriptor, int* size, std::string* problem)
     return bytes;
 }
 
+// The whole file the path resolves to (as a saved file or not).
+uint8_t* ReadWhole(std::string const& path, bool saved, int* size, ReadResult* result)
+{
+    *size = -1;
+    const int descriptor = OpenChecked(path, saved, result);
+    if (descriptor < 0)
+        return nullptr;
+    std::string problem;
+    uint8_t* bytes = ReadDescriptor(descriptor, size, &problem);
+    close(descriptor);
+    if (*size < 0)
+    {
+        result->outcome = ReadOutcome::Unreadable;
+        result->problem = problem;
+    }
+    return bytes;
+}
+
 // A file there but refused is said once per file and run by the readers
 // that say nothing themselves.
 void ReportRefused(ReadResult const& result)
@@ -197,10 +260,10 @@ void ReportRefused(ReadResult const& result)
     Vexel::Log::Error("file", "\"%s\" %s; it is not read", result.path.c_str(), result.problem.c_str());
 }
 
-// Writes into a locked temporary of its own beside the target and, when
-// deleted after a clean write, syncs it and renames it over the target
-// (ReplacingFile.h). A failed write keeps the old file and removes the
-// temporary.
+// Writes into a locked temporary of its own beside the target (beside the
+// file a link leads to) and, when deleted after a clean write, syncs it and
+// renames it over that file (ReplacingFile.h). A failed write keeps the old
+// file and removes the temporary.
 class ReplacingFileStream : public std::ofstream
 {
 public:
@@ -232,7 +295,7 @@ public:
             ReportFailure(target, "a write failed");
             return;
         }
-        const int error = Platform_CommitTemporary(&temporary, target.c_str());
+        const int error = Platform_CommitTemporary(&temporary);
         if (error != 0)
             ReportFailure(target, std::strerror(error));
     }
@@ -245,18 +308,7 @@ private:
 
 std::string ResolveForRead(std::string const& path)
 {
-    if (path.empty() || IsAbsolute(path))
-        return path;
-    char directory[PATH_MAX];
-    if (Platform_GetSaveDirectory(directory, sizeof(directory)) >= 0)
-    {
-        const std::string saved = Join(directory, path);
-        if (Exists(saved))
-            return saved;
-    }
-    if (Platform_GetDataDirectory(directory, sizeof(directory)) >= 0)
-        return Join(directory, path);
-    return path;
+    return Resolve(path, false);
 }
 
 std::string ResolveForWrite(std::string const& path)
@@ -279,7 +331,7 @@ std::ifstream* OpenRead(std::string const& path, bool)
 
 std::ifstream* OpenRead(std::string const& path, ReadResult* result)
 {
-    const int descriptor = OpenChecked(path, result);
+    const int descriptor = OpenChecked(path, false, result);
     if (descriptor < 0)
         return nullptr;
     // The stream opens the very file checked, through its descriptor's name,
@@ -403,25 +455,13 @@ uint8_t* ReadAllBytes(std::string const& path, bool, int* size)
 
 uint8_t* ReadAllBytes(std::string const& path, int* size, ReadResult* result)
 {
-    *size = -1;
-    const int descriptor = OpenChecked(path, result);
-    if (descriptor < 0)
-        return nullptr;
-    std::string problem;
-    uint8_t* bytes = ReadDescriptor(descriptor, size, &problem);
-    close(descriptor);
-    if (*size < 0)
-    {
-        result->outcome = ReadOutcome::Unreadable;
-        result->problem = problem;
-    }
-    return bytes;
+    return ReadWhole(path, false, size, result);
 }
 
 uint8_t* ReadSavedFile(std::string const& path, int* size)
 {
     ReadResult result;
-    uint8_t* bytes = ReadAllBytes(path, size, &result);
+    uint8_t* bytes = ReadWhole(path, true, size, &result);
     if (result.outcome != ReadOutcome::Unreadable)
         return bytes;
 

@@ -30,8 +30,10 @@ std::ifstream* OpenRead(std::string const& path, ReadResult* result);
 // A new binary output stream, or null. The bytes go to a temporary file of
 // this writer's own that is synced to disk and renamed over the target only
 // when the stream is deleted without a write error, so neither a crash
-// mid-write nor two saves of one file at once can leave it torn. The caller
-// deletes it; a failure is reported (see WriteAllBytes).
+// mid-write nor two saves of one file at once can leave it torn. A target
+// that is a link is replaced where its links lead, in that file's folder:
+// the player's link stays a link. The caller deletes the stream; a failure
+// is reported (see WriteAllBytes).
 std::ofstream* OpenWrite(std::string const& path);
 
 // Replaces the file with the bytes in the same way; true only when the new
@@ -42,15 +44,17 @@ std::ofstream* OpenWrite(std::string const& path);
 bool WriteAllBytes(std::string const& path, const void* bytes, size_t size);
 
 // Removes what writes killed mid-way left beside the file
-// ("<name>.XXXXXX.tmp" that no live writer holds). Done once per file and
-// run: loads call it before the file is first read, and the first write of
-// each file does it too.
+// ("<name>.XXXXXX.tmp" that no live writer holds), and beside the file its
+// links lead to. Done once per file and run: loads call it before the file
+// is first read, and the first write of each file does it too.
 void RemoveLeftovers(std::string const& path);
 
 // Removes such leftovers of every file in the save folder, whichever file
 // they were made for: the game does it once at start-up, before its first
 // save, since some files are loaded late or never in a run. Files of the
-// save folder are not looked at again by RemoveLeftovers after it.
+// save folder are not looked at again by RemoveLeftovers after it; it
+// follows no link out of the folder, so RemoveLeftovers still clears beside
+// the file a saved file's link leads to.
 void RemoveLeftoversInSaveFolder();
 
 // The rest of the stream from its start in a new[] buffer; *size is -1 for
@@ -71,9 +75,15 @@ uint8_t* ReadAllBytes(std::string const& path, int* size, ReadResult* result);
 // game plays on with its defaults and saves afresh without destroying it.
 // Where it cannot be moved it is left as it is, and no save replaces it in
 // this run (said once). Either way the caller gets what a missing file gives.
+// So is one the save folder's path does not lead to (a folder on the way
+// that cannot be entered, a loop of links, a file where a folder belongs):
+// only when nothing at all is at its name is it missing, and looked for in
+// the data folder as other reads are.
 uint8_t* ReadSavedFile(std::string const& path, int* size);
 
-// Where a name is read from or written to after resolution.
+// Where a name is read from or written to after resolution. A read goes to
+// the save folder when a file is there, else to the data folder, so data
+// files load even when the save folder cannot be reached.
 std::string ResolveForRead(std::string const& path);
 std::string ResolveForWrite(std::string const& path);
 

@@ -25,6 +25,26 @@ const char* Platform_FileKind(unsigned int mode)
     return "not a regular file";
 }
 
+/* Whether the file itself or the way to it is at fault. */
+static void SayWhyNotOpened(const char* path, int error, char* problem, size_t problemLength)
+{
+    struct stat named;
+    if (stat(path, &named) == 0)
+    {
+        /* A socket cannot be opened at all: say what it is. */
+        if (!S_ISREG(named.st_mode))
+            snprintf(problem, problemLength, "is %s", Platform_FileKind(named.st_mode));
+        else
+            snprintf(problem, problemLength, "cannot be opened (%s)", strerror(error));
+    }
+    else if (error == EACCES)
+        snprintf(problem, problemLength, "is behind a folder that cannot be entered (%s)", strerror(error));
+    else if (error == ELOOP && lstat(path, &named) == 0 && S_ISLNK(named.st_mode))
+        snprintf(problem, problemLength, "is a link that cannot be followed (%s)", strerror(error));
+    else
+        snprintf(problem, problemLength, "cannot be reached (%s)", strerror(error));
+}
+
 int Platform_OpenRegularFile(const char* path, char* problem, size_t problemLength)
 {
     if (problemLength > 0)
@@ -38,12 +58,8 @@ int Platform_OpenRegularFile(const char* path, char* problem, size_t problemLeng
     if (descriptor < 0)
     {
         int error = errno;
-        struct stat named;
-        /* A socket cannot be opened at all: say what it is. */
-        if (error != ENOENT && stat(path, &named) == 0 && !S_ISREG(named.st_mode))
-            snprintf(problem, problemLength, "is %s", Platform_FileKind(named.st_mode));
-        else if (error != ENOENT)
-            snprintf(problem, problemLength, "cannot be opened (%s)", strerror(error));
+        if (error != ENOENT)
+            SayWhyNotOpened(path, error, problem, problemLength);
         errno = error;
         return -1;
     }

@@ -1,6 +1,8 @@
 #define _GNU_SOURCE
 #include "engine/platform/ReplacingFile.h"
 
+#include "engine/platform/LinkTarget.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -138,12 +140,18 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
 {
     temporary->descriptor = -1;
     temporary->path[0] = '\0';
+    temporary->target[0] = '\0';
+    /* Made beside the file itself: a rename never crosses folders, and the
+     * link is left as it is. */
+    int followed = Platform_FollowLinks(target, temporary->target, sizeof(temporary->target));
+    if (followed != 0)
+        return followed;
     for (int attempt = 0; attempt < OpenAttempts; attempt++)
     {
-        if (snprintf(temporary->path, sizeof(temporary->path), "%s.XXXXXX%s", target, TemporarySuffix) >=
-            (int)sizeof(temporary->path))
+        if (snprintf(temporary->path, sizeof(temporary->path), "%s.XXXXXX%s", temporary->target,
+                     TemporarySuffix) >= (int)sizeof(temporary->path))
             return ENAMETOOLONG;
-        int descriptor = CreateUnique(temporary->path, strlen(target) + 1);
+        int descriptor = CreateUnique(temporary->path, strlen(temporary->target) + 1);
         if (descriptor < 0)
             return errno;
         int locked = 1;
@@ -176,17 +184,17 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
     return EAGAIN;
 }
 
-int Platform_CommitTemporary(Platform_Temporary* temporary, const char* target)
+int Platform_CommitTemporary(Platform_Temporary* temporary)
 {
     if (temporary->descriptor < 0)
         return EBADF;
     int error = fsync(temporary->descriptor) == 0 ? 0 : errno;
-    if (error == 0 && rename(temporary->path, target) != 0)
+    if (error == 0 && rename(temporary->path, temporary->target) != 0)
         error = errno;
     if (error != 0)
         unlink(temporary->path); /* still locked: no cleaner races this */
     else
-        SyncFolderOf(target);
+        SyncFolderOf(temporary->target);
     close(temporary->descriptor);
     temporary->descriptor = -1;
     return error;
@@ -213,7 +221,7 @@ int Platform_ReplaceFile(const char* target, const void* bytes, size_t size)
         Platform_DiscardTemporary(&temporary);
         return error;
     }
-    return Platform_CommitTemporary(&temporary, target);
+    return Platform_CommitTemporary(&temporary);
 }
 
 /* ---- leftovers ---- */
@@ -287,13 +295,26 @@ static int RemoveLeftoversIn(const char* folder, const char* name)
     return removed;
 }
 
-int Platform_RemoveLeftoverTemporaries(const char* target)
+static int RemoveLeftoversBeside(const char* target)
 {
     char folder[4096];
     const char* name = NULL;
-    if (target == NULL || SplitPath(target, folder, sizeof(folder), &name) != 0 || *name == '\0')
+    if (SplitPath(target, folder, sizeof(folder), &name) != 0 || *name == '\0')
         return 0;
     return RemoveLeftoversIn(folder, name);
+}
+
+int Platform_RemoveLeftoverTemporaries(const char* target)
+{
+    if (target == NULL)
+        return 0;
+    /* Beside the name, and for a link beside the file it leads to, where
+     * its writers make them. */
+    int removed = RemoveLeftoversBeside(target);
+    char linked[4096];
+    if (Platform_FollowLinks(target, linked, sizeof(linked)) == 0 && strcmp(linked, target) != 0)
+        removed += RemoveLeftoversBeside(linked);
+    return removed;
 }
 
 int Platform_RemoveLeftoversInFolder(const char* folder)

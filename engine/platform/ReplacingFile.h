@@ -4,6 +4,11 @@
  * old file or the new one, and two writers of one file cannot tear it. The
  * new file has the usual mode of a new file: 0666 less the umask.
  *
+ * A target that is a symbolic link is replaced where its links lead
+ * (LinkTarget.h): the temporary is made beside that file and renamed over
+ * it there, so the link stays and its target holds the new bytes. A link
+ * that cannot be followed (a loop) is never replaced: ELOOP.
+ *
  * A writer holds an exclusive flock on its temporary for as long as it
  * writes, so a temporary nobody holds is a leftover of a writer that died;
  * Platform_RemoveLeftoverTemporaries clears those. Plain C, beside the rest
@@ -21,16 +26,18 @@ extern "C" {
 
 typedef struct
 {
-    int descriptor;  /* -1 when none is open */
-    char path[4096]; /* the temporary's path */
+    int descriptor;    /* -1 when none is open */
+    char path[4096];   /* the temporary's path */
+    char target[4096]; /* what it replaces: the target, or where its links lead */
 } Platform_Temporary;
 
-/* Makes and locks a new temporary beside the target. */
+/* Makes and locks a new temporary beside the target (beside the file its
+ * links lead to, for a link). */
 int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary);
 
-/* Syncs the temporary and renames it over the target; the temporary is
- * closed and, on failure, removed. */
-int Platform_CommitTemporary(Platform_Temporary* temporary, const char* target);
+/* Syncs the temporary and renames it over the file it was made for; the
+ * temporary is closed and, on failure, removed. */
+int Platform_CommitTemporary(Platform_Temporary* temporary);
 
 /* Closes and removes the temporary. */
 void Platform_DiscardTemporary(Platform_Temporary* temporary);
@@ -40,12 +47,15 @@ int Platform_ReplaceFile(const char* target, const void* bytes, size_t size);
 
 /* Removes the temporaries of dead writers beside the target: regular files
  * named exactly "<target name>.XXXXXX.tmp" that no live writer holds (where
- * locks are not available: older than a minute). Returns how many went. */
+ * locks are not available: older than a minute). For a link, the same
+ * beside the file its links lead to, where its writers made them. Returns
+ * how many went. */
 int Platform_RemoveLeftoverTemporaries(const char* target);
 
 /* Every such leftover in the folder, whatever file it was made for; done
- * once at start-up on the save folder, before anything is saved. Returns how
- * many went. */
+ * once at start-up on the save folder, before anything is saved. Links in
+ * the folder are not followed: nothing outside it goes. Returns how many
+ * went. */
 int Platform_RemoveLeftoversInFolder(const char* folder);
 
 /* Whether the name is a temporary's, "<name>.XXXXXX.tmp" exactly: six

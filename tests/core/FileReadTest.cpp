@@ -1,7 +1,8 @@
 // Reading files that are there but are not readable regular files: told
 // apart from missing ones, refused without waiting, said once; saved ones
-// kept aside (or, where they cannot be moved, never saved over); and the
-// mode of new saved files.
+// kept aside (or, where they cannot be moved, never saved over), saved ones
+// the save folder's path does not lead to included; and the mode of new
+// saved files.
 #include "engine/core/File.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/LogCapture.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::FileKind;
 namespace File = Vexel::IO::File;
@@ -170,6 +174,89 @@ TEST_F(FileReadTest, ASavedFileThatCannotBeMovedIsNeverSavedOver)
         << log.Lines()[0].message;
     // Other files save as ever.
     EXPECT_TRUE(File::WriteAllBytes("other.sav", "fine", 4));
+}
+
+// A save folder its path does not lead to (a folder on the way the player
+// cannot enter, a loop of links, a file where a folder belongs) may hide the
+// player's saves: a saved file there is not a first run but said once with
+// its reason and never saved over in this run, even once the way is open
+// again. Data files of the same names still load from the data folder.
+TEST_F(FileReadTest, ASavedFileTheSaveFolderPathDoesNotLeadToIsSaidAndNeverSavedOver)
+{
+    struct Case
+    {
+        const char* what;
+        const char* problem;
+        std::function<void(std::string const&outer)> block, unblock; // outer holds the save folder
+    };
+    const Case cases[] = {
+        {"a folder on the way that cannot be entered",
+         "is behind a folder that cannot be entered (Permission denied)",
+         [](std::string const& outer) { chmod(outer.c_str(), 0); },
+         [](std::string const& outer) { chmod(outer.c_str(), 0755); }},
+        {"a save folder that is a link to itself", "cannot be reached (Too many levels of symbolic links)",
+         [](std::string const& outer)
+         {
+             rename((outer + "/cobalt-keep").c_str(), (outer + "/real").c_str());
+             symlink("cobalt-keep", (outer + "/cobalt-keep").c_str());
+         },
+         [](std::string const& outer)
+         {
+             unlink((outer + "/cobalt-keep").c_str());
+             rename((outer + "/real").c_str(), (outer + "/cobalt-keep").c_str());
+         }},
+        {"a file where the save folder belongs", "cannot be reached (Not a directory)",
+         [](std::string const& outer)
+         {
+             rename((outer + "/cobalt-keep").c_str(), (outer + "/real").c_str());
+             WriteText(outer + "/cobalt-keep", "not a folder");
+         },
+         [](std::string const& outer)
+         {
+             unlink((outer + "/cobalt-keep").c_str());
+             rename((outer + "/real").c_str(), (outer + "/cobalt-keep").c_str());
+         }},
+    };
+    WriteText(data.File("prefs.prf"), "shipped");
+    WriteText(data.File("font.png"), "glyphs");
+    int n = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string outer = home.File(std::to_string(n++));
+        const std::string saved = outer + "/cobalt-keep/prefs.prf";
+        ASSERT_EQ(mkdir(outer.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((outer + "/cobalt-keep").c_str(), 0755), 0);
+        WriteText(saved, "the player's prefs");
+        ScopedEnvironment saveVariable("XDG_DATA_HOME", outer);
+        TestSupport::LogCapture log;
+        c.block(outer);
+        TestSupport::WithoutReadOverride(
+            [&]
+            {
+                int size = 0;
+                std::unique_ptr<uint8_t[]> font(File::ReadAllBytes("font.png", false, &size));
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(font.get()), size_t(std::max(size, 0))),
+                          "glyphs");
+                for (int i = 0; i < 2; i++)
+                {
+                    EXPECT_EQ(File::ReadSavedFile("prefs.prf", &size), nullptr) << "not the shipped file";
+                    EXPECT_EQ(size, -1);
+                    EXPECT_FALSE(File::WriteAllBytes("prefs.prf", "over", 4));
+                    EXPECT_EQ(File::OpenWrite("prefs.prf"), nullptr);
+                }
+            });
+        c.unblock(outer);
+        EXPECT_FALSE(File::WriteAllBytes("prefs.prf", "over", 4)) << "not in this run";
+        EXPECT_EQ(ReadText(saved), "the player's prefs");
+        const std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << "said once";
+        EXPECT_NE(lines[0].message.find("\"" + saved + "\" " + c.problem + " and cannot be kept aside ("),
+                  std::string::npos)
+            << lines[0].message;
+        EXPECT_NE(lines[0].message.find("not saved over in this run"), std::string::npos) << lines[0].message;
+        EXPECT_TRUE(File::WriteAllBytes("other.prf", "fine", 4)) << "other files save as ever";
+    }
 }
 
 TEST_F(FileReadTest, NewSavedFilesHaveTheUsualMode)

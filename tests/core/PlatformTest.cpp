@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 TEST(PlatformLibrary, ScreenMetricsDefaultAndOverride)
@@ -206,6 +208,77 @@ TEST(PlatformLibrary, DamagedIdentitiesKeptAsideAreNeverReplaced)
     EXPECT_EQ(std::string(id), std::string(32, 'a') + std::string(32, '7'));
     EXPECT_EQ(ReadText(path), sound);
     EXPECT_EQ(log.Lines().size(), 2u);
+    Platform_ForgetDeviceId();
+}
+
+// A device identity the player made a link to a file elsewhere is read
+// through the link and, when made, stored where it leads: the link stays a
+// link. A link that cannot be followed is said and kept aside like any
+// damaged identity, and a new one takes its place.
+TEST(PlatformLibrary, ADeviceIdentityThatIsALinkIsKeptWhereItLeads)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link;   // the text of "device.id"
+        const char* target; // under the home folder; null for a loop
+        bool targetThere;
+    };
+    const Case cases[] = {
+        {"a link to an identity", "../elsewhere/id.real", "elsewhere/id.real", true},
+        {"a link whose target is missing", "../elsewhere/id.real", "elsewhere/id.real", false},
+        {"a link to itself", "device.id", nullptr, false},
+    };
+    const std::string stored = std::string(64, '5') + "\n";
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDirectory home;
+        ScopedEnvironment homeVariable("XDG_DATA_HOME", home.Path());
+        const std::string path = home.Path() + "/cobalt-keep/device.id";
+        mkdir((home.Path() + "/cobalt-keep").c_str(), 0700);
+        mkdir((home.Path() + "/elsewhere").c_str(), 0700);
+        ASSERT_EQ(symlink(c.link, path.c_str()), 0);
+        const std::string target = c.target ? home.File(c.target) : std::string();
+        if (c.targetThere)
+            WriteText(target, stored);
+        // What a writer killed mid-way left beside the target goes.
+        if (c.target)
+            WriteText(target + ".dead01.tmp", "half");
+
+        Platform_ForgetDeviceId();
+        TestSupport::LogCapture log;
+        char id[66];
+        ASSERT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+        char text[256] = {};
+        struct stat info;
+        if (c.target)
+        {
+            EXPECT_EQ(readlink(path.c_str(), text, sizeof(text) - 1), ssize_t(strlen(c.link)));
+            EXPECT_STREQ(text, c.link) << "still a link";
+            EXPECT_EQ(ReadText(target), std::string(id) + "\n");
+            if (c.targetThere)
+            {
+                EXPECT_EQ(std::string(id) + "\n", stored) << "read through the link";
+            }
+            EXPECT_NE(lstat((target + ".dead01.tmp").c_str(), &info), 0);
+            EXPECT_TRUE(log.Lines().empty());
+        }
+        else
+        {
+            EXPECT_EQ(readlink((path + ".damaged").c_str(), text, sizeof(text) - 1), ssize_t(strlen(c.link)));
+            EXPECT_STREQ(text, c.link) << "the link kept aside as it was";
+            EXPECT_TRUE(lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode));
+            EXPECT_EQ(ReadText(path), std::string(id) + "\n");
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_NE(log.Lines()[0].message.find("\"" + path +
+                                                  "\" is a link that cannot be followed (Too many levels of "
+                                                  "symbolic links); it is kept as \"" +
+                                                  path + ".damaged\""),
+                      std::string::npos)
+                << log.Lines()[0].message;
+        }
+    }
     Platform_ForgetDeviceId();
 }
 

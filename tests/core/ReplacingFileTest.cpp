@@ -1,6 +1,7 @@
 // Saved files replaced whole: a write that did not land says so (once per
-// file, with the reason) and keeps the old file, and the temporaries of
-// writers that died are cleared at the next start.
+// file, with the reason) and keeps the old file, a saved file that is a link
+// is replaced where the link leads, and the temporaries of writers that died
+// are cleared at the next start.
 #include "engine/core/File.h"
 #include "engine/platform/ReplacingFile.h"
 #include "tests/support/LogCapture.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -57,6 +59,23 @@ struct SaveFolder
 
 class ReplacingFileTest : public ::testing::Test, public SaveFolder
 {
+protected:
+    // Every temporary's name under the home folder, whatever its folder.
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> found;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(home.Path()))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    static std::string LinkText(std::string const& path)
+    {
+        char text[4096];
+        const ssize_t length = readlink(path.c_str(), text, sizeof(text));
+        return length < 0 ? std::string("(no link)") : std::string(text, size_t(length));
+    }
 };
 
 // Puts a file size limit in place for one scope; a write past it fails with
@@ -238,7 +257,7 @@ TEST_F(ReplacingFileTest, ACleanerLeavesATemporaryInTheWritingAlone)
     ASSERT_EQ(Platform_OpenTemporary(target.c_str(), &temporary), 0);
     ASSERT_EQ(write(temporary.descriptor, "whole", 5), 5);
     EXPECT_EQ(Platform_RemoveLeftoverTemporaries(target.c_str()), 0);
-    ASSERT_EQ(Platform_CommitTemporary(&temporary, target.c_str()), 0);
+    ASSERT_EQ(Platform_CommitTemporary(&temporary), 0);
     EXPECT_EQ(ReadText(target), "whole");
     EXPECT_EQ(Names(), std::vector<std::string>{"highscore_level_1005.score"});
 }
@@ -331,4 +350,135 @@ TEST_F(ReplacingFileTest, TheStartUpSweepTakesExactlyTheLeftoversOfAnyFile)
     Vexel::IO::File::RemoveLeftoversInSaveFolder();
     Vexel::IO::File::RemoveLeftovers("state.sav");
     EXPECT_EQ(ReadText(SavePath("state.sav.later1.tmp")), "half");
+}
+
+// A saved file the player made a link to a file elsewhere is read through
+// the link and saved where it leads, whole or streamed: every link stays as
+// it was, the file it leads to holds the new bytes, and no temporary is left
+// on either side. A chain is followed link by link, a relative link from its
+// own folder; a link whose target is missing gets it made.
+TEST_F(ReplacingFileTest, ASaveThroughALinkReplacesTheFileItLeadsTo)
+{
+    struct Link
+    {
+        std::string at;   // under the home folder
+        std::string text; // a leading '~' stands for the home folder
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Link> links; // the first is the saved file's
+        std::string target;      // under the home folder
+        bool targetThere;
+    };
+    const Case cases[] = {
+        {"an absolute link", {{"cobalt-keep/a.prf", "~/elsewhere/a.real"}}, "elsewhere/a.real", true},
+        {"a relative link", {{"cobalt-keep/b.prf", "../elsewhere/b.real"}}, "elsewhere/b.real", true},
+        {"a chain of links",
+         {{"cobalt-keep/c.prf", "c.hop"},
+          {"cobalt-keep/c.hop", "~/elsewhere/c.hop"},
+          {"elsewhere/c.hop", "deeper/c.real"}},
+         "elsewhere/deeper/c.real",
+         true},
+        {"a link whose target is missing",
+         {{"cobalt-keep/d.prf", "../elsewhere/d.real"}},
+         "elsewhere/d.real",
+         false},
+    };
+    MakeFolder();
+    mkdir((home.Path() + "/elsewhere").c_str(), 0700);
+    mkdir((home.Path() + "/elsewhere/deeper").c_str(), 0700);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (Link const& link : c.links)
+        {
+            const std::string text = link.text[0] == '~' ? home.Path() + link.text.substr(1) : link.text;
+            ASSERT_EQ(symlink(text.c_str(), home.File(link.at).c_str()), 0) << link.at;
+        }
+        const std::string target = home.File(c.target);
+        if (c.targetThere)
+            WriteText(target, "old");
+        const std::string name = c.links[0].at.substr(std::string("cobalt-keep/").size());
+        TestSupport::LogCapture log;
+
+        int size = 0;
+        std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadSavedFile(name, &size));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.get()), size_t(std::max(size, 0))),
+                  c.targetThere ? "old" : "");
+        EXPECT_EQ(size, c.targetThere ? 3 : -1);
+        ASSERT_TRUE(Write(name, "whole"));
+        EXPECT_EQ(ReadText(target), "whole");
+        std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(name));
+        ASSERT_NE(stream, nullptr);
+        *stream << "streamed";
+        stream.reset();
+        EXPECT_EQ(ReadText(target), "streamed");
+
+        for (Link const& link : c.links)
+        {
+            const std::string text = link.text[0] == '~' ? home.Path() + link.text.substr(1) : link.text;
+            EXPECT_EQ(LinkText(home.File(link.at)), text) << link.at << " stays a link";
+        }
+        struct stat info;
+        EXPECT_TRUE(lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode));
+        EXPECT_EQ(Temporaries(), std::vector<std::string>());
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+// A link that cannot be followed is never saved over: where no read kept it
+// aside first, its save fails, said once with why.
+TEST_F(ReplacingFileTest, ALinkThatCannotBeFollowedIsNeverSavedOver)
+{
+    MakeFolder();
+    ASSERT_EQ(symlink("loop.b", SavePath("loop.sav").c_str()), 0);
+    ASSERT_EQ(symlink("loop.sav", SavePath("loop.b").c_str()), 0);
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(Write("loop.sav", "over"));
+    EXPECT_FALSE(Write("loop.sav", "over"));
+    EXPECT_EQ(Vexel::IO::File::OpenWrite("loop.sav"), nullptr);
+    EXPECT_EQ(LinkText(SavePath("loop.sav")), "loop.b");
+    EXPECT_EQ(LinkText(SavePath("loop.b")), "loop.sav");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"loop.b", "loop.sav"}));
+    const std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find("\"" + SavePath("loop.sav") +
+                                    "\" could not be saved (Too many levels of "
+                                    "symbolic links)"),
+              std::string::npos)
+        << lines[0].message;
+}
+
+// Writers through a link make their temporaries beside the file it leads
+// to, and one killed mid-way leaves its temporary there: the first load of
+// the file clears it, after the start-up sweep too, which follows no link
+// out of the save folder. Only that file's temporaries go.
+TEST_F(ReplacingFileTest, LeftoversBesideTheFileALinkLeadsToGoAtTheFirstLoad)
+{
+    MakeFolder();
+    const std::string elsewhere = home.Path() + "/elsewhere";
+    mkdir(elsewhere.c_str(), 0700);
+    ASSERT_EQ(symlink("../elsewhere/awards.real", SavePath("awards.awd").c_str()), 0);
+    WriteText(elsewhere + "/awards.real", "saved");
+    const std::string dead = elsewhere + "/awards.real.dead01.tmp";
+    WriteText(dead, "half");
+    const std::vector<std::string> kept = {"awards.real", "awards.real.live01.tmp", "other.real.abcdef.tmp"};
+    for (std::string const& name : kept)
+        if (name != "awards.real")
+            WriteText(elsewhere + "/" + name, "not ours to remove");
+    const int live = open((elsewhere + "/awards.real.live01.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+    TestSupport::LogCapture log;
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    EXPECT_EQ(ReadText(dead), "half") << "the sweep stays in the save folder";
+    Vexel::IO::File::RemoveLeftovers("awards.awd");
+    struct stat info;
+    EXPECT_NE(lstat(dead.c_str(), &info), 0);
+    for (std::string const& name : kept)
+        EXPECT_EQ(lstat((elsewhere + "/" + name).c_str(), &info), 0) << name;
+    EXPECT_TRUE(log.Contains("removed 1 unfinished temporary file of \"" + SavePath("awards.awd") + "\""));
+    close(live);
 }

@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using FrontEndTest::MainScreenFixture;
 
@@ -327,6 +329,90 @@ TEST_F(MainScreenStateTest, AStateFileThatCannotBeReadIsKeptAsideNeverSavedOver)
                 EXPECT_TRUE(TestSupport::IsFileKind(kind, path));
             Destroy();
         }
+}
+
+// A "state.sav" the player made a link to a file elsewhere is restored
+// through the link, and written again as finished where it leads: the link
+// stays a link.
+TEST_F(MainScreenStateTest, AStateFileThatIsALinkIsRestoredAndSavedWhereItLeads)
+{
+    FirstRunDone();
+    const std::string elsewhere = home.File("elsewhere");
+    mkdir(elsewhere.c_str(), 0755);
+    mkdir(home.File("cobalt-keep").c_str(), 0755);
+    ASSERT_EQ(0, symlink("../elsewhere/state.real", SavePath("state.sav").c_str()));
+    std::ofstream(elsewhere + "/state.real", std::ios::binary)
+        << StateFile({1, 9, 4}, SimTest::SavedGame().Bytes());
+    Make();
+    EXPECT_TRUE(screen->WasRestored());
+    EXPECT_EQ(4, Page());
+    EXPECT_EQ(kFinished, TestSupport::ReadWhole(elsewhere + "/state.real"));
+    char link[64] = {};
+    EXPECT_EQ(23, readlink(SavePath("state.sav").c_str(), link, sizeof(link) - 1));
+    EXPECT_STREQ("../elsewhere/state.real", link);
+}
+
+// A "state.sav" the game cannot get at (a link to itself, a folder on the
+// way that cannot be entered) is no normal start's missing file either: the
+// start says it once and plays on from the title page, and the file is
+// kept: the link moved aside whole, the locked one left as it is and not
+// saved over in this run, even once the way is open.
+TEST_F(MainScreenStateTest, AStateFileTheGameCannotGetAtIsSaidAndKept)
+{
+    FirstRunDone();
+    struct Case
+    {
+        const char* what;
+        bool locked; // else a link to itself
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a link to itself", false,
+         "is a link that cannot be followed (Too many levels of symbolic links); it is kept as"},
+        {"behind a folder that cannot be entered", true,
+         "is behind a folder that cannot be entered (Permission denied) and cannot be kept aside"},
+    };
+    int n = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string outer = home.File("outer" + std::to_string(n++));
+        const std::string path = outer + "/cobalt-keep/state.sav";
+        mkdir(outer.c_str(), 0755);
+        mkdir((outer + "/cobalt-keep").c_str(), 0755);
+        if (c.locked)
+            std::ofstream(path) << TestSupport::KeptContent;
+        else
+            ASSERT_EQ(0, symlink("state.sav", path.c_str()));
+        ScopedEnvironment saveVariable("XDG_DATA_HOME", outer);
+        TestSupport::LogCapture log;
+        if (c.locked)
+            chmod(outer.c_str(), 0);
+        TestSupport::WithoutReadOverride([this] { Make(); });
+        chmod(outer.c_str(), 0755);
+        EXPECT_FALSE(screen->WasRestored());
+        EXPECT_EQ(1, Page());
+        screen->SaveState(false);
+
+        std::vector<std::string> said;
+        for (std::string const& message : log.Messages())
+            if (message.find("\"" + path + "\"") != std::string::npos)
+                said.push_back(message);
+        ASSERT_EQ(1u, said.size());
+        EXPECT_NE(std::string::npos, said[0].find("\"" + path + "\" " + c.said)) << said[0];
+        struct stat info;
+        if (c.locked)
+            EXPECT_EQ(TestSupport::KeptContent, TestSupport::ReadWhole(path));
+        else
+        {
+            char link[64] = {};
+            EXPECT_EQ(9, readlink((path + ".unreadable").c_str(), link, sizeof(link) - 1));
+            EXPECT_STREQ("state.sav", link) << "the link kept aside as it was";
+            EXPECT_TRUE(lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode));
+            EXPECT_EQ(kFinished, TestSupport::ReadWhole(path)) << "saved afresh";
+        }
+        Destroy();
+    }
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace ScoresTest;
 
@@ -45,6 +47,74 @@ bool IsWholeVersion(std::string const& bytes)
         return false;
     const int i = bytes[0] - 'a';
     return i >= 0 && i < 7 && bytes == Version(i);
+}
+
+// Each loader of a saved file, as a player's run uses it.
+struct Loader
+{
+    const char* name;
+    std::function<bool()> loadsDefaults; // reads the file; true when what it holds is the defaults
+    std::function<void()> changeAndSave;
+    std::function<bool(std::string const&)> holdsTheChange;
+};
+
+// The table's loader makes it in the table given, offline through the host.
+std::vector<Loader> Loaders(FakeHost& host, std::unique_ptr<ModeHighScores>& table)
+{
+    return {
+        {"quellar_prefs.prf",
+         [] {
+             return GamePrefs::GetStartingWave() == PrefsRecord().startingWave &&
+                    !GamePrefs::IsFirstRunDone();
+         },
+         []
+         {
+             GamePrefs::SetStartingWave(33);
+             GamePrefs::Save();
+         },
+         [](std::string const& bytes)
+         {
+             PrefsRecord record;
+             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
+                                  record) == PrefsReadResult::Complete &&
+                    record.startingWave == 33;
+         }},
+        {"awards.awd", [] { return !AllAwards::GetAward(5)->GetFlag2(); },
+         [] { AllAwards::GetAward(5)->SetFlag(2); },
+         [](std::string const& bytes)
+         {
+             std::vector<std::unique_ptr<Award>> owned;
+             Award* awards[72];
+             for (int i = 0; i < 72; i++)
+             {
+                 owned.emplace_back(new Award(0));
+                 awards[i] = owned.back().get();
+             }
+             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
+                                   awards) == AwardsReadResult::Complete &&
+                    awards[5]->flags[2] == 1;
+         }},
+        {"highscore_level_1005.score",
+         [&host, &table]
+         {
+             table.reset(new ModeHighScores("level", 1005, &host));
+             return table->GetBest().stats.score == 0;
+         },
+         [&table]
+         {
+             HighScores::ScoreStats stats;
+             stats.score = 4321;
+             table->AddScore(stats, "ZED");
+             table.reset();
+         },
+         [](std::string const& bytes)
+         {
+             ScoreFileRecord record;
+             return ReadScoreFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), "test",
+                                  record) == ScoreReadResult::Complete &&
+                    record.best.stats.score == 4321 && record.best.name == "ZED";
+         }},
+    };
 }
 } // namespace
 
@@ -225,70 +295,10 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
 // left as it is and no save replaces it.
 TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
 {
-    struct Loader
-    {
-        const char* name;
-        std::function<bool()> loadsDefaults; // reads the file; true when what it holds is the defaults
-        std::function<void()> changeAndSave;
-        std::function<bool(std::string const&)> holdsTheChange;
-    };
     FakeHost host;
     host.offline = true;
     std::unique_ptr<ModeHighScores> table;
-    const Loader loaders[] = {
-        {"quellar_prefs.prf",
-         [] {
-             return GamePrefs::GetStartingWave() == PrefsRecord().startingWave &&
-                    !GamePrefs::IsFirstRunDone();
-         },
-         []
-         {
-             GamePrefs::SetStartingWave(33);
-             GamePrefs::Save();
-         },
-         [](std::string const& bytes)
-         {
-             PrefsRecord record;
-             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                                  record) == PrefsReadResult::Complete &&
-                    record.startingWave == 33;
-         }},
-        {"awards.awd", [] { return !AllAwards::GetAward(5)->GetFlag2(); },
-         [] { AllAwards::GetAward(5)->SetFlag(2); },
-         [](std::string const& bytes)
-         {
-             std::vector<std::unique_ptr<Award>> owned;
-             Award* awards[72];
-             for (int i = 0; i < 72; i++)
-             {
-                 owned.emplace_back(new Award(0));
-                 awards[i] = owned.back().get();
-             }
-             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                                   awards) == AwardsReadResult::Complete &&
-                    awards[5]->flags[2] == 1;
-         }},
-        {"highscore_level_1005.score",
-         [&]
-         {
-             table.reset(new ModeHighScores("level", 1005, &host));
-             return table->GetBest().stats.score == 0;
-         },
-         [&]
-         {
-             HighScores::ScoreStats stats;
-             stats.score = 4321;
-             table->AddScore(stats, "ZED");
-             table.reset();
-         },
-         [](std::string const& bytes)
-         {
-             ScoreFileRecord record;
-             return ReadScoreFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), "test",
-                                  record) == ScoreReadResult::Complete &&
-                    record.best.stats.score == 4321 && record.best.name == "ZED";
-         }},
-    };
+    const std::vector<Loader> loaders = Loaders(host, table);
     int folder = 0;
     for (Loader const& loader : loaders)
         for (bool movable : {true, false})
@@ -335,6 +345,93 @@ TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
                     EXPECT_TRUE(TestSupport::IsFileKind(kind, path)) << "left as it is";
                 }
             }
+    GamePrefs::Unload();
+    AllAwards::Unload();
+}
+
+// A save folder behind a folder the player cannot enter may hold their
+// saves: each loader plays on with defaults and says it once, and no save
+// point replaces the file.
+TEST_F(SaveFileTest, ASavedFileBehindAFolderThatCannotBeEnteredIsSaidAndNeverSavedOver)
+{
+    FakeHost host;
+    host.offline = true;
+    std::unique_ptr<ModeHighScores> table;
+    int folder = 0;
+    for (Loader const& loader : Loaders(host, table))
+    {
+        SCOPED_TRACE(loader.name);
+        const std::string outer = home.Path() + "/locked" + std::to_string(folder++);
+        const std::string path = outer + "/cobalt-keep/" + loader.name;
+        mkdir(outer.c_str(), 0755);
+        mkdir((outer + "/cobalt-keep").c_str(), 0755);
+        std::ofstream(path) << TestSupport::KeptContent;
+        ScopedEnvironment homeVariable("XDG_DATA_HOME", outer);
+        GamePrefs::Unload();
+        AllAwards::Unload();
+        TestSupport::LogCapture log;
+        chmod(outer.c_str(), 0);
+        TestSupport::WithoutReadOverride(
+            [&]
+            {
+                EXPECT_TRUE(loader.loadsDefaults());
+                loader.changeAndSave();
+                Vexel::AppEvents::Pause().Raise(); // every save point
+            });
+        chmod(outer.c_str(), 0755);
+        EXPECT_EQ(TestSupport::ReadWhole(path), TestSupport::KeptContent) << "never saved over";
+        // The files it reads beside its own (the table reads the
+        // preferences and the device identity) are said too, once each.
+        std::vector<std::string> said;
+        for (std::string const& message : log.Messages())
+            if (message.find("\"" + path + "\"") != std::string::npos)
+                said.push_back(message);
+        ASSERT_EQ(said.size(), 1u) << "said once";
+        EXPECT_NE(
+            said[0].find("\"" + path + "\" is behind a folder that cannot be entered (Permission denied)"),
+            std::string::npos)
+            << said[0];
+        EXPECT_FALSE(log.Contains("could not be saved")) << "nor any save point after it";
+        EXPECT_NE(said[0].find("not saved over in this run"), std::string::npos) << said[0];
+    }
+    GamePrefs::Unload();
+    AllAwards::Unload();
+}
+
+// Each saved table the player made a link to a file elsewhere, its target
+// not made yet: its first save makes the target through the link, the link
+// stays a link, and the next load reads the change through it.
+TEST_F(SaveFileTest, ASavedFileThatIsALinkIsSavedWhereItLeads)
+{
+    FakeHost host;
+    host.offline = true;
+    std::unique_ptr<ModeHighScores> table;
+    const std::string elsewhere = home.Path() + "/elsewhere";
+    mkdir(elsewhere.c_str(), 0755);
+    mkdir((home.Path() + "/cobalt-keep").c_str(), 0755);
+    GamePrefs::Unload();
+    AllAwards::Unload();
+    for (Loader const& loader : Loaders(host, table))
+    {
+        SCOPED_TRACE(loader.name);
+        const std::string link = "../elsewhere/" + std::string(loader.name) + ".real";
+        const std::string target = elsewhere + "/" + loader.name + ".real";
+        ASSERT_EQ(symlink(link.c_str(), SavePath(loader.name).c_str()), 0);
+        EXPECT_TRUE(loader.loadsDefaults());
+        loader.changeAndSave();
+        Vexel::AppEvents::Pause().Raise();
+        char text[256] = {};
+        EXPECT_EQ(readlink(SavePath(loader.name).c_str(), text, sizeof(text) - 1), ssize_t(link.size()));
+        EXPECT_EQ(link, text) << "still a link";
+        EXPECT_TRUE(loader.holdsTheChange(TestSupport::ReadWhole(target)));
+
+        GamePrefs::Unload();
+        AllAwards::Unload();
+        EXPECT_FALSE(loader.loadsDefaults()) << "read through the link";
+        table.reset();
+    }
+    for (std::string const& name : SavedNames())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     GamePrefs::Unload();
     AllAwards::Unload();
 }
