@@ -15,6 +15,13 @@ Xvfb (measured by hand, never by the tests):
       second; then the same frames a second beside `stress-ng --cpu N` with
       as many workers as the machine has cores, unpinned.
 
+  memory GAME FLOOR [PAIRS] [SECONDS]
+      the peak resident memory (VmHWM) of the game idling on its title page
+      for SECONDS (default 20) and of a minimal SDL + GL loop (FLOOR, e.g. a
+      build of idle-floor's floor.c, run as "FLOOR 600 1"), alternately
+      PAIRS times (default 3) on one Xvfb at 320x480; medians and the game's
+      peak above the floor's.
+
 The game runs with the preferences of a player who has seen the tutorial,
 so that it starts on the title page."""
 
@@ -148,8 +155,49 @@ def load_figures(game, size, seconds, paths):
         print("           %s" % chosen)
 
 
+def status_kib(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def idle_peak(process, seconds):
+    """VmHWM in KiB of the process once it has idled for seconds; it is
+    then stopped."""
+    try:
+        time.sleep(seconds)
+        if process.poll() is not None:
+            raise SystemExit("%s ended early (status %d)" % (process.args[0], process.returncode))
+        return status_kib(process.pid, "VmHWM")
+    finally:
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+        process.wait()
+
+
+def memory_figures(game, floor, pairs, seconds):
+    save = seeded_save(game)
+    games, floors = [], []
+    with e2e.Xvfb() as server:
+        env = e2e.game_environment(save, {"DISPLAY": server.display})
+        for _ in range(pairs):
+            floors.append(idle_peak(subprocess.Popen([floor, "600", "1"], env=env, stdout=subprocess.DEVNULL,
+                                                     stderr=subprocess.DEVNULL), seconds))
+            running = e2e.launch([game], env, "page 1 entered")
+            games.append(idle_peak(running.process, seconds))
+            running.wait()
+    game_mib = statistics.median(games) / 1024.0
+    floor_mib = statistics.median(floors) / 1024.0
+    print("idle peak resident (VmHWM) after %.0f s, %d alternating pairs, Xvfb 320x480 (%s)" % (seconds, pairs, game))
+    print("  game : median %6.1f MiB (runs: %s)" % (game_mib, ", ".join("%.1f" % (k / 1024.0) for k in games)))
+    print("  floor: median %6.1f MiB (runs: %s)" % (floor_mib, ", ".join("%.1f" % (k / 1024.0) for k in floors)))
+    print("  game above the floor: %.1f MiB" % (game_mib - floor_mib))
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("start", "load"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("start", "load", "memory"):
         print(__doc__)
         return 2
     game = os.path.abspath(sys.argv[2])
@@ -158,6 +206,12 @@ def main():
             print(__doc__)
             return 2
         start_figures(game, os.path.abspath(sys.argv[3]), int(sys.argv[4]) if len(sys.argv) > 4 else 7)
+    elif sys.argv[1] == "memory":
+        if len(sys.argv) < 4:
+            print(__doc__)
+            return 2
+        memory_figures(game, os.path.abspath(sys.argv[3]), int(sys.argv[4]) if len(sys.argv) > 4 else 3,
+                       float(sys.argv[5]) if len(sys.argv) > 5 else 20.0)
     else:
         size = tuple(int(v) for v in sys.argv[3].split("x")) if len(sys.argv) > 3 else (640, 960)
         seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0

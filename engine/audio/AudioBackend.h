@@ -11,7 +11,9 @@
 // audio modules have shut down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Vexel
@@ -47,8 +49,9 @@ public:
     virtual void HaltChannel(int channel) = 0;
 
     // The one music stream: a file loaded, played (loops -1: forever),
-    // paused, and its volume 0..128.
-    virtual void* LoadMusic(std::string const& path) = 0;
+    // paused, and its volume 0..128. The caller has read the file at path
+    // whole (bytes null: there is none) and hands its buffer over.
+    virtual void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) = 0;
     virtual void FreeMusic(void* music) = 0;
     virtual bool PlayMusic(void* music, int loops) = 0;
     virtual void PauseMusic() = 0;

@@ -59,10 +59,10 @@ void AudioBackendRecorder::HaltChannel(int channel)
     Record("HaltChannel " + std::to_string(channel));
 }
 
-void* AudioBackendRecorder::LoadMusic(std::string const& path)
+void* AudioBackendRecorder::LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size)
 {
     Record("LoadMusic " + path);
-    return NullAudioBackend::LoadMusic(path);
+    return NullAudioBackend::LoadMusic(path, std::move(bytes), size);
 }
 
 void AudioBackendRecorder::FreeMusic(void*)

@@ -59,6 +59,42 @@ size_t TagLength(const uint8_t* bytes, size_t size)
     return 10 + body + footer;
 }
 
+size_t TagsLength(const uint8_t* bytes, size_t size, int* tags, size_t* lastTag)
+{
+    size_t at = 0;
+    int count = 0;
+    size_t last = 0;
+    for (size_t length; at < size && (length = TagLength(bytes + at, size - at)) != 0;)
+    {
+        at += length;
+        last = length;
+        ++count;
+    }
+    if (tags)
+        *tags = count;
+    if (lastTag)
+        *lastTag = last;
+    return at;
+}
+
+int FrameSamples(const uint8_t* header)
+{
+    if (FrameLength(header) == 0)
+        return 0;
+    const int version = (header[1] >> 3) & 3;
+    const int layer = 4 - ((header[1] >> 1) & 3);
+    if (layer == 1)
+        return 384;
+    return layer == 3 && version != 3 ? 576 : 1152;
+}
+
+int FrameSampleRate(const uint8_t* header)
+{
+    if (FrameLength(header) == 0)
+        return 0;
+    return kSampleRates[(header[1] >> 3) & 3][(header[2] >> 2) & 3];
+}
+
 int FrameLength(const uint8_t* header)
 {
     if (header[0] != 0xff || (header[1] & 0xe0) != 0xe0)
@@ -87,7 +123,7 @@ bool HasFrames(const uint8_t* bytes, size_t size, bool complete)
     // Encoders put little before the first frame; a stream that starts
     // further in is not one this game ships.
     const size_t kSearch = 64 * 1024;
-    const size_t start = TagLength(bytes, size);
+    const size_t start = TagsLength(bytes, size);
     for (size_t offset = start; offset + 4 <= size && offset < start + kSearch; offset++)
     {
         if (bytes[offset] != 0xff || (bytes[offset + 1] & 0xe0) != 0xe0)

@@ -8,16 +8,16 @@ namespace Vexel
 namespace Audio
 {
 
-MusicLoop::MusicLoop(std::vector<int16_t> newSamples, int newChannels)
-    : samples(std::move(newSamples)), channels(newChannels), frameCount(samples.size() / size_t(newChannels))
+MusicLoop::MusicLoop(std::unique_ptr<MusicSource> newSource, int newChannels)
+    : source(std::move(newSource)), channels(newChannels)
 {
 }
 
 void MusicLoop::Start(int loops)
 {
-    position = 0;
+    source->Rewind();
     loopsLeft = loops < 0 ? -1 : std::max(loops, 1);
-    started = frameCount > 0;
+    started = true;
     paused = false;
 }
 
@@ -29,30 +29,26 @@ void MusicLoop::Pause()
 void MusicLoop::Mix(int16_t* out, size_t frames, int volume)
 {
     const size_t width = size_t(channels);
+    int emptyRuns = 0;
     while (frames > 0)
     {
-        if (!started || paused)
+        // A source that gives nothing twice running has nothing to give.
+        if (!started || paused || emptyRuns == 2)
         {
             std::memset(out, 0, frames * width * sizeof(int16_t));
             return;
         }
-        const size_t run = std::min(frames, frameCount - position);
-        const int16_t* from = samples.data() + position * width;
-        if (volume >= 128)
-            std::memcpy(out, from, run * width * sizeof(int16_t));
-        else
+        bool passEnded = false;
+        const size_t run = source->Read(out, frames, &passEnded);
+        if (volume < 128)
             for (size_t i = 0; i < run * width; ++i)
-                out[i] = int16_t(from[i] * volume / 128);
+                out[i] = int16_t(out[i] * volume / 128);
         out += run * width;
         frames -= run;
-        position += run;
-        if (position == frameCount)
-        {
-            // The seam: straight on into the first frame.
-            position = 0;
-            if (loopsLeft > 0 && --loopsLeft == 0)
-                started = false;
-        }
+        emptyRuns = run == 0 ? emptyRuns + 1 : 0;
+        // The seam: the source goes straight on into the next pass.
+        if (passEnded && loopsLeft > 0 && --loopsLeft == 0)
+            started = false;
     }
 }
 

@@ -1,15 +1,20 @@
-// A music track held as samples in memory and played from there, looping
-// without a gap: the mixer's own music restarts its decoder at each loop and
-// can lose a whole buffer at the seam. The back end serialises every call
-// with its mixer thread (the mixer's lock), which calls Mix.
+// A music track played through the mixer's music hook, looping without a
+// gap: the mixer's own music restarts its decoder at each loop and can lose
+// a whole buffer at the seam. The samples come from a source that goes
+// straight on from one pass of the track into the next (MusicSource.h);
+// this counts the passes, pauses and applies the volume. The back end
+// serialises every call with its mixer thread (the mixer's lock), which
+// calls Mix.
 //
 // Like the mixer's music, a started track counts as playing until it has
 // played out, paused or not.
 #pragma once
 
+#include "engine/audio/MusicSource.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace Vexel
 {
@@ -19,25 +24,22 @@ namespace Audio
 class MusicLoop
 {
 public:
-    // Interleaved samples, channels per frame; a whole number of frames.
-    MusicLoop(std::vector<int16_t> samples, int channels);
+    // channels per frame, the source's.
+    MusicLoop(std::unique_ptr<MusicSource> source, int channels);
 
     // Plays from the start: loops -1 forever, else that many times (at
     // least once).
     void Start(int loops);
     void Pause();
     bool IsPlaying() const { return started; }
-    size_t GetFrameCount() const { return frameCount; }
 
-    // The mixer thread: writes frameCount frames at volume 0..128 over out,
+    // The mixer thread: writes frames frames at volume 0..128 over out,
     // silence once paused or played out.
     void Mix(int16_t* out, size_t frames, int volume);
 
 private:
-    std::vector<int16_t> samples;
+    std::unique_ptr<MusicSource> source;
     int channels;
-    size_t frameCount;
-    size_t position = 0;
     int loopsLeft = 0;
     bool started = false;
     bool paused = false;

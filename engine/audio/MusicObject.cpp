@@ -8,17 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
+#include <memory>
 #include <set>
 #include <strings.h>
-#include <vector>
 
 namespace Vexel
 {
@@ -28,9 +21,6 @@ namespace Audio
 namespace
 {
 std::atomic<int> loopsState{MusicObject::kNoMusic};
-
-// Enough of an MP3 to find its first frames after its ID3v2 tag.
-const size_t kProbeBytes = 256 * 1024;
 
 // A track that fails is tried again each time it is asked for: say it once.
 Threading::Mutex reportedMutex;
@@ -51,67 +41,25 @@ bool IsMp3Name(std::string const& name)
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mp3") == 0;
 }
 
-// Up to size bytes at offset; fewer at the end of the file, -1 on an error.
-ssize_t ReadAt(int fd, uint8_t* bytes, size_t size, off_t offset)
+// What is wrong with the bytes of an MP3, or nothing when they are worth
+// handing to the back end.
+std::string LookAtMp3(const uint8_t* bytes, size_t size)
 {
-    size_t got = 0;
-    while (got < size)
-    {
-        const ssize_t n = pread(fd, bytes + got, size - got, offset + off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += size_t(n);
-    }
-    return ssize_t(got);
-}
-
-// What is wrong with the file, or nothing when it is worth handing to the
-// back end (a missing one is: the back end says so). The file is opened
-// without blocking, so that a FIFO named like a track cannot hang the
-// music thread.
-std::string LookAt(std::string const& path)
-{
-    std::string problem;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-    {
-        if (errno != ENOENT)
-            problem = std::string("cannot be read (") + strerror(errno) + ")";
-        return problem;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-        problem = std::string("cannot be read (") + strerror(errno) + ")";
-    else if (S_ISDIR(info.st_mode))
-        problem = "is a folder";
-    else if (!S_ISREG(info.st_mode))
-        problem = "is not a regular file";
-    else if (info.st_size == 0)
-        problem = "is empty";
-    else if (IsMp3Name(path))
-    {
-        // The tag (cover art makes it megabytes) is skipped by its declared
-        // size; the frames must follow it.
-        const size_t size = size_t(info.st_size);
-        uint8_t header[10];
-        const ssize_t headerBytes = ReadAt(fd, header, sizeof(header), 0);
-        const size_t tag = headerBytes < 0 ? 0 : MpegAudioProbe::TagLength(header, size_t(headerBytes));
-        std::vector<uint8_t> bytes(tag < size ? std::min(size - tag, kProbeBytes) : 0);
-        const ssize_t got = headerBytes < 0 ? -1 : ReadAt(fd, bytes.data(), bytes.size(), off_t(tag));
-        if (got < 0)
-            problem = std::string("cannot be read (") + strerror(errno) + ")";
-        else if (tag > size)
-            problem = "ends inside a tag of " + std::to_string(tag) + " bytes";
-        else if (!MpegAudioProbe::HasFrames(bytes.data(), size_t(got), tag + size_t(got) == size))
-            problem = tag ? "holds a tag of " + std::to_string(tag) + " bytes and then no MPEG audio frame"
-                          : "holds no MPEG audio frame";
-    }
-    close(fd);
-    return problem;
+    // The tags (cover art makes them megabytes) are skipped by their
+    // declared sizes, one after another; the frames must follow them.
+    int tags = 0;
+    size_t lastTag = 0;
+    const size_t tagged = MpegAudioProbe::TagsLength(bytes, size, &tags, &lastTag);
+    if (tagged > size)
+        return "ends inside a tag of " + std::to_string(lastTag) + " bytes";
+    if (MpegAudioProbe::HasFrames(bytes, size, true))
+        return std::string();
+    if (tags == 0)
+        return "holds no MPEG audio frame";
+    if (tags == 1)
+        return "holds a tag of " + std::to_string(tagged) + " bytes and then no MPEG audio frame";
+    return "holds " + std::to_string(tags) + " tags of " + std::to_string(tagged) +
+           " bytes and then no MPEG audio frame";
 }
 } // namespace
 
@@ -141,15 +89,27 @@ int MusicObject::Load(std::string const& fileName, int newLoops)
         backend.FreeMusic(music);
         music = nullptr;
     }
+    // Read once, like every other file: without waiting on it, only a
+    // regular file, and no larger than the file helpers read.
     const std::string path = IO::File::ResolveForRead(fileName);
-    // The mixer's reader takes anything and plays silence: look first.
-    const std::string problem = LookAt(path);
+    int size = 0;
+    IO::File::ReadResult read;
+    std::unique_ptr<uint8_t[]> bytes(IO::File::ReadAllBytes(path, &size, &read));
+    std::string problem;
+    if (read.outcome == IO::File::ReadOutcome::Unreadable)
+        problem = read.problem;
+    else if (read.outcome == IO::File::ReadOutcome::Opened && size <= 0)
+        problem = "is empty";
+    else if (bytes && IsMp3Name(path))
+        problem = LookAtMp3(bytes.get(), size_t(size));
     if (!problem.empty())
     {
         ReportOnce(fileName, "music \"" + fileName + "\" " + problem + "; playing on without it");
         return -1;
     }
-    music = backend.LoadMusic(path);
+    // A missing file the back end says it could not open.
+    const size_t length = bytes ? size_t(size) : 0;
+    music = backend.LoadMusic(path, std::move(bytes), length);
     if (!music)
     {
         ReportOnce(fileName, backend.GetError() + " (loading \"" + fileName + "\")");

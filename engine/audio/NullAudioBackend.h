@@ -26,7 +26,7 @@ public:
     bool RegisterMix(int, MixCallback, void*) override { return false; }
     void HaltChannel(int) override {}
 
-    void* LoadMusic(std::string const& path) override;
+    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) override;
     void FreeMusic(void*) override {}
     bool PlayMusic(void* music, int loops) override;
     void PauseMusic() override { musicPlaying = false; }

@@ -1,5 +1,5 @@
 // The MP3 check the music object runs before the mixer sees a file: frame
-// headers that chain, after an optional ID3v2 tag.
+// headers that chain, after any ID3v2 tags.
 #include "engine/audio/MpegAudioProbe.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +81,14 @@ TEST(MpegAudioProbeTest, ChainedFramesMakeAStream)
     std::vector<uint8_t> cut = Frames(3);
     cut.resize(cut.size() - 1);
 
+    // A small tag, then a picture's far beyond the first 256 KiB.
+    std::vector<uint8_t> twoTags = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x04, 0x14}; // 532 bytes of tag
+    twoTags.resize(10 + 532, 0);
+    const std::vector<uint8_t> picture = {'I', 'D', '3', 3, 0, 0, 0, 0x12, 0x60, 0x00}; // 300 KiB
+    twoTags.insert(twoTags.end(), picture.begin(), picture.end());
+    twoTags.resize(twoTags.size() + 300 * 1024, 0xff);
+    twoTags.insert(twoTags.end(), three.begin(), three.end());
+
     struct Case
     {
         const char* what;
@@ -92,6 +100,7 @@ TEST(MpegAudioProbeTest, ChainedFramesMakeAStream)
         {"three frames", Frames(3), true, true},
         {"three frames of a longer file", Frames(3), false, true},
         {"after an ID3v2 tag", tagged, true, true},
+        {"after a small tag and a large one", twoTags, true, true},
         {"after a little junk", junkFirst, true, true},
         {"two frames, the whole file", Frames(2), true, true},
         {"two frames of a longer file", Frames(2), false, false},
@@ -103,6 +112,56 @@ TEST(MpegAudioProbeTest, ChainedFramesMakeAStream)
     for (Case const& test : cases)
         EXPECT_EQ(test.stream, MpegAudioProbe::HasFrames(test.bytes.data(), test.bytes.size(), test.complete))
             << test.what;
+}
+
+// Where the audio starts: every tag skipped by its declared size.
+TEST(MpegAudioProbeTest, TagsAreWalkedOneAfterAnother)
+{
+    // 300 bytes of tag body: size 0x00 0x00 0x02 0x2C in seven-bit bytes.
+    const std::vector<uint8_t> tag = {'I', 'D', '3', 4, 0, 0, 0, 0, 2, 44};
+    std::vector<uint8_t> one = tag;
+    one.resize(10 + 300 + 20, 0xFF);
+    std::vector<uint8_t> footer = tag;
+    footer[5] = 0x10;
+    footer.resize(10 + 300 + 10 + 20, 0xFF);
+    std::vector<uint8_t> two = tag;
+    two.resize(310, 0);
+    two.insert(two.end(), tag.begin(), tag.end());
+    two.resize(620 + 20, 0xFF);
+    std::vector<uint8_t> cut = tag;
+    cut.resize(100, 0);
+    std::vector<uint8_t> secondCut = two;
+    secondCut.resize(400);
+    std::vector<uint8_t> bad = tag;
+    bad[8] = 0x80;
+    bad.resize(400, 0);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t audio;
+        int tags;
+        size_t last;
+    };
+    const Case cases[] = {
+        {"no tag", {0xFF, 0xFB, 0x90, 0x00}, 0, 0, 0},
+        {"one tag", one, 310, 1, 310},
+        {"footer", footer, 320, 1, 320},
+        {"two tags", two, 620, 2, 310},
+        {"tag longer than the file", cut, 310, 1, 310},
+        {"second tag longer than the file", secondCut, 620, 2, 310},
+        {"size not in seven-bit bytes", bad, 0, 0, 0},
+    };
+    for (Case const& c : cases)
+    {
+        int tags = -1;
+        size_t last = 1;
+        EXPECT_EQ(MpegAudioProbe::TagsLength(c.bytes.data(), c.bytes.size(), &tags, &last), c.audio)
+            << c.name;
+        EXPECT_EQ(tags, c.tags) << c.name;
+        EXPECT_EQ(last, c.last) << c.name;
+    }
 }
 
 } // namespace

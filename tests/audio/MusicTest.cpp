@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vexel::Audio;
 using AudioTest::CommandRecorder;
@@ -480,7 +481,8 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
     uint32_t state = 5;
     for (uint8_t& b : noise)
         b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
-    std::vector<uint8_t> cut = AudioTest::Tagged(1 << 20, false, {});
+    using AudioTest::Tagged;
+    std::vector<uint8_t> cut = Tagged(1 << 20, false, {});
     cut.resize(2000);
 
     struct Refused
@@ -488,21 +490,29 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
         const char* name;
         std::vector<uint8_t> bytes;
         const char* said;
+        off_t sparseSize; // extended to this, with nothing written
     };
     const Refused refused[] = {
-        {"bare-noise", noise, "holds no MPEG audio frame"},
-        {"tag-then-noise", AudioTest::Tagged(1024, false, noise),
-         "holds a tag of 1034 bytes and then no MPEG audio frame"},
-        {"footer-tag-then-noise", AudioTest::Tagged(1024, true, noise),
-         "holds a tag of 1044 bytes and then no MPEG audio frame"},
-        {"tag-only", AudioTest::Tagged(1024, false, {}),
-         "holds a tag of 1034 bytes and then no MPEG audio frame"},
-        {"cut-in-its-tag", cut, "ends inside a tag of 1048586 bytes"},
+        {"bare-noise", noise, "holds no MPEG audio frame", 0},
+        {"tag-then-noise", Tagged(1024, false, noise),
+         "holds a tag of 1034 bytes and then no MPEG audio frame", 0},
+        {"footer-tag-then-noise", Tagged(1024, true, noise),
+         "holds a tag of 1044 bytes and then no MPEG audio frame", 0},
+        {"tag-only", Tagged(1024, false, {}), "holds a tag of 1034 bytes and then no MPEG audio frame", 0},
+        {"cut-in-its-tag", cut, "ends inside a tag of 1048586 bytes", 0},
+        {"tags-then-noise", Tagged(532, false, Tagged(300 * 1024, false, noise)),
+         "holds 2 tags of 307752 bytes and then no MPEG audio frame", 0},
+        // Read whole, this would not fit in memory (no bytes of it are read).
+        {"three-gigabytes", noise, "is too large to read", off_t(3) << 30},
     };
     TestSupport::LogCapture log;
     for (Refused const& test : refused)
     {
         AudioTest::WriteFile(directory->File(test.name) + ".mp3", test.bytes);
+        if (test.sparseSize)
+        {
+            ASSERT_EQ(truncate((directory->File(test.name) + ".mp3").c_str(), test.sparseSize), 0);
+        }
         const int id = Music::Play(directory->File(test.name), MusicQueueMode::Replace, MusicPlayMode::Repeat,
                                    1.0f, 0.0f);
         EXPECT_TRUE(WaitFor([&] { return Music::GetTrackState(id) == MusicTrackState::Absent; }, kWait, true))
@@ -528,9 +538,12 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
     if (!encoded)
         return;
     const std::vector<uint8_t> track = AudioTest::ReadFile(ShortTrack() + ".mp3");
-    const char* played[] = {"big-tag", "big-tag-footer"};
+    const char* played[] = {"big-tag", "big-tag-footer", "small-tag-then-picture"};
     AudioTest::WriteFile(directory->File(played[0]) + ".mp3", AudioTest::Tagged(1 << 20, false, track));
     AudioTest::WriteFile(directory->File(played[1]) + ".mp3", AudioTest::Tagged(1 << 20, true, track));
+    // A picture far beyond the first frames' usual place, after a small tag.
+    AudioTest::WriteFile(directory->File(played[2]) + ".mp3",
+                         AudioTest::Tagged(532, false, AudioTest::Tagged(300 * 1024, false, track)));
     for (const char* name : played)
     {
         const int id =
@@ -541,7 +554,8 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
         ASSERT_TRUE(BGMusicWaitIdle(kWait));
     }
     for (auto const& line : log.Lines())
-        EXPECT_EQ(line.message.find("big-tag"), std::string::npos) << line.message;
+        for (const char* name : played)
+            EXPECT_EQ(line.message.find(name), std::string::npos) << line.message;
 }
 
 } // namespace

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Writes a few small MP3-like files into the folder given as the last
 argument: seeds for the MP3 probe's fuzzer (frame chains of several kinds,
-behind tags of several shapes, and near misses)."""
+behind tags of several shapes, and near misses). With --stream, seeds for
+the looping decoder's fuzzer: each led by a byte that picks the device, and
+short real tracks encoded by lame beside them."""
+import math
 import os
+import struct
+import subprocess
 import sys
+import tempfile
+import wave
 
 # MPEG-1 layer III 128 kbit/s 44.1 kHz: 417 bytes; MPEG-2 layer III 80 kbit/s
 # 22.05 kHz: 261; MPEG-1 layer II 160 kbit/s 48 kHz: 480.
@@ -36,10 +43,37 @@ def main():
         "junk_first.mp3": b"\x55" * 100 + frames(layer3, 3),
         "mixed.mp3": frames(layer3, 1) + frames(b"\xff\xfd\x94\x64", 1) + frames(layer3, 1),
         "cut.mp3": frames(layer3, 3)[:-1],
+        "two_tags.mp3": tag(bytes(32)) + tag(b"\xff\xfb" * 300) + frames(layer3, 3),
     }
+    if "--stream" in sys.argv[1:-1]:
+        seeds.update(encoded())
+        # The leading byte: 0 a 44.1 kHz stereo device, 5 a 22.05 kHz mono one.
+        seeds = dict([(name, b"\x00" + data) for name, data in seeds.items()] +
+                     [("mono-" + name, b"\x05" + data) for name, data in seeds.items()])
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def encoded():
+    """A tenth of a second of tone, encoded as the game's tracks are and at
+    a lower rate in mono, cut to what the fuzzer takes (4 KiB)."""
+    tracks = {}
+    with tempfile.TemporaryDirectory() as scratch:
+        source = os.path.join(scratch, "tone.wav")
+        with wave.open(source, "wb") as w:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(44100)
+            w.writeframes(b"".join(struct.pack("<hh", int(8000 * math.sin(i * 0.05)), int(8000 * math.sin(i * 0.07)))
+                                   for i in range(4410)))
+        for name, options in (("lame128.mp3", ["-b", "128", "--resample", "44.1"]),
+                              ("lame-mono22.mp3", ["-m", "m", "-b", "32", "--resample", "22.05"])):
+            target = os.path.join(scratch, name)
+            if subprocess.call(["lame", "--quiet"] + options + [source, target]) == 0:
+                with open(target, "rb") as f:
+                    tracks[name] = f.read()[:4095]
+    return tracks
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 // the music back end decodes them, all through a 200 Hz to 8 kHz band and
 // a K-weighting shelf. Effects are measured by their loudest 400 ms, loops
 // and tracks over a whole period. Set VEXEL_MIX_REPORT=1 for the figures.
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/Mp3LoopStream.h"
 #include "game/audio/GameSoundTable.h"
 
 #include <gtest/gtest.h>
@@ -166,15 +166,22 @@ struct Track
 Track Decoded(std::string const& name)
 {
     const std::vector<uint8_t> bytes = ReadFile(std::string(VEXEL_DATA_DIR) + "/" + name + ".mp3");
-    std::vector<int16_t> samples;
     std::string error;
     Track track;
-    if (!Vexel::Audio::Mp3Decoder::Decode(bytes.data(), bytes.size(), 44100, 2, samples, error))
+    std::unique_ptr<Vexel::Audio::Mp3LoopStream> stream =
+        Vexel::Audio::Mp3LoopStream::Open(bytes.data(), bytes.size(), 44100, 2, error);
+    if (!stream)
         return track;
-    for (size_t i = 0; i + 1 < samples.size(); i += 2)
+    // One pass of the loop.
+    int16_t samples[2048];
+    for (bool passEnded = false; !passEnded;)
     {
-        track.left.push_back(samples[i] / 32768.0);
-        track.right.push_back(samples[i + 1] / 32768.0);
+        const size_t frames = stream->Read(samples, 1024, &passEnded);
+        for (size_t i = 0; i < frames; ++i)
+        {
+            track.left.push_back(samples[i * 2] / 32768.0);
+            track.right.push_back(samples[i * 2 + 1] / 32768.0);
+        }
     }
     return track;
 }

@@ -1,15 +1,13 @@
 #include "engine/audio/sdl/SdlMixerBackend.h"
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/Mp3LoopStream.h"
 #include "engine/audio/MusicLoop.h"
 
 #include <SDL_mixer.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <memory>
 
 namespace Vexel
 {
@@ -92,7 +90,7 @@ void SdlMixerBackend::MixMusic(int16_t* out, size_t samples)
         std::memset(out, 0, samples * sizeof(int16_t));
 }
 
-void* SdlMixerBackend::LoadMusic(std::string const& path)
+void* SdlMixerBackend::LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size)
 {
     int rate = 0, channels = 0;
     Uint16 format = 0;
@@ -101,22 +99,20 @@ void* SdlMixerBackend::LoadMusic(std::string const& path)
         Mix_SetError("Audio device hasn't been opened");
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (bytes == nullptr)
     {
         Mix_SetError("Couldn't open '%s'", path.c_str());
         return nullptr;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples;
     std::string problem;
-    if (!Mp3Decoder::Decode(bytes.data(), bytes.size(), rate, channels, samples, problem))
+    std::unique_ptr<Mp3LoopStream> stream =
+        Mp3LoopStream::Open(std::move(bytes), size, rate, channels, problem);
+    if (!stream)
     {
         Mix_SetError("'%s' %s", path.c_str(), problem.c_str());
         return nullptr;
     }
-    MusicLoop* music = new MusicLoop(std::move(samples), channels);
-    return music;
+    return new MusicLoop(std::move(stream), channels);
 }
 
 void SdlMixerBackend::FreeMusic(void* music)

@@ -1,7 +1,7 @@
 // The SDL_mixer back end of the audio seam (AudioBackend.h): the game
 // installs it at start-up; SDL_mixer is reached only from here. Music is
-// decoded whole when loaded and looped from memory through the mixer's
-// music hook (MusicLoop.h), so no seam loses a buffer.
+// decoded as it plays, looping without a gap (Mp3LoopStream.h), through the
+// mixer's music hook (MusicLoop.h), so no seam loses a buffer.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -30,7 +30,7 @@ public:
     bool RegisterMix(int channel, MixCallback callback, void* user) override;
     void HaltChannel(int channel) override;
 
-    void* LoadMusic(std::string const& path) override;
+    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) override;
     void FreeMusic(void* music) override;
     bool PlayMusic(void* music, int loops) override;
     void PauseMusic() override;
