@@ -3,6 +3,7 @@
 #include "engine/graphics/GL.h"
 #include "engine/graphics/GeometryBuffer.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/graphics/VertexFormat.h"
 
 namespace Vexel
@@ -40,6 +41,11 @@ void DrawSplash()
     GL::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     GL::Clear(GL_COLOR_BUFFER_BIT);
     quad.Draw();
+}
+
+void ReleaseSplash()
+{
+    Graphics::TextureCache::Release(kSplashImage);
 }
 
 } // namespace App

@@ -15,5 +15,8 @@ void PrefetchSplash();
 // fixed GL state of start-up and an identity matrix.
 void DrawSplash();
 
+// Frees the splash image once it is shown: nothing draws it again.
+void ReleaseSplash();
+
 } // namespace App
 } // namespace Vexel

@@ -129,6 +129,7 @@ int main(int, char**)
                                           context->GetHeight()) > 0)
         Vexel::Log::Verbose("shell", "splash saved");
     context->SwapBuffers();
+    App::ReleaseSplash();
     Vexel::Log::Verbose("shell", "splash shown");
 
     AppEvents::Startup().Raise();

@@ -159,7 +159,8 @@ struct Mp3LoopStream::Impl
             {
                 const size_t drop = size_t(current - pcmStart < pcmFrames ? current - pcmStart : pcmFrames);
                 const size_t width = size_t(channels);
-                std::memmove(pcm.data(), pcm.data() + drop * width, (pcmFrames - drop) * width * sizeof(int16_t));
+                std::memmove(pcm.data(), pcm.data() + drop * width,
+                             (pcmFrames - drop) * width * sizeof(int16_t));
                 pcmStart += drop;
                 pcmFrames -= drop;
             }
@@ -212,7 +213,8 @@ struct Mp3LoopStream::Impl
                 const int16_t* b = a + width;
                 for (size_t c = 0; c < width; ++c)
                 {
-                    const int64_t sum = int64_t(a[c]) * int64_t(to - fraction) + int64_t(b[c]) * int64_t(fraction);
+                    const int64_t sum =
+                        int64_t(a[c]) * int64_t(to - fraction) + int64_t(b[c]) * int64_t(fraction);
                     const int64_t half = int64_t(to / 2);
                     frameOut[c] = int16_t((sum >= 0 ? sum + half : sum - half) / int64_t(to));
                 }
@@ -297,7 +299,8 @@ std::unique_ptr<Mp3LoopStream> Mp3LoopStream::Open(std::unique_ptr<uint8_t[]> by
         problem = "holds no MPEG audio frame";
         return nullptr;
     }
-    if (sourceSamples > kMaxSeconds * uint64_t(MpegAudioProbe::FrameSampleRate(bytes.get() + frames[0].offset)))
+    if (sourceSamples >
+        kMaxSeconds * uint64_t(MpegAudioProbe::FrameSampleRate(bytes.get() + frames[0].offset)))
     {
         problem = "plays longer than 10 minutes";
         return nullptr;

@@ -27,6 +27,7 @@ struct CacheState
     std::map<std::string, TextureReference*> references;
     Threading::Mutex pendingLock; // a leaf: nothing else is taken under it
     std::vector<TextureReference*> pending;
+    std::vector<TextureReference*> released; // out of the map, still pointed at
     std::once_flag handlerOnce;
     FrameUploader uploader;
 };
@@ -108,6 +109,23 @@ TextureReference* TextureCache::Find(std::string const& name)
     Threading::ScopedLock<Threading::Mutex> guard(state.mutex);
     auto found = state.references.find(name);
     return found == state.references.end() ? nullptr : found->second;
+}
+
+bool TextureCache::Release(std::string const& name)
+{
+    CacheState& state = State();
+    TextureReference* reference = nullptr;
+    {
+        Threading::ScopedLock<Threading::Mutex> guard(state.mutex);
+        auto found = state.references.find(name);
+        if (found == state.references.end() || found->second->GetState() != TextureState::Uploaded)
+            return false;
+        reference = found->second;
+        state.references.erase(found);
+        state.released.push_back(reference);
+    }
+    reference->DeleteUpload();
+    return true;
 }
 
 int TextureCache::GetCount()

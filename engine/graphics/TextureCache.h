@@ -35,6 +35,15 @@ public:
 
     // The cached reference or null.
     static TextureReference* Find(std::string const& name);
+
+    // Drops an uploaded texture that nothing will draw again: out of the
+    // cache, its GL texture deleted (the splash, shown for one frame at
+    // start, would hold 2 MB of texture memory for the whole run). A texture
+    // still on its way is kept (false). The reference object itself stays,
+    // so a decode queued for it still finds it (and does nothing, past its
+    // first) and a handle left over binds texture 0; a texture of that name
+    // made later is decoded afresh. Main thread.
+    static bool Release(std::string const& name);
     static int GetCount();
 
     // Guards the map and every upload.

@@ -50,6 +50,10 @@ public:
     void Upload();
     // The upload in the Animating phase (mode 2).
     void OnFrameUpload(float dt);
+    // Main thread, state 3 only, once nothing will draw it again
+    // (TextureCache::Release): deletes the GL texture; the reference then
+    // binds texture 0.
+    void DeleteUpload();
 
     // Reads the file called name whole and decodes it.
     void LoadFromFile();

@@ -228,5 +228,13 @@ void TextureReference::OnFrameUpload(float)
     Upload();
 }
 
+void TextureReference::DeleteUpload()
+{
+    if (GetState() != TextureState::Uploaded || impl->glTextureName == 0)
+        return;
+    GL::DeleteTextures(1, &impl->glTextureName);
+    impl->glTextureName = 0;
+}
+
 } // namespace Graphics
 } // namespace Vexel

@@ -45,7 +45,8 @@ Played Play(Mp3LoopStream& stream, size_t total, size_t chunk, int channels)
     {
         bool passEnded = false;
         const size_t got = stream.Read(buffer.data(), std::min(chunk, total - done), &passEnded);
-        played.samples.insert(played.samples.end(), buffer.begin(), buffer.begin() + long(got * size_t(channels)));
+        played.samples.insert(played.samples.end(), buffer.begin(),
+                              buffer.begin() + long(got * size_t(channels)));
         done += got;
         if (passEnded)
             played.passEnds.push_back(done);
@@ -56,7 +57,8 @@ Played Play(Mp3LoopStream& stream, size_t total, size_t chunk, int channels)
 std::unique_ptr<Mp3LoopStream> Open(std::vector<uint8_t> const& bytes, int rate = 44100, int channels = 2)
 {
     std::string problem;
-    std::unique_ptr<Mp3LoopStream> stream = Mp3LoopStream::Open(bytes.data(), bytes.size(), rate, channels, problem);
+    std::unique_ptr<Mp3LoopStream> stream =
+        Mp3LoopStream::Open(bytes.data(), bytes.size(), rate, channels, problem);
     EXPECT_TRUE(stream) << problem;
     return stream;
 }
@@ -197,7 +199,8 @@ TEST(Mp3LoopStream, RefusalsSayWhatWasFound)
     for (Case const& test : cases)
     {
         std::string problem;
-        EXPECT_FALSE(Mp3LoopStream::Open(test.bytes.data(), test.bytes.size(), 44100, 2, problem)) << test.name;
+        EXPECT_FALSE(Mp3LoopStream::Open(test.bytes.data(), test.bytes.size(), 44100, 2, problem))
+            << test.name;
         EXPECT_EQ(problem, test.problem) << test.name;
     }
     // Ten minutes less a second play.

@@ -326,6 +326,40 @@ TEST_F(TextureTest, RefusedUploadIsNeverReportedAsUploaded)
     EXPECT_TRUE(recorder.GetCalls().empty());
 }
 
+TEST_F(TextureTest, ReleasedTextureLeavesTheCacheAndGLAndIsMadeAfreshLater)
+{
+    GL::Recorder recorder;
+    const std::string path = FreshCopy("rgba_3x2.png");
+    Texture shown(path, TextureMode::Immediate);
+    ASSERT_TRUE(shown.IsUploaded());
+    const unsigned name = shown.GetTextureName();
+    TextureReference* released = shown.GetReference();
+    const int count = TextureCache::GetCount();
+
+    EXPECT_TRUE(TextureCache::Release(path));
+    const GL::Call* deleted = Find(recorder, "glDeleteTextures");
+    ASSERT_NE(deleted, nullptr) << recorder.Describe();
+    EXPECT_EQ(deleted->ints, (std::vector<int64_t>{1, int64_t(name)}));
+    EXPECT_EQ(TextureCache::Find(path), nullptr);
+    EXPECT_EQ(TextureCache::GetCount(), count - 1);
+    // What still points at it finds a texture that draws nothing.
+    released->Load();
+    EXPECT_EQ(shown.GetTextureName(), 0u);
+    EXPECT_FALSE(TextureCache::Release(path));
+
+    Texture again(path, TextureMode::Immediate);
+    EXPECT_NE(again.GetReference(), released);
+    EXPECT_TRUE(again.IsUploaded());
+    EXPECT_NE(again.GetTextureName(), 0u);
+    EXPECT_EQ(recorder.Count("glTexImage2D"), 2);
+
+    // A texture still on its way stays.
+    Texture coming(FreshCopy("rgba_3x2.png"), TextureMode::Deferred);
+    EXPECT_FALSE(TextureCache::Release(coming.GetReference()->GetName()));
+    EXPECT_EQ(TextureCache::Find(coming.GetReference()->GetName()), coming.GetReference());
+    EXPECT_FALSE(TextureCache::Release("no such texture"));
+}
+
 TEST_F(TextureTest, NoTextureNameFromGLKeepsThePixelsForALaterTry)
 {
     GL::UseNullBackend(); // GenTextures yields 0
