@@ -91,6 +91,7 @@ def case_signal(game_path, out, name):
         game = start_classic(game_path, env, out)
         try:
             before = set(saved_files(save))
+            e2e.step("sending %s" % number.name)
             game.process.send_signal(number)
             code = game.wait()
             check(code == 0, "exit status %s after %s" % (code, number.name))
@@ -116,6 +117,7 @@ def case_display_lost(game_path, out):
         env = e2e.game_environment(save, {"DISPLAY": x.display})
         game = start_classic(game_path, env, out)
         try:
+            e2e.step("killing the X server under the game")
             x.process.kill()
             x.process.wait()
             code = game.wait()

@@ -89,10 +89,11 @@ def case_window(game_path, out, data_dir):
                     check_game_frame(screen)
                     break
                 except Failure:
-                    check(game.process.poll() is None, "the game ended before its frame was shown")
+                    game.check_running("the first frame on the screen")
                     time.sleep(0.2)
 
             window = xdotool(server.display, "search", "--name", "^Cobalt Keep$").split()[0]
+            e2e.step("a click, a double click, a drag and Escape")
             xdotool(server.display, "mousemove", "--window", window, "100", "150", "click", "1")
             wait_for(game, "touch up 0 (100, 150)")
             e2e.double_click(game, server.display, window, 200, 300)
@@ -272,6 +273,7 @@ def case_starts(game_path, out, data_dir):
 def case_no_display(game_path, out, data_dir):
     unused = next(n for n in range(987, 1100) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
     for display, message in ((None, "DISPLAY is not set"), (":%d" % unused, "could not be opened")):
+        e2e.step("a start with DISPLAY=%s" % display)
         env = e2e.game_environment(os.path.join(out, "save"))
         env.pop("DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
@@ -296,6 +298,7 @@ def case_gl_choice(game_path, out, data_dir):
     frames = {}
     for value, forced in rows:
         name = value or "default"
+        e2e.step("a start with COBALT_KEEP_GL=%s" % value)
         shot = os.path.join(out, "gl_%s_frame1.png" % name)
         with e2e.Xvfb() as server:
             extra = {"DISPLAY": server.display, "COBALT_KEEP_SHOT": "1:%s" % shot}

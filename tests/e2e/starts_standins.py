@@ -47,6 +47,7 @@ def main():
     out = os.path.join(os.path.abspath(sys.argv[1]), "starts-standins")
     failed = []
     for name, game_text, runnable, xvfb_text in CASES:
+        print("stand-in %s: the starts case against it" % name, flush=True)
         folder = os.path.join(out, name)
         os.makedirs(folder, exist_ok=True)
         game = os.path.join(folder, "cobalt-keep")
