@@ -66,6 +66,19 @@ def xdotool(display, *args):
     return result.stdout.strip()
 
 
+# The game's window, by its title.
+WINDOW_NAME = "^Cobalt Keep$"
+
+
+def find_window(display, name=WINDOW_NAME):
+    """The id of a shown window of that title on the display, or None."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                            env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    windows = result.stdout.split()
+    return windows[0] if result.returncode == 0 and windows else None
+
+
 def wait_for(game, name):
     """Waits for a trace line (a hang is CTest's timeout to catch); fails at
     once when the game ends first."""
