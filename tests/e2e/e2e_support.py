@@ -19,9 +19,10 @@ STARTED = time.time()
 
 
 def step(message):
-    """Says what the script does next (the seconds are for reading a log,
-    never for judging)."""
-    print("[%6.1f s] %s" % (time.time() - STARTED, message), flush=True)
+    """Says what the script does next, on stderr: stdout stays for what the
+    figure scripts measure. The seconds are for reading a log, never for
+    judging."""
+    print("[%6.1f s] %s" % (time.time() - STARTED, message), file=sys.stderr, flush=True)
 
 
 SCREEN = (320, 480)
