@@ -83,7 +83,7 @@ int main(int, char**)
     if (!session.ReadSeams("shell"))
         return 1;
 
-    Platform::DisplayLoss::Watch(&SaveOnDisplayLoss);
+    Platform::DisplayLoss::Watch(&SaveOnDisplayLoss, &IsGameInProgress);
     Platform::SdlSession sdl;
     if (!sdl.Start(kSdlSubsystems))
     {

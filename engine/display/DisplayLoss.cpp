@@ -24,6 +24,7 @@ namespace
 const unsigned kSaveLimitSeconds = 30;
 
 void (*saveAction)() = nullptr;
+bool (*inProgressQuery)() = nullptr;
 std::atomic<bool> handling(false);
 
 void GiveUpSaving(int)
@@ -44,8 +45,13 @@ int OnLost(Display*)
         for (;;)
             pause();
     }
-    Log::Error("display",
-               "the connection to the X display was lost; the game in progress is saved and the game ends");
+    // Said before the save, which may never finish.
+    if (inProgressQuery && inProgressQuery())
+        Log::Error(
+            "display",
+            "the connection to the X display was lost; the game in progress is saved and the game ends");
+    else
+        Log::Error("display", "the connection to the X display was lost; the game ends");
     signal(SIGALRM, &GiveUpSaving);
     alarm(kSaveLimitSeconds);
     if (saveAction)
@@ -55,9 +61,10 @@ int OnLost(Display*)
 }
 } // namespace
 
-void Watch(void (*save)())
+void Watch(void (*save)(), bool (*gameInProgress)())
 {
     saveAction = save;
+    inProgressQuery = gameInProgress;
     XSetIOErrorHandler(&OnLost);
 }
 

@@ -137,6 +137,11 @@ void ShutdownGame()
     saveHelper.SaveGameState();
 }
 
+bool IsGameInProgress()
+{
+    return mainScreen && mainScreen->HasGameToResume();
+}
+
 MainScreen* GetMainScreen()
 {
     return mainScreen;

@@ -21,5 +21,10 @@ void InitializeGame();
 // more (preferences, then "state.sav"). Must not touch SDL, GL or the mixer.
 void ShutdownGame();
 
+// Whether the save on a pause keeps a game to resume: a game in progress,
+// or the results of one just finished. False until InitializeGame made the
+// main screen.
+bool IsGameInProgress();
+
 // The game's one main screen; null until InitializeGame made it.
 MainScreen* GetMainScreen();

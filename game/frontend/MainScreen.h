@@ -165,6 +165,8 @@ public:
     // music) while the stack holds a game or its results, else 5 bytes; with
     // discard always 5 bytes. The stack is unchanged.
     void SaveState(bool discard);
+    // Whether the stack holds a game or its results: what SaveState keeps.
+    bool HasGameToResume() const;
 
     // --- Page switching (MainScreenNavigation.cpp) ---
     // Pushes the page and, unless it is the current page already (the entry

@@ -26,12 +26,7 @@ void MainScreen::SaveState(bool discard)
     // here counts on it: the next deactivation or exit writes it again.
     std::ostringstream out;
     WriteInt32(out, kStateVersion);
-    bool resumable = false;
-    for (int page : pageStack)
-        if (IsResumablePage(page))
-            resumable = true;
-    if (discard)
-        resumable = false;
+    const bool resumable = !discard && HasGameToResume();
     out.put(resumable ? 1 : 0);
     if (resumable)
     {
@@ -56,6 +51,14 @@ void MainScreen::SaveState(bool discard)
     if (Vexel::IO::File::WriteAllBytes(kStateFileName, saved.data(), saved.size()) && resumable)
         Vexel::Log::Verbose("frontend", "state saved: page %d, wave %d", currentPage,
                             gameScreen->GetSimulation().View().WaveNumber());
+}
+
+bool MainScreen::HasGameToResume() const
+{
+    for (int page : pageStack)
+        if (IsResumablePage(page))
+            return true;
+    return false;
 }
 
 bool MainScreen::RestoreState()

@@ -1,14 +1,29 @@
 """Helpers of the end-to-end tests: a private Xvfb server, launching the game
 with its trace on (retrying a launch that cannot reach the X server), reading
-its trace lines and its screenshots."""
+its trace lines and its screenshots, and saying each step as it is taken."""
 
 import math
 import os
 import re
 import shutil
+import signal
 import subprocess
+import sys
 import threading
 import time
+
+# Every line is written as it comes: a script that CTest ends for taking too
+# long leaves its last step in CTest's output, not in a lost buffer.
+sys.stdout.reconfigure(line_buffering=True)
+STARTED = time.time()
+
+
+def step(message):
+    """Says what the script does next, on stderr: stdout stays for what the
+    figure scripts measure. The seconds are for reading a log, never for
+    judging."""
+    print("[%6.1f s] %s" % (time.time() - STARTED, message), file=sys.stderr, flush=True)
+
 
 SCREEN = (320, 480)
 # "trace: <tag>: <what> @<seconds>"; the tag is one word.
@@ -52,10 +67,42 @@ def xdotool(display, *args):
     return result.stdout.strip()
 
 
+# The game's window, by its title.
+WINDOW_NAME = "^Cobalt Keep$"
+
+
+def find_window(display, name=WINDOW_NAME):
+    """The id of a shown window of that title on the display, or None."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                            env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    windows = result.stdout.split()
+    return windows[0] if result.returncode == 0 and windows else None
+
+
 def wait_for(game, name):
-    """Waits for a trace line (a hang is CTest's timeout to catch)."""
-    check(game.wait_for_trace(name) is not None,
-          "no \"%s\" in the trace; got:\n%s" % (name, "\n".join(game.output())))
+    """Waits for a trace line (a hang is CTest's timeout to catch); fails at
+    once when the game ends first."""
+    step("waiting for \"%s\"" % name)
+    game.expect(lambda _, what: what == name, "\"%s\" in the trace" % name)
+
+
+# "page N entered": a page's elements arrived, its buttons take presses.
+PAGE_ENTERED = re.compile(r"^page (\d+) entered$")
+
+
+def entered_elsewhere(pages):
+    """For Game.expect while the script waits for one of pages: another page
+    that entered is a wrong turn (the tutorial instead of the title page, a
+    dialog the script did not open), and waiting on would only wait for
+    CTest's timeout."""
+
+    def astray(_, what):
+        match = PAGE_ENTERED.match(what)
+        if match and int(match.group(1)) not in pages:
+            return "the game entered page %s" % match.group(1)
+        return None
+    return astray
 
 
 # A press counts as a further tap at most 319 ms after the finger's release,
@@ -79,9 +126,7 @@ def double_click(game, display, window, x, y, attempts=5):
             if DOWN.match(what) or what == up:
                 steps.append(at)
             return len(steps) == 3
-        index = game.wait_until(second_press, start=start)
-        check(index is not None, "the double click at (%d, %d) did not reach the game; trace:\n%s" % (
-            x, y, "\n".join(game.trace_names()[start:])))
+        index = game.expect(second_press, "the double click at (%d, %d) to reach the game" % (x, y), start)
         traces = game.traces()
         taps = int(DOWN.match(traces[index][0]).group(3))
         if taps == 2:
@@ -114,6 +159,7 @@ class Xvfb:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         self.wait_ready()
+        step("Xvfb %dx%d on %s" % (size[0], size[1], self.display))
 
     def wait_ready(self):
         while subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
@@ -191,6 +237,28 @@ class Game:
         with self.lock:
             return list(self.lines)
 
+    def ending(self):
+        """How the game ended, or None while it runs."""
+        code = self.process.poll()
+        if code is None:
+            return None
+        if code < 0:
+            try:
+                return "the game was ended by %s" % signal.Signals(-code).name
+            except ValueError:
+                return "the game was ended by signal %d" % -code
+        return "the game exited with status %d" % code
+
+    def last_output(self, count=30):
+        return "its last output lines:\n" + "\n".join(self.output()[-count:])
+
+    def check_running(self, expected):
+        """For a script's own waiting loop: fails, naming what it waited
+        for, once the game has ended."""
+        if self.process.poll() is not None:
+            self.reader.join()
+            raise Failure("expected %s, but %s; %s" % (expected, self.ending(), self.last_output()))
+
     def traces(self):
         """The trace lines as (what, time)."""
         with self.lock:
@@ -220,6 +288,26 @@ class Game:
                 return None
             time.sleep(0.02)
 
+    def expect(self, found, expected, start=0, astray=None):
+        """As wait_until, for what must come: returns the index found. When
+        the game ends first, or astray(index, what) names a wrong turn in a
+        trace line (it returns what happened, else None), the wait ends at
+        once with a Failure naming what was expected and what happened."""
+        turns = []
+
+        def stop(index, what):
+            if found(index, what):
+                return True
+            turn = astray(index, what) if astray else None
+            if turn:
+                turns.append(turn)
+            return bool(turn)
+        index = self.wait_until(stop, start)
+        if index is None or turns:
+            what = turns[0] if turns else self.ending()
+            raise Failure("expected %s, but %s; %s" % (expected, what, self.last_output()))
+        return index
+
     def wait_for_trace(self, name, start=0):
         """The time of the first trace line name from index start on."""
         index = self.wait_until(lambda _, what: what == name, start)
@@ -241,12 +329,13 @@ class Game:
         def reached(_, what):
             match = FRAME.match(what)
             return match is not None and int(match.group(1)) >= target
-        check(self.wait_until(reached) is not None,
-              "frame %d was not drawn; output:\n%s" % (target, "\n".join(self.output()[-30:])))
+        self.expect(reached, "frame %d drawn" % target)
 
     def wait(self):
+        step("waiting for the game to exit")
         code = self.process.wait()
         self.reader.join()
+        step(self.ending())
         return code
 
     def kill(self):
@@ -261,17 +350,19 @@ def launch(command, env, ready="first frame drawn", attempts=5, log=None):
     again. Returns the running Game."""
     last = None
     for attempt in range(1, attempts + 1):
+        step("starting %s (attempt %d), waiting for \"%s\"" % (" ".join(command), attempt, ready))
         game = Game(command, env, log)
         if game.wait_for_trace(ready) is not None:
             return game
         game.kill()
         game.reader.join()
         text = "\n".join(game.output())
-        last = text
+        last = "%s; its output:\n%s" % (game.ending(), text)
         if not any(failure in text for failure in CONNECT_FAILURES):
             break
+        step("the start could not reach the X server: %s" % game.ending())
         time.sleep(0.5 * attempt)
-    raise AssertionError("the game did not reach \"%s\"; its output:\n%s" % (ready, last))
+    raise Failure("the game did not reach \"%s\": %s" % (ready, last))
 
 
 def read_rgb(path, size=SCREEN):

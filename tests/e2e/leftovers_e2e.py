@@ -29,6 +29,7 @@ KEPT_FOLDER = "state.sav.folder.tmp"
 
 def start(game_path, env):
     # No time limit of our own: a hang is CTest's to catch.
+    e2e.step("a start quit on its third frame")
     run = subprocess.run([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                          errors="replace")
     check(run.returncode == 0, "exit status %d\n%s" % (run.returncode, run.stderr[-2000:]))
@@ -56,6 +57,7 @@ def main():
             env = e2e.game_environment(save, {
                 "DISPLAY": server.display, "COBALT_KEEP_EVENT_SCRIPT": script, "COBALT_KEEP_FIXED_STEP": "1"})
             start(game_path, env)  # a save folder as a first run leaves it
+            e2e.step("planting leftovers and look-alikes in %s" % folder)
             for name in LEFTOVERS:
                 with open(os.path.join(folder, name), "w") as f:
                     f.write("half")

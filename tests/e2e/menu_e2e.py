@@ -16,14 +16,17 @@ player would with the mouse (xdotool) and Escape, screenshots taken with
     unreadable         an ordinary user starts among saved files of theirs
                        that cannot be read (a pipe, mode 000): the title
                        page comes, and each such file is said and kept aside
+                       (skipped, exit status 77, where no ordinary user can
+                       be had)
 
 The game says which page it shows and where its buttons land in its trace
 ("page N", "target tile 161 at (x, y) size (w, h)"); the tests click those
 points. Pages no button leads to (0, 3 without winning a level, 26) are shown
-through the COBALT_KEEP_SHOW_PAGES seam. Exit status 0 passes."""
+through the COBALT_KEEP_SHOW_PAGES seam. Exit status 0 passes, 77 skips."""
 
 import math
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -31,6 +34,7 @@ import stat
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -70,22 +74,26 @@ class Player:
             try:
                 self.window = xdotool(self.display, "search", "--name", "^Cobalt Keep$").split()[0]
             except Failure:
-                check(self.game.process.poll() is None, "the game ended without a window")
+                self.game.check_running("the game's window")
                 time.sleep(0.2)
 
     def wait_page(self, page):
         """Waits for the game to show the page (after what was seen) and for
         the page to have entered: its elements arrived, its buttons taking
-        presses. A page left before it entered is passed by."""
-        index = self.game.wait_until(lambda _, what: what == "page %d" % page, self.seen)
-        check(index is not None, "page %d did not show (last page %s); trace:\n%s" % (
-            page, self.page, "\n".join(name for name, _ in self.game.traces()[-60:])))
+        presses. A page left before it entered is passed by. Another page
+        entered instead, or the game's end, fails at once."""
+        e2e.step("waiting for page %d (now on page %s)" % (page, self.page))
+        index = self.game.expect(lambda _, what: what == "page %d" % page,
+                                 "page %d after page %s" % (page, self.page), self.seen,
+                                 e2e.entered_elsewhere((page,)))
         self.seen = index + 1
         self.page = page
         entered = "page %d entered" % page
-        end = self.game.wait_until(lambda _, what: what == entered or PAGE.match(what), index + 1)
-        check(end is not None, "page %d did not finish entering; trace:\n%s" % (
-            page, "\n".join(name for name, _ in self.game.traces()[-60:])))
+        end = self.game.expect(lambda _, what: what == entered or PAGE.match(what),
+                               "page %d to finish entering" % page, index + 1)
+        if self.game.traces()[end][0] == entered:
+            # Seen: the next wait takes only what comes after it.
+            self.seen = end + 1
         # The targets follow their page line (other threads' lines may come
         # between them), up to the next page.
         self.targets = []
@@ -110,16 +118,19 @@ class Player:
     def press(self, name, page, index=0):
         """Clicks a target of the current page and waits for the next page."""
         _, x, y, _, _ = self.target(name, index)
+        e2e.step("pressing %s on page %s" % (name, self.page))
         self.click_at(x, y)
         self.wait_page(page)
 
     def escape(self, page):
+        e2e.step("pressing Escape on page %s" % self.page)
         self.find_window()
         xdotool(self.display, "key", "--window", self.window, "Escape")
         self.wait_page(page)
 
     def shot(self, name):
         path = os.path.join(self.out, "%s.png" % name)
+        e2e.step("screenshot %s on page %s" % (path, self.page))
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True)
         self.shots[name] = path
         return path
@@ -128,12 +139,12 @@ class Player:
         """A finger held on the field, turning around the planet (the guns
         follow) until done() holds."""
         self.find_window()
+        e2e.step("fire held down, sweeping round the planet")
         sweep = e2e.FireSweep(self.game, self.size, radius, 2 * math.pi / 60.0)
         xdotool(self.display, "mousemove", "--window", self.window, *sweep.point(), "mousedown", "1")
         try:
             while not done():
-                check(self.game.process.poll() is None, "the game ended during the sweep; trace:\n%s" % "\n".join(
-                    self.game.trace_names()[-30:]))
+                self.game.check_running("the sweep to go on")
                 xdotool(self.display, "mousemove", "--window", self.window, *sweep.turn())
                 time.sleep(0.05)
         finally:
@@ -142,10 +153,10 @@ class Player:
 
 def next_page(player, pages):
     """Waits for whichever of the pages comes next."""
-    index = player.game.wait_until(lambda _, what: PAGE.match(what) and int(what.split()[1]) in pages,
-                                   player.seen)
-    check(index is not None, "none of pages %s came; trace:\n%s" % (
-        pages, "\n".join(player.game.trace_names()[-30:])))
+    e2e.step("waiting for one of pages %s" % (pages,))
+    index = player.game.expect(lambda _, what: PAGE.match(what) and int(what.split()[1]) in pages,
+                               "one of pages %s after page %s" % (pages, player.page), player.seen,
+                               e2e.entered_elsewhere(pages))
     player.wait_page(int(player.game.traces()[index][0].split()[1]))
     return player.page
 
@@ -229,6 +240,7 @@ def check_page_shot(path, page, size):
 def seed_first_run(game_path, save):
     """Runs the game once for a moment, as a first start does: the
     preferences then say the tutorial was seen."""
+    e2e.step("a first start, seeding %s" % save)
     with e2e.Xvfb() as server:
         script = os.path.join(save, "quit.script")
         with open(script, "w") as f:
@@ -329,7 +341,7 @@ def case_tour(game_path, out, size):
             # The script turns the device upright on frame 150; how soon that
             # comes depends on the machine's frame rate. The filter then needs
             # a few frames to leave "flat" behind.
-            check(game.wait_for_trace("axis 0 0") is not None, "the script never turned the device upright")
+            e2e.wait_for(game, "axis 0 0")
             game.wait_frames(60)
             player.press("tile 157", 2)
             visit(2)
@@ -480,8 +492,7 @@ def wait_leaderboard_rows(game):
         states = [m for m in states if m]
         if states and states[-1].group(1) == "0" and int(states[-1].group(2)) > 0:
             return
-        check(game.process.poll() is None,
-              "the leaderboard shows no rows; trace:\n%s" % "\n".join(game.trace_names()[-30:]))
+        game.check_running("the leaderboard to show rows")
         time.sleep(0.1)
 
 
@@ -529,7 +540,7 @@ def case_classic(game_path, out, size):
                 # The submission and the leaderboard's answer.
                 rows = dump_scores(port)
                 while not rows.strip():
-                    check(game.process.poll() is None, "the game ended and nothing reached the score server")
+                    game.check_running("a row on the score server")
                     time.sleep(0.5)
                     rows = dump_scores(port)
                 fields = rows.strip().splitlines()[-1].split()
@@ -602,19 +613,98 @@ def case_resume(game_path, out, size):
             game.kill()
 
 
-def as_ordinary_user(command):
-    """The command as an ordinary user would run it: root reads any file,
-    whatever its mode, so a root run drops to nobody."""
-    if os.geteuid() != 0:
-        return command
-    return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] + command
+# CTest's SKIP_RETURN_CODE for these tests.
+SKIPPED = 77
+
+
+class Skip(Exception):
+    """A case this machine cannot run; the script exits with SKIPPED."""
+
+
+class OrdinaryUser:
+    """The game as an ordinary user runs it. Root reads any file whatever its
+    mode, so a root run drops to nobody; nobody may not be able to enter the
+    build tree (a clone in a folder of mode 0700), so such a run plays from
+    copies of the game and its data in a temporary folder nobody can reach."""
+
+    def __init__(self, game_path):
+        self.game = game_path
+        self.prefix = []
+        self.env = {}
+        if os.geteuid() != 0:
+            return
+        setpriv = shutil.which("setpriv")
+        if not setpriv:
+            raise Skip("setpriv is not installed, so root cannot run the game as an ordinary user")
+        try:
+            nobody = pwd.getpwnam("nobody")
+        except KeyError:
+            raise Skip("this machine has no user nobody to run the game as")
+        self.prefix = [setpriv, "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid, "--clear-groups", "--"]
+
+    def reaches(self, *paths):
+        """Whether the user can enter (or run) and read each path."""
+        test = ["test"]
+        for path in paths:
+            test += (["-a"] if len(test) > 1 else []) + ["-x", path, "-a", "-r", path]
+        return subprocess.run(self.prefix + test, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+    def temporary_folder(self):
+        """A fresh folder the user can reach (TMPDIR may be closed to others:
+        /tmp and /var/tmp are tried next), for the caller to remove."""
+        tried = []
+        for parent in dict.fromkeys([tempfile.gettempdir(), "/tmp", "/var/tmp"]):
+            if not os.path.isdir(parent):
+                continue
+            place = tempfile.mkdtemp(prefix="cobalt-keep-e2e-", dir=parent)
+            os.chmod(place, 0o755)
+            if self.reaches(place):
+                return place
+            shutil.rmtree(place)
+            tried.append(parent)
+        raise Skip("the ordinary user cannot reach a temporary folder in %s" % " or ".join(tried))
+
+    def install(self, place):
+        """As root, the game and its data copied into place, readable by all
+        whatever root's umask."""
+        if not self.prefix:
+            return
+        data = os.environ.get("COBALT_KEEP_DATA") or os.path.join(os.path.dirname(self.game), "data")
+        folder = os.path.join(place, "game")
+        game = os.path.join(folder, os.path.basename(self.game))
+        os.makedirs(folder)
+        shutil.copyfile(self.game, game)
+        shutil.copytree(data, os.path.join(folder, "data"), copy_function=shutil.copyfile)
+        for root, _, files in os.walk(folder):
+            os.chmod(root, 0o755)
+            for name in files:
+                os.chmod(os.path.join(root, name), 0o644)
+        os.chmod(game, 0o755)
+        self.game = game
+        self.env["COBALT_KEEP_DATA"] = os.path.join(folder, "data")
+        check(self.reaches(game, self.env["COBALT_KEEP_DATA"]), "the ordinary user cannot run %s" % game)
+
+    def command(self):
+        return self.prefix + [self.game]
 
 
 def case_unreadable(game_path, out, size):
     """Saved files the player cannot read (a pipe, mode 000) do not hang the
     start nor get saved over: each is said, kept aside whole, and the game
     plays on from its title page."""
-    save = fresh_folder(out, "save-unreadable")
+    user = OrdinaryUser(game_path)
+    place = user.temporary_folder()
+    try:
+        e2e.step("an ordinary user's game and saves in %s" % place)
+        user.install(place)
+        unreadable_saves(game_path, user, place, out, size)
+    finally:
+        shutil.rmtree(place)
+
+
+def unreadable_saves(game_path, user, place, out, size):
+    save = os.path.join(place, "save")
+    os.makedirs(save)
     seed_first_run(game_path, save)
     folder = os.path.join(save, "cobalt-keep")
     os.chmod(save, 0o755)
@@ -625,9 +715,9 @@ def case_unreadable(game_path, out, size):
     os.chmod(awards, 0)
     os.mkfifo(os.path.join(folder, "state.sav"))
     with e2e.Xvfb(size) as x:
-        env = e2e.game_environment(save, {"DISPLAY": x.display, "COBALT_KEEP_SCREEN": "%dx%d" % size,
-                                          "HOME": save})
-        game = e2e.launch(as_ordinary_user([game_path]), env)
+        env = e2e.game_environment(save, dict(user.env, DISPLAY=x.display, COBALT_KEEP_SCREEN="%dx%d" % size,
+                                              HOME=save))
+        game = e2e.launch(user.command(), env, log=os.path.join(out, "unreadable-saves.log"))
         player = Player(game, x.display, out, size)
         try:
             player.wait_page(1)
@@ -665,9 +755,9 @@ def case_unreadable(game_path, out, size):
         os.chown(prefs, 0, 0)  # as a run as root left it
     os.chmod(prefs, 0)
     with e2e.Xvfb(size) as x:
-        env = e2e.game_environment(save, {"DISPLAY": x.display, "COBALT_KEEP_SCREEN": "%dx%d" % size,
-                                          "COBALT_KEEP_TILT_SENSOR": "0", "HOME": save})
-        game = e2e.launch(as_ordinary_user([game_path]), env)
+        env = e2e.game_environment(save, dict(user.env, DISPLAY=x.display, COBALT_KEEP_SCREEN="%dx%d" % size,
+                                              COBALT_KEEP_TILT_SENSOR="0", HOME=save))
+        game = e2e.launch(user.command(), env, log=os.path.join(out, "unreadable-prefs.log"))
         player = Player(game, x.display, out, size)
         try:
             player.wait_page(2)
@@ -719,6 +809,9 @@ def main():
     except Failure as failure:
         print("FAILED (%s): %s" % (case, failure))
         return 1
+    except Skip as reason:
+        print("SKIPPED (%s): %s" % (case, reason))
+        return SKIPPED
     print("passed (%s); files in %s" % (case, out))
     return 0
 

@@ -117,6 +117,7 @@ def played(server, game, out):
     # (wherever the camera has moved them since: the lock is a point of the
     # world).
     lock_at = (70, 90)
+    e2e.step("a double click for a lock")
     e2e.double_click(game, server.display, window, *lock_at)
     wait_for(game, "lock 13 placed")
     game.wait_frames(6)
@@ -126,6 +127,7 @@ def played(server, game, out):
 
     # Fire: the button held down while the pointer sweeps round the planet,
     # until the game counts kills; then the HUD shows them.
+    e2e.step("fire held down, sweeping round the planet until a kill")
     sweep = e2e.FireSweep(game, e2e.SCREEN, 120, 0.12)
     down = sweep.point()
     mark = len(game.traces())
@@ -133,7 +135,7 @@ def played(server, game, out):
     wait_for(game, "touch down 0 (%d, %d) taps 1" % down)
     while not any(name.startswith("kills ") for name in game.trace_names()[mark:]):
         check("game over" not in game.trace_names()[mark:], "the game ended without a kill")
-        check(game.process.poll() is None, "the game exited without a kill")
+        game.check_running("a kill")
         mouse("mousemove", "--window", window, *sweep.turn())
         time.sleep(0.1)
     mouse("mouseup", "1")
@@ -145,6 +147,7 @@ def played(server, game, out):
     check(score_changed > 2000, "the score did not change (%d)" % score_changed)
 
     # The planet cannon: a drag from the planet outwards, held, released.
+    e2e.step("a drag from the planet for the cannon")
     cx, cy = planet(game)
     mark = len(game.traces())
     mouse("mousemove", "--window", window, cx, cy, "mousedown", "1")
@@ -154,8 +157,7 @@ def played(server, game, out):
     # Held: the cannon arms.
     game.wait_frames(18)
     mouse("mouseup", "1")
-    check(game.wait_until(lambda _, what: what == "cannon fired, 2 left", start=mark) is not None,
-          "the cannon did not fire; trace:\n%s" % "\n".join(game.trace_names()[mark:][-30:]))
+    game.expect(lambda _, what: what == "cannon fired, 2 left", "the cannon to fire", mark)
     game.wait_frames(8)
     shoot(server, out, "4_cannon")
     game.wait_frames(45)

@@ -11,6 +11,10 @@ game in progress must survive what a desktop does to a program.
     display-lost   the X server killed during a Classic game: one line said,
                    exit status 1, state.sav resumable, the next start (on a
                    new server) resumes the game on the same wave
+    display-lost-title
+                   the X server killed while the title page idles: the
+                   shorter line, with no game to speak of, exit status 1,
+                   the preferences saved, no game to resume
     size-limit     a first start under `ulimit -f 0`: every save fails with
                    "File too large", said once per file, the game goes on and
                    quits with status 0, no temporary file left
@@ -31,6 +35,7 @@ from menu_e2e import PREFS, STATE, Player, fresh_folder, seed_first_run  # noqa:
 SIZE = (320, 480)
 QUIT_SIGNALS = {"hangup": signal.SIGHUP, "interrupt": signal.SIGINT}
 LOST_LINE = "display: the connection to the X display was lost; the game in progress is saved and the game ends"
+LOST_LINE_NO_GAME = "display: the connection to the X display was lost; the game ends"
 # What every shutdown writes, beside the tables of the modes shown.
 SHUTDOWN_FILES = (PREFS, "state.sav")
 
@@ -91,6 +96,7 @@ def case_signal(game_path, out, name):
         game = start_classic(game_path, env, out)
         try:
             before = set(saved_files(save))
+            e2e.step("sending %s" % number.name)
             game.process.send_signal(number)
             code = game.wait()
             check(code == 0, "exit status %s after %s" % (code, number.name))
@@ -109,28 +115,66 @@ def case_signal(game_path, out, name):
         check_resumed(game_path, env, out, wave)
 
 
+def lose_display(x, game):
+    """Kills the X server under the running game; returns the game's exit
+    status and what it said of the loss, which must be one line of its own
+    (none of Xlib's)."""
+    try:
+        e2e.step("killing the X server under the game")
+        x.process.kill()
+        x.process.wait()
+        code = game.wait()
+    finally:
+        game.kill()
+    output = game.output()
+    check(code == 1, "exit status %s after the X server went; output:\n%s" % (code, "\n".join(output[-20:])))
+    return [line for line in output if (line.startswith("display: ") and not e2e.GL_CHOICE.match(line))
+            or "X connection" in line or "XIO" in line]
+
+
 def case_display_lost(game_path, out):
     save = fresh_folder(out, "save")
     seed_first_run(game_path, save)
     with e2e.Xvfb(SIZE) as x:
         env = e2e.game_environment(save, {"DISPLAY": x.display})
         game = start_classic(game_path, env, out)
-        try:
-            x.process.kill()
-            x.process.wait()
-            code = game.wait()
-        finally:
-            game.kill()
-    output = game.output()
-    check(code == 1, "exit status %s after the X server went; output:\n%s" % (code, "\n".join(output[-20:])))
-    # Said once by the game, and not by Xlib.
-    said = [line for line in output if (line.startswith("display: ") and not e2e.GL_CHOICE.match(line))
-            or "X connection" in line or "XIO" in line]
+        said = lose_display(x, game)
     check(said == [LOST_LINE], "the lost display was said as:\n%s" % "\n".join(said))
     wave = last_saved_wave(game, "the lost display")
     check_resumable(save, "the lost display")
     with e2e.Xvfb(SIZE) as x:
         check_resumed(game_path, e2e.game_environment(save, {"DISPLAY": x.display}), out, wave)
+
+
+def case_display_lost_title(game_path, out):
+    save = fresh_folder(out, "save")
+    seed_first_run(game_path, save)
+    prefs = os.path.join(save, "cobalt-keep", PREFS)
+    with open(prefs, "rb") as f:
+        seeded = f.read()
+    with e2e.Xvfb(SIZE) as x:
+        env = e2e.game_environment(save, {"DISPLAY": x.display})
+        game = e2e.launch([game_path], env)
+        try:
+            Player(game, x.display, out, SIZE).wait_page(1)
+            game.wait_frames(30)
+            # A save replaces the file whole: a new file where it was.
+            before = os.stat(prefs).st_ino
+            mark = len(game.traces())
+            said = lose_display(x, game)
+        finally:
+            game.kill()
+    check(said == [LOST_LINE_NO_GAME], "the lost display on the title page was said as:\n%s" % "\n".join(said))
+    names = game.trace_names()
+    check("save game state" in names[mark:] and not [name for name in names if STATE.match(name)],
+          "the title page's save did not run, or saved a game:\n%s" % "\n".join(names[mark:]))
+    check(os.stat(prefs).st_ino != before, "the preferences were not saved when the display went")
+    with open(prefs, "rb") as f:
+        check(f.read() == seeded, "the preferences saved differ from those the game started with")
+    with open(os.path.join(save, "cobalt-keep", "state.sav"), "rb") as f:
+        check(f.read() == b"\x03\x00\x00\x00\x00", "state.sav after the title page is not the finished form")
+    leftovers = [name for name in saved_files(save) if name.endswith(".tmp")]
+    check(not leftovers, "the lost display left temporaries: %s" % leftovers)
 
 
 FAILED_SAVE = re.compile(r'^file: "(.+)" could not be saved \((.+)\); the previous file is kept and the game goes on$')
@@ -182,6 +226,8 @@ def main():
             case_signal(game_path, out, case)
         elif case == "display-lost":
             case_display_lost(game_path, out)
+        elif case == "display-lost-title":
+            case_display_lost_title(game_path, out)
         elif case == "size-limit":
             case_size_limit(game_path, out)
         else:

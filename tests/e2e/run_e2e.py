@@ -3,7 +3,8 @@
 it: start it, look at the splash and the first frame, click, double-click and
 drag with the mouse, press Escape, stop it with SIGTERM; drive two fingers and
 a pause through an event script; run it under a memory checker; run it with
-no display; start it 50 times on bare X servers; start it on each GL context.
+no display; start it 50 times on bare X servers, each showing its window;
+start it on each GL context.
 
     run_e2e.py GAME OUTPUT_DIR CASE     CASE: window, gl-choice, script, memcheck, no-display, starts
 
@@ -89,10 +90,11 @@ def case_window(game_path, out, data_dir):
                     check_game_frame(screen)
                     break
                 except Failure:
-                    check(game.process.poll() is None, "the game ended before its frame was shown")
+                    game.check_running("the first frame on the screen")
                     time.sleep(0.2)
 
             window = xdotool(server.display, "search", "--name", "^Cobalt Keep$").split()[0]
+            e2e.step("a click, a double click, a drag and Escape")
             xdotool(server.display, "mousemove", "--window", window, "100", "150", "click", "1")
             wait_for(game, "touch up 0 (100, 150)")
             e2e.double_click(game, server.display, window, 200, 300)
@@ -216,21 +218,40 @@ STARTS_PER_LANE = 10
 START_TRACE = ["first frame drawn", "quit", "shutdown event"]
 
 
-def start_problem(run):
-    """Why a finished start failed, or None: it must exit 0 having drawn and
-    shut down (a program that exits 0 without a window is no start)."""
-    if run.returncode != 0:
-        return "exit status %d" % run.returncode
-    names = [match.group(1) for match in map(e2e.TRACE.match, run.stderr.splitlines()) if match]
+def run_start(game_path, env):
+    """One start to its end: at its first frame the game's window is looked
+    for on its display, and the game is then asked to quit (SIGTERM, as a
+    desktop does). Returns the exit status, the game's output and the
+    window found (None when none was)."""
+    process = subprocess.Popen([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                               errors="replace")
+    lines = []
+    window = None
+    for line in process.stderr:
+        lines.append(line)
+        match = e2e.TRACE.match(line.rstrip("\n"))
+        if match and match.group(1) == START_TRACE[0] and window is None:
+            window = e2e.find_window(env["DISPLAY"]) or ""
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+    return process.wait(), "".join(lines), window or None
+
+
+def start_problem(code, output, window):
+    """Why a finished start failed, or None: it must show its window at its
+    first frame, shut down and exit 0 (a program that says so without a
+    window is no start)."""
+    if code != 0:
+        return "exit status %d" % code
+    names = [match.group(1) for match in map(e2e.TRACE.match, output.splitlines()) if match]
     if not in_order(names, START_TRACE):
         return "exit status 0, but the trace lacks %s" % " then ".join('"%s"' % n for n in START_TRACE)
+    if window is None:
+        return "exit status 0, but no window \"Cobalt Keep\" was shown at the first frame"
     return None
 
 
 def case_starts(game_path, out, data_dir):
-    script = os.path.join(out, "quit.script")
-    with open(script, "w") as f:
-        f.write("3 quit\n")
     passed = []
     failures = []
     lock = threading.Lock()
@@ -242,16 +263,15 @@ def case_starts(game_path, out, data_dir):
         start = 0
         try:
             with e2e.Xvfb() as server:
-                env = e2e.game_environment(fresh_save(out, "save%d" % number), {
-                    "DISPLAY": server.display, "COBALT_KEEP_EVENT_SCRIPT": script, "COBALT_KEEP_FIXED_STEP": "1"})
+                env = e2e.game_environment(fresh_save(out, "save%d" % number), {"DISPLAY": server.display})
                 while start < STARTS_PER_LANE:
-                    run = subprocess.run([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                         text=True, errors="replace")
-                    problem = start_problem(run)
+                    code, output, window = run_start(game_path, env)
+                    problem = start_problem(code, output, window)
                     start += 1
+                    e2e.step("lane %d, start %d: %s" % (number, start, problem or "passed"))
                     with lock:
                         if problem:
-                            failures.append("lane %d, start %d: %s\n%s" % (number, start, problem, run.stderr[-2000:]))
+                            failures.append("lane %d, start %d: %s\n%s" % (number, start, problem, output[-2000:]))
                         else:
                             passed.append((number, start))
         except Exception as error:
@@ -272,6 +292,7 @@ def case_starts(game_path, out, data_dir):
 def case_no_display(game_path, out, data_dir):
     unused = next(n for n in range(987, 1100) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
     for display, message in ((None, "DISPLAY is not set"), (":%d" % unused, "could not be opened")):
+        e2e.step("a start with DISPLAY=%s" % display)
         env = e2e.game_environment(os.path.join(out, "save"))
         env.pop("DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
@@ -296,6 +317,7 @@ def case_gl_choice(game_path, out, data_dir):
     frames = {}
     for value, forced in rows:
         name = value or "default"
+        e2e.step("a start with COBALT_KEEP_GL=%s" % value)
         shot = os.path.join(out, "gl_%s_frame1.png" % name)
         with e2e.Xvfb() as server:
             extra = {"DISPLAY": server.display, "COBALT_KEEP_SHOT": "1:%s" % shot}

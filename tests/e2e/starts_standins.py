@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The starts case of run_e2e.py must fail when the starts do not finish
-well. It is run here against stand-ins of the game, and against a stand-in
-X server, and must count every one of its starts as failed.
+well. It is run here against stand-ins of the game (one of them says every
+trace line of a good start but shows no window), and against a stand-in X
+server, and must count every one of its starts as failed.
 
     starts_standins.py OUTPUT_DIR
 
@@ -21,6 +22,13 @@ echo "trace: shell: game started @1.000" >&2
 echo "trace: shell: quit @1.100" >&2
 echo "trace: shell: shutdown event @1.200" >&2
 """
+# Says all a good start says, but opens no window.
+NO_WINDOW = """#!/bin/sh
+echo "trace: shell: game started @1.000" >&2
+echo "trace: shell: first frame drawn @1.050" >&2
+echo "trace: shell: quit @1.100" >&2
+echo "trace: shell: shutdown event @1.200" >&2
+"""
 # An X server that exits before it reports a display.
 DEAD_XVFB = "#!/bin/sh\nexit 1\n"
 
@@ -28,6 +36,7 @@ DEAD_XVFB = "#!/bin/sh\nexit 1\n"
 CASES = [
     ("sleeps", SLEEPS, True, None),          # no window, exit status 0
     ("never-draws", NEVER_DRAWS, True, None),  # starts and quits, draws nothing
+    ("no-window", NO_WINDOW, True, None),    # the whole trace, exit status 0, no window
     ("cannot-run", SLEEPS, False, None),     # every lane stops at its first start
     ("no-x-server", SLEEPS, True, DEAD_XVFB),  # no lane gets a display
 ]
@@ -47,6 +56,7 @@ def main():
     out = os.path.join(os.path.abspath(sys.argv[1]), "starts-standins")
     failed = []
     for name, game_text, runnable, xvfb_text in CASES:
+        print("stand-in %s: the starts case against it" % name, flush=True)
         folder = os.path.join(out, name)
         os.makedirs(folder, exist_ok=True)
         game = os.path.join(folder, "cobalt-keep")

@@ -47,6 +47,7 @@ TEST(GameStartup, SettingsAndAPauseBeforeTheGame)
 
     // Before the game exists a deactivation saves the preferences alone.
     ASSERT_EQ(nullptr, GetMainScreen());
+    EXPECT_FALSE(IsGameInProgress());
     Vexel::AppEvents::Pause().Raise();
     std::FILE* prefs = std::fopen((home.Path() + "/cobalt-keep/quellar_prefs.prf").c_str(), "rb");
     EXPECT_NE(nullptr, prefs);
@@ -91,6 +92,7 @@ void StartTheGame(std::string const& home)
            "the play screen on layer -2000000001");
     expect(GamePrefs::IsFirstRunDone(), "the first run marked");
     expect(screen->GetCurrentPage() == 2, "the tutorial on page 2");
+    expect(IsGameInProgress(), "the tutorial is a game in progress");
     // A deactivation during the tutorial saves both files, the state
     // resumable.
     Vexel::AppEvents::Pause().Raise();

@@ -139,6 +139,7 @@ TEST_F(MainScreenStateTest, WhichStacksAreResumable)
         Make();
         for (int page : c.pages)
             screen->ShowPage(page, true);
+        EXPECT_EQ(c.resumable, screen->HasGameToResume()) << c.pages.front();
         screen->SaveState(false);
         const std::string bytes = ReadSaved("state.sav");
         ASSERT_GE(bytes.size(), 5u);

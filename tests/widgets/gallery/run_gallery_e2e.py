@@ -80,7 +80,7 @@ def settled_screenshot(game, display, path):
     game.wait_frames(2)
     last = screenshot(display, path)
     while True:
-        check(game.process.poll() is None, "the gallery stopped:\n" + "\n".join(game.output()))
+        game.check_running("the gallery's frames")
         game.wait_frames(3)
         shot = screenshot(display, path)
         if all(difference(last, shot, area) == 0.0 for area in STILL):
@@ -102,11 +102,13 @@ def run(gallery, out):
             window = xdotool(server.display, "search", "--name", WINDOW).split()[0]
 
             # A click on the check button's plate turns it off.
+            e2e.step("clicking the top check button")
             xdotool(server.display, "mousemove", "--window", window, 200, 70, "click", 1)
             wait_for(game, "gallery check 0")
             after_click = settled_screenshot(game, server.display, os.path.join(out, "after_click.png"))
 
             # A drag from the knob past the right end takes the slider to 100.
+            e2e.step("dragging the middle slider to its top end")
             y = SLIDER_MIDDLE[1] + SLIDER_MIDDLE[3] // 2
             steps = ["mousemove", "--window", window, int(knob_x(50)), y, "mousedown", 1]
             for x in range(int(knob_x(50)) + 20, 321, 20):
