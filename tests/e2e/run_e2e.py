@@ -4,9 +4,11 @@ it: start it, look at the splash and the first frame, click, double-click and
 drag with the mouse, press Escape, stop it with SIGTERM; drive two fingers and
 a pause through an event script; run it under a memory checker; run it with
 no display; start it 50 times on bare X servers, each showing its window;
-start it on each GL context.
+start it on each GL context; start it with a music file far too large to
+read.
 
-    run_e2e.py GAME OUTPUT_DIR CASE     CASE: window, gl-choice, script, memcheck, no-display, starts
+    run_e2e.py GAME OUTPUT_DIR CASE     CASE: window, gl-choice, script, memcheck, no-display, starts,
+                                              huge-music
 
 Screenshots and logs stay in OUTPUT_DIR. Exit status 0 passes."""
 
@@ -22,6 +24,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import e2e_support as e2e  # noqa: E402
+import menu_e2e  # noqa: E402
 from e2e_support import Failure, check, wait_for, xdotool  # noqa: E402
 
 
@@ -352,8 +355,48 @@ def case_gl_choice(game_path, out, data_dir):
     check(difference < 1.0, "the first frames of the two contexts differ by %.2f" % difference)
 
 
+def case_huge_music(game_path, out, data_dir):
+    """The title page's Menu.mp3 as the track's real frames extended to
+    3 GiB (sparse: nothing is written) under `ulimit -v 4194304`, where
+    reading it whole would end the game: it is said in one line and the game
+    plays on. Sanitizer builds reserve more address space than that limit
+    and run without it."""
+    data = os.path.join(out, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(data)
+    for name in os.listdir(data_dir):
+        if name != "Menu.mp3":
+            os.symlink(os.path.join(data_dir, name), os.path.join(data, name))
+    menu = os.path.join(data, "Menu.mp3")
+    shutil.copyfile(os.path.join(data_dir, "Menu.mp3"), menu)
+    os.truncate(menu, 3 << 30)
+    save = fresh_save(out)
+    menu_e2e.seed_first_run(game_path, save)
+    command = [game_path] if is_sanitized(game_path) else ["sh", "-c", 'ulimit -v 4194304 && exec "$0"', game_path]
+    expected = "audio: music \"Menu.mp3\" is too large to read; playing on without it"
+    with e2e.Xvfb() as server:
+        env = e2e.game_environment(save, {"DISPLAY": server.display, "COBALT_KEEP_DATA": data})
+        game = e2e.launch(command, env, log=os.path.join(out, "game.log"))
+        try:
+            wait_for(game, "page 1 entered")
+            e2e.step("waiting for the music's refusal")
+            while not any("Menu.mp3" in line for line in game.output()):
+                game.check_running("the refusal of Menu.mp3")
+                time.sleep(0.1)
+            e2e.step("the game plays on")
+            game.wait_frames(60)
+            game.process.send_signal(signal.SIGTERM)
+            code = game.wait()
+        finally:
+            game.kill()
+            shutil.rmtree(data, ignore_errors=True)  # no 3 GiB file left behind, sparse or not
+    said = [line for line in game.output() if "Menu.mp3" in line]
+    check(said == [expected], "the large Menu.mp3 was said as %r, not as %r" % (said, expected))
+    check(code == 0, "exit status %s after SIGTERM; %s" % (code, game.last_output()))
+
+
 CASES = {"window": case_window, "gl-choice": case_gl_choice, "script": case_script, "memcheck": case_memcheck, "no-display": case_no_display,
-         "starts": case_starts}
+         "starts": case_starts, "huge-music": case_huge_music}
 
 
 def main():
