@@ -177,14 +177,26 @@ def idle_peak(process, seconds):
         process.wait()
 
 
+def floor_peak(floor, env, seconds, attempts=5):
+    """idle_peak of the floor program; a start that could not reach the X
+    server (a few percent on these machines) is tried again."""
+    for attempt in range(attempts):
+        process = subprocess.Popen([floor, "600", "1"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        if process.poll() is None:
+            return idle_peak(process, seconds - 1.0)
+        time.sleep(0.5)
+    raise SystemExit("%s could not start %d times" % (floor, attempts))
+
+
 def memory_figures(game, floor, pairs, seconds):
     save = seeded_save(game)
     games, floors = [], []
     with e2e.Xvfb() as server:
         env = e2e.game_environment(save, {"DISPLAY": server.display})
         for _ in range(pairs):
-            floors.append(idle_peak(subprocess.Popen([floor, "600", "1"], env=env, stdout=subprocess.DEVNULL,
-                                                     stderr=subprocess.DEVNULL), seconds))
+            floors.append(floor_peak(floor, env, seconds))
             running = e2e.launch([game], env, "page 1 entered")
             games.append(idle_peak(running.process, seconds))
             running.wait()
