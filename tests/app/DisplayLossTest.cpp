@@ -42,7 +42,8 @@ TEST(DisplayLossDeathTest, SaysTheGameInProgressIsSavedOnlyWhenThereIsOne)
         const char* line;
     };
     const Case cases[] = {
-        {true, "display: the connection to the X display was lost; the game in progress is saved and the game ends"},
+        {true, "display: the connection to the X display was lost; the game in progress is saved and the "
+               "game ends"},
         {false, "display: the connection to the X display was lost; the game ends"},
     };
     for (Case const& c : cases)
