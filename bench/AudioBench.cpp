@@ -6,11 +6,16 @@
 //   at different pitches for 10 s of audio, on the disk driver paced at
 //   about real time (SDL_DISKAUDIODELAY=23 ms per 1024 frames, written to
 //   /dev/null), as a share of one core. The main thread sleeps meanwhile,
-//   so the process's CPU time less the main thread's is the mixer thread's.
+//   so the process's CPU time less the main thread's is the mixer thread's;
+// - what a music track costs as it plays: the time to open the Menu track
+//   (find its frames, decode until one plays), the bytes it holds, and the
+//   CPU of decoding a minute of it in the mixer's 1024-frame buffers, as a
+//   share of one core of real time.
 #include "bench/BenchSupport.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Effect.h"
 #include "engine/audio/EffectImpl.h"
+#include "engine/audio/Mp3LoopStream.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Thread.h"
@@ -21,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,11 +128,47 @@ void MeasureMixerThread()
     SoundEffects::Shutdown();
 }
 
+void MeasureMusicDecode()
+{
+    std::ifstream in(DataFile("Menu.mp3"), std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int opens = 20;
+    std::vector<double> times;
+    std::unique_ptr<Mp3LoopStream> stream;
+    std::string problem;
+    for (int i = 0; i < opens; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        stream = Mp3LoopStream::Open(file.data(), file.size(), 44100, 2, problem);
+        times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        if (!stream)
+        {
+            std::printf("music: Menu.mp3 %s\n", problem.c_str());
+            return;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    const int seconds = 60;
+    int16_t buffer[2 * 1024];
+    const double before = CpuSeconds(RUSAGE_THREAD);
+    for (size_t frames = 0; frames < size_t(seconds) * 44100;)
+    {
+        bool passEnded = false;
+        frames += stream->Read(buffer, 1024, &passEnded);
+    }
+    const double used = CpuSeconds(RUSAGE_THREAD) - before;
+    std::printf(
+        "music, the Menu track (%zu bytes): open median %.2f ms over %d runs; holds %zu bytes; a minute "
+        "decoded as it plays: %.3f s CPU = %.2f%% of one core\n",
+        file.size(), times[times.size() / 2], opens, stream->GetHeldBytes(), used, 100.0 * used / seconds);
+}
+
 } // namespace
 
 int main()
 {
     MeasureLoad();
     MeasureMixerThread();
+    MeasureMusicDecode();
     return 0;
 }
