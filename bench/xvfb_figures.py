@@ -38,13 +38,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "e2e"))
 import e2e_support as e2e  # noqa: E402
 import menu_e2e  # noqa: E402
 
-TICKS = float(os.sysconf("SC_CLK_TCK"))
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+cpu_seconds = e2e.cpu_seconds
+status_kib = e2e.status_kib
 
 
 def run_to_line(command, env, line, attempts=5):
@@ -153,14 +148,6 @@ def load_figures(game, size, seconds, paths):
         print("  %-8s game %5.2f s + X server %5.2f s = %5.2f s CPU; %4.1f fps; %4.1f fps beside stress-ng"
               % (path, game_cpu, x_cpu, game_cpu + x_cpu, fps, loaded_fps))
         print("           %s" % chosen)
-
-
-def status_kib(pid, key):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1])
-    return 0
 
 
 def idle_peak(process, seconds):

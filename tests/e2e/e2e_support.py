@@ -190,6 +190,23 @@ class Xvfb:
         self.stop()
 
 
+def cpu_seconds(pid):
+    """The process's user and system CPU so far, from /proc."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15 of the whole line.
+    return (int(fields[11]) + int(fields[12])) / float(os.sysconf("SC_CLK_TCK"))
+
+
+def status_kib(pid, key):
+    """A figure of the process's /proc status in KiB (VmHWM, VmRSS ...)."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
 def game_environment(save_dir, extra=None):
     env = dict(os.environ)
     env.update({"COBALT_KEEP_TRACE": "1", "SDL_AUDIODRIVER": "dummy", "XDG_DATA_HOME": save_dir})

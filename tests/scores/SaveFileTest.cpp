@@ -49,6 +49,37 @@ bool IsWholeVersion(std::string const& bytes)
     return i >= 0 && i < 7 && bytes == Version(i);
 }
 
+// What the saved bytes of each file hold after the change the loaders make.
+bool PrefsHoldTheChange(std::string const& bytes)
+{
+    PrefsRecord record;
+    return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), record) ==
+               PrefsReadResult::Complete &&
+           record.startingWave == 33;
+}
+
+bool AwardsHoldTheChange(std::string const& bytes)
+{
+    std::vector<std::unique_ptr<Award>> owned;
+    Award* awards[72];
+    for (int i = 0; i < 72; i++)
+    {
+        owned.emplace_back(new Award(0));
+        awards[i] = owned.back().get();
+    }
+    return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), awards) ==
+               AwardsReadResult::Complete &&
+           awards[5]->flags[2] == 1;
+}
+
+bool TableHoldsTheChange(std::string const& bytes)
+{
+    ScoreFileRecord record;
+    return ReadScoreFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), "test", record) ==
+               ScoreReadResult::Complete &&
+           record.best.stats.score == 4321 && record.best.name == "ZED";
+}
+
 // Each loader of a saved file, as a player's run uses it.
 struct Loader
 {
@@ -72,28 +103,9 @@ std::vector<Loader> Loaders(FakeHost& host, std::unique_ptr<ModeHighScores>& tab
              GamePrefs::SetStartingWave(33);
              GamePrefs::Save();
          },
-         [](std::string const& bytes)
-         {
-             PrefsRecord record;
-             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                                  record) == PrefsReadResult::Complete &&
-                    record.startingWave == 33;
-         }},
+         PrefsHoldTheChange},
         {"awards.awd", [] { return !AllAwards::GetAward(5)->GetFlag2(); },
-         [] { AllAwards::GetAward(5)->SetFlag(2); },
-         [](std::string const& bytes)
-         {
-             std::vector<std::unique_ptr<Award>> owned;
-             Award* awards[72];
-             for (int i = 0; i < 72; i++)
-             {
-                 owned.emplace_back(new Award(0));
-                 awards[i] = owned.back().get();
-             }
-             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                                   awards) == AwardsReadResult::Complete &&
-                    awards[5]->flags[2] == 1;
-         }},
+         [] { AllAwards::GetAward(5)->SetFlag(2); }, AwardsHoldTheChange},
         {"highscore_level_1005.score",
          [&host, &table]
          {
@@ -107,13 +119,7 @@ std::vector<Loader> Loaders(FakeHost& host, std::unique_ptr<ModeHighScores>& tab
              table->AddScore(stats, "ZED");
              table.reset();
          },
-         [](std::string const& bytes)
-         {
-             ScoreFileRecord record;
-             return ReadScoreFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), "test",
-                                  record) == ScoreReadResult::Complete &&
-                    record.best.stats.score == 4321 && record.best.name == "ZED";
-         }},
+         TableHoldsTheChange},
     };
 }
 } // namespace
@@ -217,29 +223,9 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
              GamePrefs::SetStartingWave(33);
              GamePrefs::Save();
          },
-         [] { GamePrefs::Save(); },
-         [](std::string const& bytes)
-         {
-             PrefsRecord record;
-             return ReadPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                                  record) == PrefsReadResult::Complete &&
-                    record.startingWave == 33;
-         }},
+         [] { GamePrefs::Save(); }, PrefsHoldTheChange},
         {"awards.awd", [] { AllAwards::GetAward(5); }, [] { AllAwards::GetAward(5)->SetFlag(2); },
-         [] { Vexel::AppEvents::Pause().Raise(); },
-         [](std::string const& bytes)
-         {
-             std::vector<std::unique_ptr<Award>> owned;
-             Award* awards[72];
-             for (int i = 0; i < 72; i++)
-             {
-                 owned.emplace_back(new Award(0));
-                 awards[i] = owned.back().get();
-             }
-             return ReadAwardsFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                                   awards) == AwardsReadResult::Complete &&
-                    awards[5]->flags[2] == 1;
-         }},
+         [] { Vexel::AppEvents::Pause().Raise(); }, AwardsHoldTheChange},
         {"highscore_level_1005.score", [&] { table.reset(new ModeHighScores("level", 1005, &host)); },
          [&]
          {
@@ -247,14 +233,7 @@ TEST_F(SaveFileTest, AFailedSaveIsSaidOnceAndMadeGoodAtTheNextSavePoint)
              stats.score = 4321;
              table->AddScore(stats, "ZED");
          },
-         [&] { table.reset(); },
-         [](std::string const& bytes)
-         {
-             ScoreFileRecord record;
-             return ReadScoreFile(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), "test",
-                                  record) == ScoreReadResult::Complete &&
-                    record.best.stats.score == 4321 && record.best.name == "ZED";
-         }},
+         [&] { table.reset(); }, TableHoldsTheChange},
     };
     GamePrefs::Unload();
     AllAwards::Unload();
