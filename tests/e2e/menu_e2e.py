@@ -682,7 +682,30 @@ class OrdinaryUser:
         os.chmod(game, 0o755)
         self.game = game
         self.env["COBALT_KEEP_DATA"] = os.path.join(folder, "data")
+        self.env.update(self.sanitizer_options(folder))
         check(self.reaches(game, self.env["COBALT_KEEP_DATA"]), "the ordinary user cannot run %s" % game)
+
+    @staticmethod
+    def sanitizer_options(folder):
+        """The sanitizers' options with every file they name (a suppressions
+        list in the clone) copied into folder: a sanitizer that cannot read
+        one ends the program before its main."""
+        options = {}
+        for name in ("ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            value = os.environ.get(name)
+            if not value or "suppressions=" not in value:
+                continue
+            fields = []
+            for field in value.split(":"):
+                key, _, path = field.partition("=")
+                if key == "suppressions" and path:
+                    copy = os.path.join(folder, "%s-%s" % (name.lower(), os.path.basename(path)))
+                    shutil.copyfile(path, copy)
+                    os.chmod(copy, 0o644)
+                    field = "suppressions=" + copy
+                fields.append(field)
+            options[name] = ":".join(fields)
+        return options
 
     def command(self):
         return self.prefix + [self.game]
