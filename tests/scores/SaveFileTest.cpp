@@ -122,6 +122,19 @@ std::vector<Loader> Loaders(FakeHost& host, std::unique_ptr<ModeHighScores>& tab
          TableHoldsTheChange},
     };
 }
+
+// Loads with the real reads (no test override), expects the defaults, makes
+// the change and passes every save point after it.
+void LoadDefaultsThenChangeAtEverySavePoint(Loader const& loader)
+{
+    TestSupport::WithoutReadOverride(
+        [&]
+        {
+            EXPECT_TRUE(loader.loadsDefaults());
+            loader.changeAndSave();
+            Vexel::AppEvents::Pause().Raise(); // every save point
+        });
+}
 } // namespace
 
 TEST_F(SaveFileTest, EachWriterHasATemporaryOfItsOwn)
@@ -300,13 +313,7 @@ TEST_F(SaveFileTest, ASavedFileThatCannotBeReadIsKeptAsideNeverSavedOver)
                 GamePrefs::Unload();
                 AllAwards::Unload();
                 TestSupport::LogCapture log;
-                TestSupport::WithoutReadOverride(
-                    [&]
-                    {
-                        EXPECT_TRUE(loader.loadsDefaults());
-                        loader.changeAndSave();
-                        Vexel::AppEvents::Pause().Raise(); // every save point
-                    });
+                LoadDefaultsThenChangeAtEverySavePoint(loader);
                 ASSERT_EQ(log.Lines().size(), 1u) << "said once";
                 const std::string said = log.Lines()[0].message;
                 EXPECT_NE(said.find("\"" + path + "\" " + TestSupport::FileKindProblem(kind)),
@@ -350,13 +357,7 @@ TEST_F(SaveFileTest, ASavedFileBehindAFolderThatCannotBeEnteredIsSaidAndNeverSav
         AllAwards::Unload();
         TestSupport::LogCapture log;
         chmod(outer.c_str(), 0);
-        TestSupport::WithoutReadOverride(
-            [&]
-            {
-                EXPECT_TRUE(loader.loadsDefaults());
-                loader.changeAndSave();
-                Vexel::AppEvents::Pause().Raise(); // every save point
-            });
+        LoadDefaultsThenChangeAtEverySavePoint(loader);
         chmod(outer.c_str(), 0755);
         EXPECT_EQ(TestSupport::ReadWhole(path), TestSupport::KeptContent) << "never saved over";
         // The files it reads beside its own (the table reads the
