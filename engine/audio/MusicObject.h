@@ -30,12 +30,12 @@ public:
     // Pauses playing music, frees the old music and loads the file
     // (resolved by the file helpers). -1 on failure, else 0. The file is
     // read once, as the file helpers read every file: a folder, a file that
-    // is not regular, is empty, cannot be read or is too large to read, and
-    // an MP3 without MPEG audio frames right after its ID3v2 tags (skipped
-    // by their declared sizes) are refused before the back end sees them,
-    // saying what was found. Those refusals and the back end's own failures
-    // ("SDL_mixer error: ...") are said once per file name for the
-    // process's life.
+    // is not regular, is empty, cannot be read or is larger than a music
+    // file needs, and an MP3 without MPEG audio frames right after its ID3v2
+    // tags (skipped by their declared sizes) are refused before the back end
+    // sees them, saying what was found. Those refusals and the back end's
+    // own failures ("SDL_mixer error: ...") are said once per file name for
+    // the process's life.
     int Load(std::string const& fileName, int loops);
     // Plays repeating forever; the loops state becomes the loops value.
     int Play();

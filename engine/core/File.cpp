@@ -88,8 +88,16 @@ FileRecords& Records()
     return *records;
 }
 
+std::string FolderOf(std::string const& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 // A save that failed is said once per file and run: a full disk or a
-// read-only folder would otherwise fill the log at every save point.
+// read-only folder would otherwise fill the log at every save point. For a
+// link it names the folder its links lead into, which is what refused the
+// save, and it speaks of a previous file only when there is one.
 void ReportFailure(std::string const& target, std::string const& reason)
 {
     FileRecords& records = Records();
@@ -98,15 +106,18 @@ void ReportFailure(std::string const& target, std::string const& reason)
         if (!records.failed.insert(target).second)
             return;
     }
-    Vexel::Log::Error("file",
-                      "\"%s\" could not be saved (%s); the previous file is kept and the game goes on",
-                      target.c_str(), reason.c_str());
-}
-
-std::string FolderOf(std::string const& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    char linked[PATH_MAX];
+    const bool throughLink =
+        Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked;
+    struct stat info;
+    const bool previous = lstat(throughLink ? linked : target.c_str(), &info) == 0;
+    const char* outcome = previous ? "the previous file is kept and the game goes on" : "the game goes on";
+    if (throughLink)
+        Vexel::Log::Error("file", "\"%s\" could not be saved in \"%s\", where its link leads (%s); %s",
+                          target.c_str(), FolderOf(linked).c_str(), reason.c_str(), outcome);
+    else
+        Vexel::Log::Error("file", "\"%s\" could not be saved (%s); %s", target.c_str(), reason.c_str(),
+                          outcome);
 }
 
 bool IsSwept(std::string const& folder)
@@ -185,8 +196,8 @@ int OpenChecked(std::string const& path, bool saved, ReadResult* result)
 }
 
 // The whole of an open file; null with *size 0 for an empty one, -1 with
-// the problem on a read error.
-uint8_t* ReadDescriptor(int descriptor, int* size, std::string* problem)
+// the problem on a read error or when it is larger than its kind needs.
+uint8_t* ReadDescriptor(int descriptor, FileKind::Enum kind, int* size, std::string* problem)
 {
     *size = -1;
     struct stat info;
@@ -195,11 +206,14 @@ uint8_t* ReadDescriptor(int descriptor, int* size, std::string* problem)
         *problem = std::string("cannot be examined (") + std::strerror(errno) + ")";
         return nullptr;
     }
-    if (info.st_size > INT_MAX)
+    const size_t largest = LargestFileOf(kind);
+    if (uint64_t(info.st_size) > largest || info.st_size > INT_MAX)
     {
-        *problem = "is too large to read";
+        *problem = "is too large to read (" + std::to_string(uint64_t(info.st_size)) + " bytes, where " +
+                   FileKindName(kind) + " needs at most " + std::to_string(largest >> 20) + " MiB)";
         return nullptr;
     }
+    // A file that grows while it is read is read as far as it was.
     const size_t length = size_t(info.st_size);
     uint8_t* bytes = length > 0 ? new uint8_t[length] : nullptr;
     size_t got = 0;
@@ -228,14 +242,14 @@ uint8_t* ReadDescriptor(int descriptor, int* size, std::string* problem)
 }
 
 // The whole file the path resolves to (as a saved file or not).
-uint8_t* ReadWhole(std::string const& path, bool saved, int* size, ReadResult* result)
+uint8_t* ReadWhole(std::string const& path, bool saved, FileKind::Enum kind, int* size, ReadResult* result)
 {
     *size = -1;
     const int descriptor = OpenChecked(path, saved, result);
     if (descriptor < 0)
         return nullptr;
     std::string problem;
-    uint8_t* bytes = ReadDescriptor(descriptor, size, &problem);
+    uint8_t* bytes = ReadDescriptor(descriptor, kind, size, &problem);
     close(descriptor);
     if (*size < 0)
     {
@@ -445,23 +459,23 @@ uint8_t* ReadStreamToEnd(std::istream* stream, int* size)
     return bytes;
 }
 
-uint8_t* ReadAllBytes(std::string const& path, bool, int* size)
+uint8_t* ReadAllBytes(std::string const& path, FileKind::Enum kind, int* size)
 {
     ReadResult result;
-    uint8_t* bytes = ReadAllBytes(path, size, &result);
+    uint8_t* bytes = ReadAllBytes(path, kind, size, &result);
     ReportRefused(result);
     return bytes;
 }
 
-uint8_t* ReadAllBytes(std::string const& path, int* size, ReadResult* result)
+uint8_t* ReadAllBytes(std::string const& path, FileKind::Enum kind, int* size, ReadResult* result)
 {
-    return ReadWhole(path, false, size, result);
+    return ReadWhole(path, false, kind, size, result);
 }
 
 uint8_t* ReadSavedFile(std::string const& path, int* size)
 {
     ReadResult result;
-    uint8_t* bytes = ReadWhole(path, true, size, &result);
+    uint8_t* bytes = ReadWhole(path, true, FileKind::Saved, size, &result);
     if (result.outcome != ReadOutcome::Unreadable)
         return bytes;
 

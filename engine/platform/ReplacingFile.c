@@ -184,10 +184,24 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
     return EAGAIN;
 }
 
+/* The file being replaced keeps its mode: a player who made it private
+ * (0600), or shared it with a group through a link, finds it so after the
+ * save. Looked at now, just before the rename, so a chmod made since the
+ * temporary was opened counts too. A new file keeps the usual mode. Where
+ * the file system keeps no modes (a FAT card refuses fchmod) the save
+ * still lands: failing it would lose every save there. */
+static void TakeModeOfReplaced(int descriptor, const char* target)
+{
+    struct stat replaced;
+    if (stat(target, &replaced) == 0 && S_ISREG(replaced.st_mode))
+        (void)fchmod(descriptor, replaced.st_mode & 07777);
+}
+
 int Platform_CommitTemporary(Platform_Temporary* temporary)
 {
     if (temporary->descriptor < 0)
         return EBADF;
+    TakeModeOfReplaced(temporary->descriptor, temporary->target);
     int error = fsync(temporary->descriptor) == 0 ? 0 : errno;
     if (error == 0 && rename(temporary->path, temporary->target) != 0)
         error = errno;

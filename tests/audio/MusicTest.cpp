@@ -502,8 +502,15 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
         {"cut-in-its-tag", cut, "ends inside a tag of 1048586 bytes", 0},
         {"tags-then-noise", Tagged(532, false, Tagged(300 * 1024, false, noise)),
          "holds 2 tags of 307752 bytes and then no MPEG audio frame", 0},
-        // Read whole, this would not fit in memory (no bytes of it are read).
-        {"three-gigabytes", noise, "is too large to read", off_t(3) << 30},
+        // Larger than a music file needs: none of it is read. Whole, the
+        // last would not fit in memory.
+        {"past-64-mib", noise,
+         "is too large to read (67108865 bytes, where a music file needs at most 64 MiB)",
+         (off_t(64) << 20) + 1},
+        {"int-max", noise, "is too large to read (2147483647 bytes, where a music file needs at most 64 MiB)",
+         off_t(2147483647)},
+        {"three-gigabytes", noise,
+         "is too large to read (3221225472 bytes, where a music file needs at most 64 MiB)", off_t(3) << 30},
     };
     TestSupport::LogCapture log;
     for (Refused const& test : refused)

@@ -72,7 +72,7 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
                 TestSupport::LogCapture log;
                 File::ReadResult result;
                 int size = 0;
-                EXPECT_EQ(File::ReadAllBytes(c.path, &size, &result), nullptr);
+                EXPECT_EQ(File::ReadAllBytes(c.path, Vexel::IO::FileKind::Texture, &size, &result), nullptr);
                 EXPECT_EQ(size, -1);
                 EXPECT_EQ(result.outcome, c.outcome);
                 EXPECT_EQ(result.problem, c.problem);
@@ -84,7 +84,7 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
                 // The readers that say nothing of their own say it once.
                 for (int i = 0; i < 2; i++)
                 {
-                    EXPECT_EQ(File::ReadAllBytes(c.path, false, &size), nullptr);
+                    EXPECT_EQ(File::ReadAllBytes(c.path, Vexel::IO::FileKind::Texture, &size), nullptr);
                     EXPECT_EQ(size, -1);
                     EXPECT_EQ(File::OpenRead(c.path, false), nullptr);
                 }
@@ -105,10 +105,11 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
     WriteText(data.File("three.bin"), "abc");
     File::ReadResult result;
     int size = 0;
-    EXPECT_EQ(File::ReadAllBytes("empty.bin", &size, &result), nullptr);
+    EXPECT_EQ(File::ReadAllBytes("empty.bin", Vexel::IO::FileKind::Sound, &size, &result), nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(result.outcome, File::ReadOutcome::Opened);
-    std::unique_ptr<uint8_t[]> bytes(File::ReadAllBytes("three.bin", &size, &result));
+    std::unique_ptr<uint8_t[]> bytes(
+        File::ReadAllBytes("three.bin", Vexel::IO::FileKind::Sound, &size, &result));
     EXPECT_EQ(size, 3);
     EXPECT_EQ(result.outcome, File::ReadOutcome::Opened);
     std::unique_ptr<std::ifstream> stream(File::OpenRead("three.bin", &result));
@@ -235,7 +236,8 @@ TEST_F(FileReadTest, ASavedFileTheSaveFolderPathDoesNotLeadToIsSaidAndNeverSaved
             [&]
             {
                 int size = 0;
-                std::unique_ptr<uint8_t[]> font(File::ReadAllBytes("font.png", false, &size));
+                std::unique_ptr<uint8_t[]> font(
+                    File::ReadAllBytes("font.png", Vexel::IO::FileKind::Texture, &size));
                 EXPECT_EQ(std::string(reinterpret_cast<char*>(font.get()), size_t(std::max(size, 0))),
                           "glyphs");
                 for (int i = 0; i < 2; i++)
@@ -263,16 +265,84 @@ TEST_F(FileReadTest, NewSavedFilesHaveTheUsualMode)
 {
     for (mode_t mask : {mode_t(022), mode_t(077), mode_t(0)})
     {
+        // New each time: a file replaced keeps its own mode.
+        const std::string whole = "whole" + std::to_string(mask) + ".sav";
+        const std::string streamed = "stream" + std::to_string(mask) + ".sav";
         const mode_t previous = umask(mask);
-        EXPECT_TRUE(File::WriteAllBytes("whole.sav", "a", 1));
-        std::ofstream* out = File::OpenWrite("stream.sav");
+        EXPECT_TRUE(File::WriteAllBytes(whole, "a", 1));
+        std::ofstream* out = File::OpenWrite(streamed);
         ASSERT_NE(out, nullptr);
         *out << "b";
         delete out;
         umask(previous);
-        EXPECT_EQ(ModeOf(SavePath("whole.sav")), 0666 & ~mask) << std::oct << mask;
-        EXPECT_EQ(ModeOf(SavePath("stream.sav")), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(ModeOf(SavePath(whole)), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(ModeOf(SavePath(streamed)), 0666 & ~mask) << std::oct << mask;
     }
+}
+
+// A file larger than its kind can need is refused before any of it is read,
+// said with its size and what its kind needs; one of exactly that size is
+// read. A saved file too large is one that cannot be read: kept aside.
+TEST_F(FileReadTest, AFileLargerThanItsKindNeedsIsRefusedUnread)
+{
+    namespace IO = Vexel::IO;
+    struct Case
+    {
+        IO::FileKind::Enum kind;
+        const char* name;
+        const char* said; // "a music file needs at most 64 MiB"
+    };
+    const Case cases[] = {
+        {IO::FileKind::Texture, "rgb_game.png", "a texture file needs at most 65 MiB"},
+        {IO::FileKind::Font, "face.type", "a font file needs at most 32 MiB"},
+        {IO::FileKind::Sound, "laserfire.wav", "a sound file needs at most 32 MiB"},
+        {IO::FileKind::Music, "Menu.mp3", "a music file needs at most 64 MiB"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint64_t largest = IO::LargestFileOf(c.kind);
+        const std::string path = data.File(c.name);
+        for (uint64_t size : {largest + 1, uint64_t(2147483647), uint64_t(3) << 30})
+        {
+            WriteText(path, "");
+            ASSERT_EQ(truncate(path.c_str(), off_t(size)), 0); // sparse
+            File::ReadResult result;
+            int read = 0;
+            EXPECT_EQ(File::ReadAllBytes(c.name, c.kind, &read, &result), nullptr);
+            EXPECT_EQ(read, -1);
+            EXPECT_EQ(result.outcome, File::ReadOutcome::Unreadable);
+            EXPECT_EQ(result.problem,
+                      "is too large to read (" + std::to_string(size) + " bytes, where " + c.said + ")");
+        }
+    }
+    // The largest of a kind is read whole.
+    const std::string menu = data.File("Menu.mp3");
+    ASSERT_EQ(truncate(menu.c_str(), off_t(IO::LargestFileOf(IO::FileKind::Music))), 0);
+    int read = 0;
+    std::unique_ptr<uint8_t[]> bytes(File::ReadAllBytes("Menu.mp3", IO::FileKind::Music, &read));
+    EXPECT_NE(bytes, nullptr);
+    EXPECT_EQ(uint64_t(read), IO::LargestFileOf(IO::FileKind::Music));
+    bytes.reset();
+
+    // Saved files: the largest is read, one byte more is kept aside.
+    MakeSaveFolder();
+    const uint64_t largest = IO::LargestFileOf(IO::FileKind::Saved);
+    EXPECT_EQ(largest, uint64_t(16) << 20);
+    WriteText(SavePath("state.sav"), "");
+    ASSERT_EQ(truncate(SavePath("state.sav").c_str(), off_t(largest)), 0);
+    bytes.reset(File::ReadSavedFile("state.sav", &read));
+    EXPECT_EQ(uint64_t(read), largest);
+    bytes.reset();
+    ASSERT_EQ(truncate(SavePath("state.sav").c_str(), off_t(largest + 1)), 0);
+    TestSupport::LogCapture log;
+    EXPECT_EQ(File::ReadSavedFile("state.sav", &read), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].message.find("is too large to read (16777217 bytes, where a saved file needs at "
+                                          "most 16 MiB); it is kept as"),
+              std::string::npos)
+        << log.Lines()[0].message;
+    EXPECT_EQ(ModeOf(SavePath("state.sav.unreadable")) != mode_t(-1), true);
 }
 
 } // namespace

@@ -427,6 +427,122 @@ TEST_F(ReplacingFileTest, ASaveThroughALinkReplacesTheFileItLeadsTo)
     }
 }
 
+// A save keeps the mode of the file it replaces, whole or streamed, and
+// through a link that of the file the link leads to: a player's private
+// file stays private. A file made afresh gets the usual mode of a new file.
+TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;   // in the save folder
+        const char* target; // under the home folder: a link leads there; null: no link
+        mode_t mode;        // the old file's; 0: there is none
+    };
+    const Case cases[] = {
+        {"a private file", "private.prf", nullptr, 0600},
+        {"a file shared with the group, through a link", "shared.prf", "elsewhere/shared.real", 0640},
+        {"a file made read-only", "frozen.prf", nullptr, 0444},
+        {"an unusual mode, kept as it is", "odd.prf", nullptr, 0604},
+        {"a new file", "new.prf", nullptr, 0},
+        {"a new file where a link leads", "fresh.prf", "elsewhere/fresh.real", 0},
+    };
+    const mode_t mask = umask(022);
+    MakeFolder();
+    mkdir((home.Path() + "/elsewhere").c_str(), 0700);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.target ? home.File(c.target) : SavePath(c.name);
+        if (c.target)
+        {
+            ASSERT_EQ(symlink(file.c_str(), SavePath(c.name).c_str()), 0);
+        }
+        if (c.mode != 0)
+        {
+            WriteText(file, "old");
+            ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        }
+        const mode_t expected = c.mode != 0 ? c.mode : 0644;
+        for (int streamed = 0; streamed < 2; ++streamed)
+        {
+            if (streamed)
+            {
+                std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(c.name));
+                ASSERT_NE(stream, nullptr);
+                *stream << "streamed";
+            }
+            else
+            {
+                ASSERT_TRUE(Write(c.name, "whole"));
+            }
+            EXPECT_EQ(ReadText(file), streamed ? "streamed" : "whole");
+            struct stat info;
+            ASSERT_EQ(lstat(file.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, expected) << (streamed ? "streamed" : "whole");
+        }
+        if (c.target)
+        {
+            EXPECT_EQ(LinkText(SavePath(c.name)), file);
+        }
+    }
+    umask(mask);
+    EXPECT_EQ(Temporaries(), std::vector<std::string>());
+}
+
+// A save through a link that fails names the folder the link leads into,
+// which is what refused it, and speaks of a previous file only when there
+// is one to keep.
+TEST_F(ReplacingFileTest, AFailedSaveThroughALinkNamesWhereItLeads)
+{
+    struct Case
+    {
+        const char* what;
+        std::string leadsTo; // the link's text
+        bool previous;       // a file is there to keep
+        const char* reason;
+    };
+    const std::string missing = home.Path() + "/gone/deeper";
+    const Case cases[] = {
+        {"a dangling link into a missing folder", missing + "/a.real", false, "No such file or directory"},
+        {"a link into a folder that takes no files", "/sys/kernel/b.real", false, ""},
+        {"a link to a file whose save runs into a size limit", home.Path() + "/elsewhere/c.real", true,
+         "File too large"},
+    };
+    MakeFolder();
+    mkdir((home.Path() + "/elsewhere").c_str(), 0700);
+    WriteText(home.Path() + "/elsewhere/c.real", "kept");
+    int index = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = "link" + std::to_string(index++) + ".sav";
+        ASSERT_EQ(symlink(c.leadsTo.c_str(), SavePath(name).c_str()), 0);
+        TestSupport::LogCapture log;
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit(c.previous ? new ScopedFileSizeLimit(2) : nullptr);
+            EXPECT_FALSE(Write(name, std::string(100, 'x')));
+        }
+        const std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& message = lines[0].message;
+        const std::string folder = c.leadsTo.substr(0, c.leadsTo.rfind('/'));
+        EXPECT_EQ(message.find("\"" + SavePath(name) + "\" could not be saved in \"" + folder +
+                               "\", where its link leads ("),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(message.find("the previous file is kept") != std::string::npos, c.previous) << message;
+        EXPECT_NE(message.find("the game goes on"), std::string::npos) << message;
+        if (c.previous)
+        {
+            EXPECT_EQ(ReadText(c.leadsTo), "kept");
+        }
+    }
+    EXPECT_EQ(Temporaries(), std::vector<std::string>());
+}
+
 // A link that cannot be followed is never saved over: where no read kept it
 // aside first, its save fails, said once with why.
 TEST_F(ReplacingFileTest, ALinkThatCannotBeFollowedIsNeverSavedOver)

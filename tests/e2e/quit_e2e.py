@@ -177,7 +177,8 @@ def case_display_lost_title(game_path, out):
     check(not leftovers, "the lost display left temporaries: %s" % leftovers)
 
 
-FAILED_SAVE = re.compile(r'^file: "(.+)" could not be saved \((.+)\); the previous file is kept and the game goes on$')
+# The first start's saves have no previous file to keep, and do not say so.
+FAILED_SAVE = re.compile(r'^file: "(.+)" could not be saved \((.+)\); (the previous file is kept and )?the game goes on$')
 
 
 def case_size_limit(game_path, out):

@@ -356,43 +356,57 @@ def case_gl_choice(game_path, out, data_dir):
 
 
 def case_huge_music(game_path, out, data_dir):
-    """The title page's Menu.mp3 as the track's real frames extended to
-    3 GiB (sparse: nothing is written) under `ulimit -v 4194304`, where
-    reading it whole would end the game: it is said in one line and the game
-    plays on. Sanitizer builds reserve more address space than that limit
-    and run without it."""
-    data = os.path.join(out, "data")
-    shutil.rmtree(data, ignore_errors=True)
-    os.makedirs(data)
-    for name in os.listdir(data_dir):
-        if name != "Menu.mp3":
-            os.symlink(os.path.join(data_dir, name), os.path.join(data, name))
-    menu = os.path.join(data, "Menu.mp3")
-    shutil.copyfile(os.path.join(data_dir, "Menu.mp3"), menu)
-    os.truncate(menu, 3 << 30)
-    save = fresh_save(out)
-    menu_e2e.seed_first_run(game_path, save)
-    command = [game_path] if is_sanitized(game_path) else ["sh", "-c", 'ulimit -v 4194304 && exec "$0"', game_path]
-    expected = "audio: music \"Menu.mp3\" is too large to read; playing on without it"
-    with e2e.Xvfb() as server:
-        env = e2e.game_environment(save, {"DISPLAY": server.display, "COBALT_KEEP_DATA": data})
-        game = e2e.launch(command, env, log=os.path.join(out, "game.log"))
-        try:
-            wait_for(game, "page 1 entered")
-            e2e.step("waiting for the music's refusal")
-            while not any("Menu.mp3" in line for line in game.output()):
-                game.check_running("the refusal of Menu.mp3")
-                time.sleep(0.1)
-            e2e.step("the game plays on")
-            game.wait_frames(60)
-            game.process.send_signal(signal.SIGTERM)
-            code = game.wait()
-        finally:
-            game.kill()
-            shutil.rmtree(data, ignore_errors=True)  # no 3 GiB file left behind, sparse or not
-    said = [line for line in game.output() if "Menu.mp3" in line]
-    check(said == [expected], "the large Menu.mp3 was said as %r, not as %r" % (said, expected))
-    check(code == 0, "exit status %s after SIGTERM; %s" % (code, game.last_output()))
+    """The title page's Menu.mp3 as the track's real frames extended far past
+    what a music file needs (sparse: nothing is written): to 2,147,483,647
+    bytes, the largest an int counts, and to 3 GiB under `ulimit -v 4194304`,
+    where reading it whole would end the game. Each is said in one line with
+    its size before any of it is read, the game stays small and plays on, and
+    a SIGTERM ends it with its save. Sanitizer builds reserve more address
+    space than that limit and run without it, and their memory is not
+    judged."""
+    for size in (2147483647, 3 << 30):
+        e2e.step("Menu.mp3 of %d bytes" % size)
+        data = os.path.join(out, "data")
+        shutil.rmtree(data, ignore_errors=True)
+        os.makedirs(data)
+        for name in os.listdir(data_dir):
+            if name != "Menu.mp3":
+                os.symlink(os.path.join(data_dir, name), os.path.join(data, name))
+        menu = os.path.join(data, "Menu.mp3")
+        shutil.copyfile(os.path.join(data_dir, "Menu.mp3"), menu)
+        os.truncate(menu, size)
+        save = fresh_save(out)
+        menu_e2e.seed_first_run(game_path, save)
+        sanitized = is_sanitized(game_path)
+        command = [game_path] if sanitized else ["sh", "-c", 'ulimit -v 4194304 && exec "$0"', game_path]
+        expected = ("audio: music \"Menu.mp3\" is too large to read (%d bytes, where a music file needs at "
+                    "most 64 MiB); playing on without it" % size)
+        with e2e.Xvfb() as server:
+            env = e2e.game_environment(save, {"DISPLAY": server.display, "COBALT_KEEP_DATA": data})
+            game = e2e.launch(command, env, log=os.path.join(out, "game_%d.log" % size))
+            try:
+                wait_for(game, "page 1 entered")
+                e2e.step("waiting for the music's refusal")
+                while not any("Menu.mp3" in line for line in game.output()):
+                    game.check_running("the refusal of Menu.mp3")
+                    time.sleep(0.1)
+                e2e.step("the game plays on")
+                game.wait_frames(60)
+                peak = e2e.status_kib(game.process.pid, "VmHWM")
+                game.process.send_signal(signal.SIGTERM)
+                code = game.wait()
+            finally:
+                game.kill()
+                shutil.rmtree(data, ignore_errors=True)  # no huge file left behind, sparse or not
+        said = [line for line in game.output() if "Menu.mp3" in line]
+        check(said == [expected], "the large Menu.mp3 was said as %r, not as %r" % (said, expected))
+        check(code == 0, "exit status %s after SIGTERM; %s" % (code, game.last_output()))
+        names = game.trace_names()
+        check(in_order(names, ["quit", "shutdown game", "save game state", "shutdown event"]),
+              "no whole shutdown traced after SIGTERM:\n" + "\n".join(names[-10:]))
+        # The idle title page holds some 130 MB; a track read whole would be
+        # gigabytes.
+        check(sanitized or peak < 400 * 1024, "the game held %.0f MiB" % (peak / 1024.0))
 
 
 CASES = {"window": case_window, "gl-choice": case_gl_choice, "script": case_script, "memcheck": case_memcheck, "no-display": case_no_display,

@@ -1,0 +1,62 @@
+#include "engine/core/FileKind.h"
+
+namespace Vexel
+{
+namespace IO
+{
+
+namespace
+{
+const size_t kMiB = size_t(1) << 20;
+}
+
+size_t LargestFileOf(FileKind::Enum kind)
+{
+    switch (kind)
+    {
+    case FileKind::Saved:
+        // The saved game is the largest: a wave's full spawn list and every
+        // enemy come to a megabyte or two; the others are a few kilobytes.
+        return 16 * kMiB;
+    case FileKind::Texture:
+        // An atlas of 2048 x 2048 RGBA is 16 MiB even stored raw; this
+        // takes one of 4096 x 4096 with its header.
+        return 65 * kMiB;
+    case FileKind::Font:
+        // A face's glyph tables and its atlas at 48 px are well under a
+        // megabyte; a face with every script of Unicode at that size stays
+        // far below this.
+        return 32 * kMiB;
+    case FileKind::Sound:
+        // An effect is a second or two; this is three minutes of 48 kHz
+        // 16-bit stereo.
+        return 32 * kMiB;
+    case FileKind::Music:
+        // Ten minutes (the longest track played) at 320 kbit/s, the
+        // highest MP3 bit rate, is 24 MB; the rest is room for tags and a
+        // large cover picture.
+        return 64 * kMiB;
+    }
+    return 16 * kMiB;
+}
+
+const char* FileKindName(FileKind::Enum kind)
+{
+    switch (kind)
+    {
+    case FileKind::Saved:
+        return "a saved file";
+    case FileKind::Texture:
+        return "a texture file";
+    case FileKind::Font:
+        return "a font file";
+    case FileKind::Sound:
+        return "a sound file";
+    case FileKind::Music:
+        return "a music file";
+    }
+    return "a file";
+}
+
+} // namespace IO
+} // namespace Vexel
