@@ -8,9 +8,11 @@
 //   /dev/null), as a share of one core. The main thread sleeps meanwhile,
 //   so the process's CPU time less the main thread's is the mixer thread's;
 // - what a music track costs as it plays: the time to open the Menu track
-//   (find its frames, decode until one plays), the bytes it holds, and the
-//   CPU of decoding a minute of it in the mixer's 1024-frame buffers, as a
-//   share of one core of real time.
+//   (find its frames, prime the decoder and decode until one plays), the
+//   bytes it holds, and the CPU of decoding a minute of it in the mixer's
+//   1024-frame buffers, as a share of one core of real time;
+// - the time to open the Menu track followed by 64 MiB that are no music
+//   (zeros, then noise), as large a file as the music object reads.
 #include "bench/BenchSupport.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Effect.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -161,6 +164,31 @@ void MeasureMusicDecode()
         "music, the Menu track (%zu bytes): open median %.2f ms over %d runs; holds %zu bytes; a minute "
         "decoded as it plays: %.3f s CPU = %.2f%% of one core\n",
         file.size(), times[times.size() / 2], opens, stream->GetHeldBytes(), used, 100.0 * used / seconds);
+
+    const size_t junk = size_t(64) << 20;
+    for (const char* kind : {"zeros", "noise"})
+    {
+        std::vector<uint8_t> bytes(file);
+        bytes.resize(file.size() + junk, 0);
+        uint32_t state = 1;
+        if (std::string(kind) == "noise")
+            for (size_t at = file.size(); at < bytes.size(); ++at)
+                bytes[at] = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+        std::vector<double> junkTimes;
+        for (int i = 0; i < 5; ++i)
+        {
+            // Handed over as the music object hands over what it read.
+            std::unique_ptr<uint8_t[]> read(new uint8_t[bytes.size()]);
+            std::memcpy(read.get(), bytes.data(), bytes.size());
+            const auto start = std::chrono::steady_clock::now();
+            stream = Mp3LoopStream::Open(std::move(read), bytes.size(), 44100, 2, problem);
+            junkTimes.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        }
+        std::sort(junkTimes.begin(), junkTimes.end());
+        std::printf(
+            "music, the Menu track and 64 MiB of %s: open median %.1f ms over 5 runs; holds %zu bytes\n",
+            kind, junkTimes[2], stream ? stream->GetHeldBytes() : size_t(0));
+    }
 }
 
 } // namespace

@@ -50,8 +50,12 @@ public:
 
     // The one music stream: a file loaded, played (loops -1: forever),
     // paused, and its volume 0..128. The caller has read the file at path
-    // whole (bytes null: there is none) and hands its buffer over.
-    virtual void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) = 0;
+    // whole (bytes null: there is none) and hands its buffer over. Null when
+    // it cannot play: problem then says what is wrong with the track itself
+    // ("plays longer than 10 minutes"), or stays empty when the mixer failed
+    // (GetError says why).
+    virtual void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size,
+                            std::string& problem) = 0;
     virtual void FreeMusic(void* music) = 0;
     virtual bool PlayMusic(void* music, int loops) = 0;
     virtual void PauseMusic() = 0;

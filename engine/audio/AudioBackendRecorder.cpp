@@ -59,10 +59,11 @@ void AudioBackendRecorder::HaltChannel(int channel)
     Record("HaltChannel " + std::to_string(channel));
 }
 
-void* AudioBackendRecorder::LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size)
+void* AudioBackendRecorder::LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size,
+                                      std::string& problem)
 {
     Record("LoadMusic " + path);
-    return NullAudioBackend::LoadMusic(path, std::move(bytes), size);
+    return NullAudioBackend::LoadMusic(path, std::move(bytes), size, problem);
 }
 
 void AudioBackendRecorder::FreeMusic(void*)

@@ -29,7 +29,8 @@ public:
     void FreeCarrier(void* carrier) override;
     int PlayLooped(void* carrier) override;
     void HaltChannel(int channel) override;
-    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) override;
+    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size,
+                    std::string& problem) override;
     void FreeMusic(void* music) override;
     bool PlayMusic(void* music, int loops) override;
     void PauseMusic() override;

@@ -22,23 +22,17 @@ const int kBitRates[2][3][16] = {
 const int kSampleRates[4][3] = {
     {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 
-// Version, layer and sample rate: what stays the same along a stream.
-int Kind(const uint8_t* header)
-{
-    return (header[1] & 0x1e) << 8 | (header[2] & 0x0c);
-}
-
 // Frames chained from offset; stops at kFramesNeeded. *endsAtEnd: the last
 // one counted ends exactly at size.
 int ChainLength(const uint8_t* bytes, size_t size, size_t offset, bool* endsAtEnd)
 {
     *endsAtEnd = false;
-    const int kind = Kind(bytes + offset);
+    const int kind = FrameKind(bytes + offset);
     int frames = 0;
     while (frames < kFramesNeeded && offset + 4 <= size)
     {
         const int length = FrameLength(bytes + offset);
-        if (length == 0 || Kind(bytes + offset) != kind || offset + size_t(length) > size)
+        if (length == 0 || FrameKind(bytes + offset) != kind || offset + size_t(length) > size)
             break;
         frames++;
         offset += size_t(length);
@@ -93,6 +87,25 @@ int FrameSampleRate(const uint8_t* header)
     if (FrameLength(header) == 0)
         return 0;
     return kSampleRates[(header[1] >> 3) & 3][(header[2] >> 2) & 3];
+}
+
+int FrameChannels(const uint8_t* header)
+{
+    if (FrameLength(header) == 0)
+        return 0;
+    return (header[3] >> 6) == 3 ? 1 : 2;
+}
+
+int FrameLayer(const uint8_t* header)
+{
+    if (FrameLength(header) == 0)
+        return 0;
+    return 4 - ((header[1] >> 1) & 3);
+}
+
+int FrameKind(const uint8_t* header)
+{
+    return (header[1] & 0x1e) << 8 | (header[2] & 0x0c);
 }
 
 int FrameLength(const uint8_t* header)

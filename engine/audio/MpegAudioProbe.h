@@ -29,6 +29,17 @@ int FrameSamples(const uint8_t* header);
 // The sample rate of that frame in Hz; 0 when FrameLength is 0.
 int FrameSampleRate(const uint8_t* header);
 
+// The channels that frame decodes to: 1 (single channel) or 2; 0 when
+// FrameLength is 0.
+int FrameChannels(const uint8_t* header);
+
+// The layer of that frame: 1, 2 or 3; 0 when FrameLength is 0.
+int FrameLayer(const uint8_t* header);
+
+// Version, layer and sample rate as one number: what stays the same along a
+// stream, so two headers of one stream have the same kind.
+int FrameKind(const uint8_t* header);
+
 // The length of the ID3v2 tag these bytes start with, as its header
 // declares it (header, syncsafe body size, footer when flagged), which may
 // run past the end of the file; 0 when they start with none. Reads at most

@@ -109,10 +109,12 @@ int MusicObject::Load(std::string const& fileName, int newLoops)
     }
     // A missing file the back end says it could not open.
     const size_t length = bytes ? size_t(size) : 0;
-    music = backend.LoadMusic(path, std::move(bytes), length);
+    music = backend.LoadMusic(path, std::move(bytes), length, problem);
     if (!music)
     {
-        ReportOnce(fileName, backend.GetError() + " (loading \"" + fileName + "\")");
+        ReportOnce(fileName, problem.empty()
+                                 ? backend.GetError() + " (loading \"" + fileName + "\")"
+                                 : "music \"" + fileName + "\" " + problem + "; playing on without it");
         return -1;
     }
     return 0;

@@ -33,9 +33,10 @@ public:
     // is not regular, is empty, cannot be read or is larger than a music
     // file needs, and an MP3 without MPEG audio frames right after its ID3v2
     // tags (skipped by their declared sizes) are refused before the back end
-    // sees them, saying what was found. Those refusals and the back end's
-    // own failures ("SDL_mixer error: ...") are said once per file name for
-    // the process's life.
+    // sees them, saying what was found, as are the tracks the back end
+    // refuses (longer than 10 minutes, no frame that decodes); its own
+    // failures are said as "SDL_mixer error: ...". Each is said once per
+    // file name for the process's life.
     int Load(std::string const& fileName, int loops);
     // Plays repeating forever; the loops state becomes the loops value.
     int Play();

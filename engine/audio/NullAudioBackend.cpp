@@ -22,7 +22,7 @@ void* NullAudioBackend::LoadCarrier(uint8_t*, uint32_t)
     return &token;
 }
 
-void* NullAudioBackend::LoadMusic(std::string const&, std::unique_ptr<uint8_t[]>, size_t)
+void* NullAudioBackend::LoadMusic(std::string const&, std::unique_ptr<uint8_t[]>, size_t, std::string&)
 {
     return &token;
 }

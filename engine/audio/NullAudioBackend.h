@@ -26,7 +26,8 @@ public:
     bool RegisterMix(int, MixCallback, void*) override { return false; }
     void HaltChannel(int) override {}
 
-    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) override;
+    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size,
+                    std::string& problem) override;
     void FreeMusic(void*) override {}
     bool PlayMusic(void* music, int loops) override;
     void PauseMusic() override { musicPlaying = false; }

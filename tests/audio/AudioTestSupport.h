@@ -1,14 +1,17 @@
 // What the audio tests share: WAV files built in memory, the build's
-// generated sounds, frames driven by hand, waits that can never hang, and a
-// recorder of the music command thread's traffic.
+// generated sounds, music sources read by hand, frames driven by hand, waits
+// that can never hang, and a recorder of the music command thread's
+// traffic.
 #pragma once
 
 #include "engine/audio/BGMusic.h"
+#include "engine/audio/MusicSource.h"
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/Thread.h"
 #include "tests/support/TestTime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -129,6 +132,31 @@ inline uint8_t* NewCopy(std::vector<uint8_t> const& bytes)
     if (!bytes.empty())
         std::memcpy(copy, bytes.data(), bytes.size());
     return copy;
+}
+
+// What a music source played: its samples and where its passes ended.
+struct Played
+{
+    std::vector<int16_t> samples;
+    std::vector<size_t> passEnds; // in frames from the start
+};
+
+// total frames of the source read chunk frames at a time.
+inline Played Play(Vexel::Audio::MusicSource& source, size_t total, size_t chunk, int channels)
+{
+    Played played;
+    std::vector<int16_t> buffer(chunk * size_t(channels), 1234);
+    for (size_t done = 0; done < total;)
+    {
+        bool passEnded = false;
+        const size_t got = source.Read(buffer.data(), std::min(chunk, total - done), &passEnded);
+        played.samples.insert(played.samples.end(), buffer.begin(),
+                              buffer.begin() + long(got * size_t(channels)));
+        done += got;
+        if (passEnded)
+            played.passEnds.push_back(done);
+    }
+    return played;
 }
 
 // One update phase and one animate phase, as the UI manager runs them.

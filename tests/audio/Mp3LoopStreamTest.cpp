@@ -2,6 +2,7 @@
 // any size, over the build's generated tracks cut short.
 #include "engine/audio/Mp3LoopStream.h"
 #include "engine/audio/MpegAudioProbe.h"
+#include "engine/audio/MusicLoop.h"
 
 #include "tests/audio/AudioTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 
 using namespace Vexel::Audio;
+using AudioTest::Play;
+using AudioTest::Played;
 
 namespace
 {
@@ -19,39 +22,27 @@ const size_t kFrameSamples = 1152;
 const int kFrames = 40;
 const size_t kPass = kFrames * kFrameSamples;
 
+// Where frame index of the bytes starts (they are frames alone).
+size_t FrameStart(std::vector<uint8_t> const& bytes, int index)
+{
+    size_t at = 0;
+    for (int frame = 0; frame < index && at + 4 <= bytes.size(); ++frame)
+        at += size_t(MpegAudioProbe::FrameLength(&bytes[at]));
+    return std::min(at, bytes.size());
+}
+
 // The first count frames of a generated track.
 std::vector<uint8_t> FirstFrames(const char* track, int count)
 {
     const std::vector<uint8_t> file = AudioTest::ReadFile(AudioTest::DataDirectory() + "/" + track + ".mp3");
-    size_t end = 0;
-    for (int frame = 0; frame < count && end + 4 <= file.size(); ++frame)
-        end += size_t(MpegAudioProbe::FrameLength(&file[end]));
-    return std::vector<uint8_t>(file.begin(), file.begin() + long(std::min(end, file.size())));
+    return std::vector<uint8_t>(file.begin(), file.begin() + long(FrameStart(file, count)));
 }
 
-struct Played
+// Whether frames [from, to) of two plays at 2 channels hold the same samples.
+bool SameFrames(std::vector<int16_t> const& a, std::vector<int16_t> const& b, size_t from, size_t to)
 {
-    std::vector<int16_t> samples;
-    std::vector<size_t> passEnds; // in frames from the start
-};
-
-// total frames read chunk frames at a time.
-Played Play(Mp3LoopStream& stream, size_t total, size_t chunk, int channels)
-{
-    Played played;
-    std::vector<int16_t> buffer(chunk * size_t(channels), 1234);
-    size_t done = 0;
-    while (done < total)
-    {
-        bool passEnded = false;
-        const size_t got = stream.Read(buffer.data(), std::min(chunk, total - done), &passEnded);
-        played.samples.insert(played.samples.end(), buffer.begin(),
-                              buffer.begin() + long(got * size_t(channels)));
-        done += got;
-        if (passEnded)
-            played.passEnds.push_back(done);
-    }
-    return played;
+    return std::equal(a.begin() + long(from * kFrameSamples * 2), a.begin() + long(to * kFrameSamples * 2),
+                      b.begin() + long(from * kFrameSamples * 2));
 }
 
 std::unique_ptr<Mp3LoopStream> Open(std::vector<uint8_t> const& bytes, int rate = 44100, int channels = 2)
@@ -83,8 +74,7 @@ TEST(Mp3LoopStream, EveryBufferSizeGivesTheSameSamplesAndSeams)
 
 // The seam is decoded as any frame boundary is: the decoder goes on from
 // the last frame into the first with the state the last one left, so every
-// pass plays alike. The first pass differs only in its first frame, whose
-// decoder was primed with the last frame alone.
+// pass plays alike; the first too, its decoder primed with the last frame.
 TEST(Mp3LoopStream, EveryPassPlaysAlike)
 {
     std::unique_ptr<Mp3LoopStream> stream = Open(FirstFrames("InGame", kFrames));
@@ -92,11 +82,103 @@ TEST(Mp3LoopStream, EveryPassPlaysAlike)
     const std::vector<int16_t> played = Play(*stream, kPass * 3, 4096, 2).samples;
     const auto pass = [&](size_t n) { return played.begin() + long(n * kPass * 2); };
     EXPECT_TRUE(std::equal(pass(1), pass(2), pass(2)));
-    EXPECT_TRUE(std::equal(pass(0) + long(kFrameSamples * 2), pass(1), pass(1) + long(kFrameSamples * 2)));
+    EXPECT_TRUE(std::equal(pass(0), pass(1), pass(1)));
     size_t loud = 0;
     for (auto at = pass(0); at != pass(1); ++at)
         loud += std::abs(*at) > 1000;
     EXPECT_GT(loud, kPass / 4) << "the track plays silence";
+}
+
+// A pass is the frames the track holds, however short: a track of one
+// frame ends a pass at every frame, and played once it stops after it.
+TEST(Mp3LoopStream, AOneFrameTrackEndsEveryPassAndPlayedOnceStops)
+{
+    const std::vector<uint8_t> track = FirstFrames("Win", 1);
+    std::unique_ptr<Mp3LoopStream> stream = Open(track);
+    ASSERT_TRUE(stream);
+    const Played played = Play(*stream, kFrameSamples * 3, 1000, 2);
+    EXPECT_EQ(played.passEnds, (std::vector<size_t>{kFrameSamples, 2 * kFrameSamples, 3 * kFrameSamples}));
+
+    MusicLoop loop(Open(track), 2);
+    loop.Start(1);
+    std::vector<int16_t> mixed;
+    for (int buffer = 0; buffer < 3; ++buffer)
+    {
+        std::vector<int16_t> out(1024 * 2, 1234);
+        loop.Mix(out.data(), 1024, 128);
+        mixed.insert(mixed.end(), out.begin(), out.end());
+    }
+    EXPECT_FALSE(loop.IsPlaying());
+    EXPECT_TRUE(std::equal(mixed.begin(), mixed.begin() + long(kFrameSamples * 2), played.samples.begin()));
+    EXPECT_EQ(size_t(std::count(mixed.begin() + long(kFrameSamples * 2), mixed.end(), 0)),
+              mixed.size() - kFrameSamples * 2);
+}
+
+// A frame that fails to decode (here it declares a checksum its bytes do
+// not match) plays as silence of its own length: the pass stays as long and
+// the frames around it play as they would.
+TEST(Mp3LoopStream, AFrameThatFailsToDecodePlaysAsSilenceOfItsLength)
+{
+    const std::vector<uint8_t> track = FirstFrames("InGame", kFrames);
+    std::vector<uint8_t> damaged = track;
+    const int broken = 20;
+    damaged[FrameStart(damaged, broken) + 1] &= 0xfe;
+    std::unique_ptr<Mp3LoopStream> plain = Open(track), stream = Open(damaged);
+    ASSERT_TRUE(plain && stream);
+    const Played a = Play(*plain, kPass * 2, 1024, 2), b = Play(*stream, kPass * 2, 1024, 2);
+    EXPECT_EQ(b.passEnds, (std::vector<size_t>{kPass, 2 * kPass}));
+    for (size_t pass = 0; pass < 2; ++pass)
+    {
+        const size_t first = pass * kFrames;
+        EXPECT_TRUE(SameFrames(a.samples, b.samples, first, first + broken)) << "pass " << pass;
+        const auto silence = b.samples.begin() + long((first + broken) * kFrameSamples * 2);
+        EXPECT_EQ(std::count(silence, silence + long(kFrameSamples * 2), 0), long(kFrameSamples * 2));
+        EXPECT_FALSE(SameFrames(a.samples, b.samples, first + broken, first + broken + 1)) << "it was silent";
+        // The next frame starts from silence, as after any quiet frame;
+        // the one after it plays as before.
+        EXPECT_TRUE(SameFrames(a.samples, b.samples, first + broken + 2, first + kFrames)) << "pass " << pass;
+    }
+}
+
+// Bytes after the frames that are no music (zeros, noise with stray frame
+// syncs) add nothing to a pass, and are not kept.
+TEST(Mp3LoopStream, JunkAfterTheFramesIsNotMusic)
+{
+    const std::vector<uint8_t> track = FirstFrames("Win", kFrames);
+    std::unique_ptr<Mp3LoopStream> plain = Open(track);
+    ASSERT_TRUE(plain);
+    const Played expected = Play(*plain, kPass * 2, 1024, 2);
+
+    std::vector<uint8_t> noise(1 << 20);
+    uint32_t state = 7;
+    for (uint8_t& b : noise)
+        b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    // Frame syncs with valid headers all through it, none followed by
+    // another frame.
+    for (size_t at = 1000; at + 4 <= noise.size(); at += 4093)
+    {
+        noise[at] = 0xff;
+        noise[at + 1] = 0xfb;
+        noise[at + 2] = 0x90;
+        noise[at + 3] = 0x64;
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> junk;
+    };
+    const Case cases[] = {{"zeros", std::vector<uint8_t>(4 << 20, 0)}, {"noise", noise}};
+    for (Case const& test : cases)
+    {
+        std::vector<uint8_t> bytes = track;
+        bytes.insert(bytes.end(), test.junk.begin(), test.junk.end());
+        std::unique_ptr<Mp3LoopStream> stream = Open(bytes);
+        ASSERT_TRUE(stream) << test.name;
+        const Played played = Play(*stream, kPass * 2, 1024, 2);
+        EXPECT_EQ(played.passEnds, expected.passEnds) << test.name;
+        EXPECT_TRUE(played.samples == expected.samples) << test.name;
+        EXPECT_LT(stream->GetHeldBytes(), track.size() + 64 * 1024) << test.name;
+    }
 }
 
 TEST(Mp3LoopStream, TagsInFrontAreSkippedHoweverMany)

@@ -39,24 +39,29 @@ TEST(MpegAudioProbeTest, FrameLengthsOfTheThreeLayers)
     struct Case
     {
         uint8_t header[4];
-        int length;
+        int length, layer, channels;
     };
     const Case cases[] = {
-        {{0xff, 0xfb, 0x90, 0x64}, 417}, // MPEG-1 layer III 128k 44.1k
-        {{0xff, 0xfb, 0x92, 0x64}, 418}, // the same, padded
-        {{0xff, 0xf3, 0x90, 0x64}, 261}, // MPEG-2 layer III 80k 22.05k
-        {{0xff, 0xfd, 0x94, 0x64}, 480}, // MPEG-1 layer II 160k 48k
-        {{0xff, 0xff, 0x94, 0x64}, 288}, // MPEG-1 layer I 288k 48k
-        {{0xff, 0xfb, 0xf0, 0x64}, 0},   // bit rate index 15
-        {{0xff, 0xfb, 0x00, 0x64}, 0},   // free format
-        {{0xff, 0xfb, 0x9c, 0x64}, 0},   // sample rate index 3
-        {{0xff, 0xeb, 0x90, 0x64}, 0},   // reserved version
-        {{0xff, 0xf9, 0x90, 0x64}, 0},   // reserved layer
-        {{0xfe, 0xfb, 0x90, 0x64}, 0},   // no sync
+        {{0xff, 0xfb, 0x90, 0x64}, 417, 3, 2}, // MPEG-1 layer III 128k 44.1k
+        {{0xff, 0xfb, 0x92, 0x64}, 418, 3, 2}, // the same, padded
+        {{0xff, 0xf3, 0x90, 0x64}, 261, 3, 2}, // MPEG-2 layer III 80k 22.05k
+        {{0xff, 0xf3, 0x90, 0xc4}, 261, 3, 1}, // the same in one channel
+        {{0xff, 0xfd, 0x94, 0x64}, 480, 2, 2}, // MPEG-1 layer II 160k 48k
+        {{0xff, 0xff, 0x94, 0x64}, 288, 1, 2}, // MPEG-1 layer I 288k 48k
+        {{0xff, 0xfb, 0xf0, 0x64}, 0, 0, 0},   // bit rate index 15
+        {{0xff, 0xfb, 0x00, 0x64}, 0, 0, 0},   // free format
+        {{0xff, 0xfb, 0x9c, 0x64}, 0, 0, 0},   // sample rate index 3
+        {{0xff, 0xeb, 0x90, 0x64}, 0, 0, 0},   // reserved version
+        {{0xff, 0xf9, 0x90, 0x64}, 0, 0, 0},   // reserved layer
+        {{0xfe, 0xfb, 0x90, 0x64}, 0, 0, 0},   // no sync
     };
     for (Case const& test : cases)
+    {
         EXPECT_EQ(test.length, MpegAudioProbe::FrameLength(test.header))
             << std::hex << int(test.header[1]) << " " << int(test.header[2]);
+        EXPECT_EQ(test.layer, MpegAudioProbe::FrameLayer(test.header));
+        EXPECT_EQ(test.channels, MpegAudioProbe::FrameChannels(test.header));
+    }
 }
 
 TEST(MpegAudioProbeTest, ChainedFramesMakeAStream)

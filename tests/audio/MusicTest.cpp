@@ -484,6 +484,21 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
     using AudioTest::Tagged;
     std::vector<uint8_t> cut = Tagged(1 << 20, false, {});
     cut.resize(2000);
+    // Frames that pass the look at the file but that the stream refuses:
+    // silent ones for longer than ten minutes, and ones that declare a
+    // checksum their bytes do not match.
+    const auto frames = [](uint8_t protection, uint8_t fill, size_t count)
+    {
+        std::vector<uint8_t> bytes;
+        for (size_t frame = 0; frame < count; ++frame)
+        {
+            const size_t at = bytes.size();
+            bytes.resize(at + 417, fill);
+            const uint8_t header[4] = {0xff, uint8_t(0xfa | protection), 0x90, 0x64};
+            std::copy(header, header + 4, bytes.begin() + long(at));
+        }
+        return bytes;
+    };
 
     struct Refused
     {
@@ -502,6 +517,8 @@ TEST_F(MusicTest, TracksBehindATagPlayAndRefusalsSayWhatWasFound)
         {"cut-in-its-tag", cut, "ends inside a tag of 1048586 bytes", 0},
         {"tags-then-noise", Tagged(532, false, Tagged(300 * 1024, false, noise)),
          "holds 2 tags of 307752 bytes and then no MPEG audio frame", 0},
+        {"over-ten-minutes", frames(1, 0, 23000), "plays longer than 10 minutes", 0},
+        {"never-decodes", frames(0, 0x5a, 20), "holds no decodable MPEG audio", 0},
         // Larger than a music file needs: none of it is read. Whole, the
         // last would not fit in memory.
         {"past-64-mib", noise,

@@ -1,7 +1,9 @@
 // libFuzzer target over the decoder that loops a track as it plays: any
 // bytes opened as a track for a device of the rate and channels the first
 // byte picks, then read pass after pass in odd-sized buffers and rewound.
-// Every read must stay inside its buffer and keep the read contract.
+// Every read must stay inside its buffer and keep the read contract, and
+// on a device at the track's own rate every pass is as long as the first
+// (passes come from the frame table, whatever the frames decode to).
 #include "engine/audio/Mp3LoopStream.h"
 
 #include <cstddef>
@@ -16,11 +18,12 @@ namespace
 {
 const size_t kBuffer = 997;
 
-void ReadSome(Mp3LoopStream& stream, int channels)
+void ReadSome(Mp3LoopStream& stream, int channels, bool sameRate)
 {
     int16_t buffer[2 * kBuffer + 2];
     buffer[kBuffer * size_t(channels)] = 0x7e7e;
     int passes = 0;
+    size_t passStart = 0, firstPass = 0;
     for (size_t done = 0; done < 16384 && passes < 3;)
     {
         bool passEnded = false;
@@ -29,7 +32,14 @@ void ReadSome(Mp3LoopStream& stream, int channels)
         if (got > kBuffer || (got < kBuffer && !passEnded) || buffer[kBuffer * size_t(channels)] != 0x7e7e)
             abort();
         done += got;
-        passes += passEnded ? 1 : 0;
+        if (!passEnded)
+            continue;
+        const size_t pass = done - passStart;
+        if (sameRate && (pass == 0 || (passes > 0 && pass != firstPass)))
+            abort();
+        firstPass = passes == 0 ? pass : firstPass;
+        passStart = done;
+        ++passes;
     }
 }
 } // namespace
@@ -50,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         return 0;
     }
-    ReadSome(*stream, channels);
+    const bool sameRate = stream->GetSourceRate() == rate;
+    ReadSome(*stream, channels, sameRate);
     stream->Rewind();
-    ReadSome(*stream, channels);
+    ReadSome(*stream, channels, sameRate);
     return 0;
 }

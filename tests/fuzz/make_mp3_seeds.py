@@ -3,7 +3,9 @@
 argument: seeds for the MP3 probe's fuzzer (frame chains of several kinds,
 behind tags of several shapes, and near misses). With --stream, seeds for
 the looping decoder's fuzzer: each led by a byte that picks the device, and
-short real tracks encoded by lame beside them."""
+short real tracks encoded by lame beside them: cut to what the fuzzer
+takes, whole with the encoder's delay and padding in their Info frame, and
+a single frame."""
 import math
 import os
 import struct
@@ -57,7 +59,9 @@ def main():
 
 def encoded():
     """A tenth of a second of tone, encoded as the game's tracks are and at
-    a lower rate in mono, cut to what the fuzzer takes (4 KiB)."""
+    a lower rate in mono, cut to what the fuzzer takes (4 KiB); a twentieth
+    of a second in mono whole, its Info frame intact; and the first frame
+    alone."""
     tracks = {}
     with tempfile.TemporaryDirectory() as scratch:
         source = os.path.join(scratch, "tone.wav")
@@ -67,12 +71,25 @@ def encoded():
             w.setframerate(44100)
             w.writeframes(b"".join(struct.pack("<hh", int(8000 * math.sin(i * 0.05)), int(8000 * math.sin(i * 0.07)))
                                    for i in range(4410)))
-        for name, options in (("lame128.mp3", ["-b", "128", "--resample", "44.1"]),
-                              ("lame-mono22.mp3", ["-m", "m", "-b", "32", "--resample", "22.05"])):
+        short = os.path.join(scratch, "short.wav")
+        with wave.open(short, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(22050)
+            w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.05))) for i in range(1102)))
+        for name, options, wav in (("lame128.mp3", ["-b", "128", "--resample", "44.1"], source),
+                                   ("lame-mono22.mp3", ["-m", "m", "-b", "32", "--resample", "22.05"], source),
+                                   ("lame-gapless.mp3", ["-m", "m", "-b", "64"], short)):
             target = os.path.join(scratch, name)
-            if subprocess.call(["lame", "--quiet"] + options + [source, target]) == 0:
+            if subprocess.call(["lame", "--quiet"] + options + [wav, target]) == 0:
                 with open(target, "rb") as f:
                     tracks[name] = f.read()[:4095]
+        if "lame128.mp3" in tracks:
+            # After the Info frame, the first frame (128 kbit/s, 44.1 kHz,
+            # padded or not).
+            track = tracks["lame128.mp3"]
+            second = 417 + ((track[2] >> 1) & 1)
+            tracks["one-frame.mp3"] = track[second:second + 417 + ((track[second + 2] >> 1) & 1)]
     return tracks
 
 

@@ -13,6 +13,7 @@
 #include "engine/core/FrameEvents.h"
 #include "game/audio/GameSounds.h"
 
+#include "tests/audio/AudioTestSupport.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestTime.h"
 
@@ -183,16 +184,17 @@ private:
     std::vector<int16_t> frames;
 };
 
-// A loop of the game's music, loaded and played at full volume by the music
-// object as the command thread does.
+// A loop of the game's music (or of a player's own track in the folder
+// given), loaded and played at full volume by the music object as the
+// command thread does.
 struct MusicPlayer
 {
     MusicObject* music = nullptr;
-    void Load(std::string const& name)
+    void Load(std::string const& name, std::string const& folder = VEXEL_DATA_DIR)
     {
         music = MusicObject::Create();
         ASSERT_NE(music, nullptr);
-        ASSERT_EQ(music->Load(std::string(VEXEL_DATA_DIR) + "/" + name + ".mp3", 1), 0);
+        ASSERT_EQ(music->Load(folder + "/" + name + ".mp3", 1), 0);
         music->SetVolume(1.0f);
     }
     void Play() { music->Play(); }
@@ -426,5 +428,78 @@ TEST(GameMix, EveryTrackLoopsWithoutAHole)
             std::printf("%-8s DC %.1f dBFS; peak %.2f dBFS\n", name.c_str(), dc, Dbfs(c.peak));
         EXPECT_LT(dc, -60.0);
         EXPECT_EQ(c.clipped, 0);
+    }
+}
+
+// A player's own Menu.mp3, a tone encoded by lame the ordinary way (the
+// encoder's delay and padding in its Info frame), at the rates and modes
+// such a track comes in: where it starts again, as anywhere, there is no
+// 1 ms below -40 dBFS.
+TEST(GameMix, APlayersOwnMenuTrackLoopsWithoutAHole)
+{
+    struct Case
+    {
+        const char* name;
+        int rate, channels;
+        double seconds;
+        const char* options;
+    };
+    // Mono at 22,050 Hz at a bit rate whose frames hold the Info frame.
+    const Case cases[] = {
+        {"22,050 Hz mono", 22050, 1, 2.0, "-b 64"},
+        {"32 kHz", 32000, 2, 2.0, ""},
+        {"48 kHz", 48000, 2, 2.0, ""},
+        {"VBR", 44100, 2, 2.0, "-V 4"},
+        {"a 0.5 s track", 44100, 2, 0.5, ""},
+    };
+    for (Case const& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TempDirectory directory;
+        const long frames = std::lround(test.seconds * test.rate);
+        std::vector<int16_t> tone;
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < test.channels; ++c)
+                tone.push_back(
+                    int16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / test.rate))));
+        AudioTest::WriteFile(directory.File("tone.wav"), AudioTest::MakeWav(test.channels, test.rate, tone));
+        const std::string command = std::string("lame --quiet ") + test.options + " " +
+                                    directory.File("tone.wav") + " " + directory.File("Menu.mp3");
+        ASSERT_EQ(std::system(command.c_str()), 0)
+            << "the lame encoder is needed (scripts/install-deps installs it)";
+
+        MixRun run(directory);
+        MusicPlayer music;
+        // The seams, in the device's frames: the first frame at or past each
+        // pass's end.
+        std::vector<long> seams;
+        for (long k = 1; k <= 2; ++k)
+            seams.push_back((k * frames * kRate + test.rate - 1) / test.rate);
+        auto script = [&](long frame)
+        {
+            if (frame == 0)
+                music.Play();
+            return frame < seams.back() + kRate / 10;
+        };
+        run.Run(
+            false, script, [&] { music.Load("Menu", directory.Path()); }, [&] { music.Unload(); });
+        if (HasFatalFailure())
+            return;
+        // Every 1 ms block of the capture, the seams' among them.
+        std::vector<int16_t> const& s = run.Frames();
+        const long block = kRate / 1000;
+        ASSERT_GE(long(s.size()) / 2, seams.back() + kRate / 20);
+        long quiet = 0, first = -1;
+        for (long from = 0; from + block <= long(s.size()) / 2; from += block)
+        {
+            double sum = 0;
+            for (long f = from; f < from + block; ++f)
+                sum += double(s[size_t(2 * f)]) * s[size_t(2 * f)] +
+                       double(s[size_t(2 * f + 1)]) * s[size_t(2 * f + 1)];
+            if (Dbfs(std::sqrt(sum / double(2 * block))) < -40.0 && quiet++ == 0)
+                first = from;
+        }
+        EXPECT_EQ(quiet, 0) << "1 ms blocks below -40 dBFS, the first at frame " << first << " (seams at "
+                            << seams[0] << " and " << seams[1] << ")";
     }
 }

@@ -90,7 +90,8 @@ void SdlMixerBackend::MixMusic(int16_t* out, size_t samples)
         std::memset(out, 0, samples * sizeof(int16_t));
 }
 
-void* SdlMixerBackend::LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size)
+void* SdlMixerBackend::LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size,
+                                 std::string& problem)
 {
     int rate = 0, channels = 0;
     Uint16 format = 0;
@@ -104,14 +105,12 @@ void* SdlMixerBackend::LoadMusic(std::string const& path, std::unique_ptr<uint8_
         Mix_SetError("Couldn't open '%s'", path.c_str());
         return nullptr;
     }
-    std::string problem;
+    // A track the stream refuses is the track's fault, not the mixer's: its
+    // problem goes back as it is.
     std::unique_ptr<Mp3LoopStream> stream =
         Mp3LoopStream::Open(std::move(bytes), size, rate, channels, problem);
     if (!stream)
-    {
-        Mix_SetError("'%s' %s", path.c_str(), problem.c_str());
         return nullptr;
-    }
     return new MusicLoop(std::move(stream), channels);
 }
 

@@ -30,7 +30,8 @@ public:
     bool RegisterMix(int channel, MixCallback callback, void* user) override;
     void HaltChannel(int channel) override;
 
-    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size) override;
+    void* LoadMusic(std::string const& path, std::unique_ptr<uint8_t[]> bytes, size_t size,
+                    std::string& problem) override;
     void FreeMusic(void* music) override;
     bool PlayMusic(void* music, int loops) override;
     void PauseMusic() override;
