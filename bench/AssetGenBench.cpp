@@ -2,6 +2,8 @@
 // splash, both fonts and the test textures, by running the build's own
 // assetgen into a scratch folder (the tile table is tiletable's, a step of
 // its own).
+#include "tests/support/TempDirectory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,14 +15,13 @@ namespace
 
 void GenerateAllAssets(benchmark::State& state)
 {
-    char pattern[] = "/tmp/assetgen_bench_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir)
+    const TempDirectory folder("assetgen-bench");
+    if (folder.Path().empty())
     {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::string out(dir);
+    const std::string& out = folder.Path();
     const std::string command = std::string("\"") + ASSETGEN_EXECUTABLE + "\" --manifest \"" +
                                 ASSETGEN_MANIFEST + "\" --data \"" + out + "\" --font \"" + ASSETGEN_FONT +
                                 "\" --testdata \"" + out + "\"";
@@ -30,7 +31,6 @@ void GenerateAllAssets(benchmark::State& state)
             state.SkipWithError("assetgen failed");
             break;
         }
-    std::system(("rm -rf \"" + out + "\"").c_str());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/scores/GamePrefs.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/GameData.h"
+#include "tests/support/TempDirectory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,10 +83,10 @@ int main(int argc, char** argv)
 {
     const int width = argc > 2 ? std::atoi(argv[1]) : 320;
     const int height = argc > 2 ? std::atoi(argv[2]) : 480;
-    char folder[] = "/tmp/cobalt-keep-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    const TempDirectory folder("bench");
+    if (folder.Path().empty())
         return 1;
-    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
     setenv("COBALT_KEEP_SCORE_SERVER", "offline", 1);
     Vexel::Platform::SetScreenMetrics(width, height, Vector2(160.0f, 160.0f));
     std::unique_ptr<Vexel::Platform::GLContext> context =

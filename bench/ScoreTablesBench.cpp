@@ -7,10 +7,10 @@
 #include "engine/core/File.h"
 #include "game/scores/ModeHighScores.h"
 #include "game/scores/ScoreFile.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -29,11 +29,6 @@ public:
     IScoreService* CreateService() override { return nullptr; }
 };
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
 struct Table
 {
     const char* name;
@@ -43,10 +38,10 @@ struct Table
 
 int main()
 {
-    char folder[] = "/tmp/cobalt-keep-score-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    const TempDirectory folder("score-bench");
+    if (folder.Path().empty())
         return 1;
-    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
 
     std::vector<Table> tables;
     for (int i = 0; i < 64; i++)
@@ -95,6 +90,5 @@ int main()
     printf("score files on disk: %.1f KiB\n", double(fileBytes) / 1024.0);
 
     made.clear();
-    nftw(folder, &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     return 0;
 }

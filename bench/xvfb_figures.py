@@ -30,7 +30,6 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,7 +80,7 @@ def run_once_to_line(command, env, line):
 
 
 def seeded_save(game):
-    save = tempfile.mkdtemp(prefix="cobalt-keep-bench-")
+    save = e2e.temp_folders.until_exit("bench")
     menu_e2e.seed_first_run(game, save)
     return save
 

@@ -12,6 +12,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import temp_folders  # noqa: E402,F401  (the scripts' temporary folders: e2e.temp_folders)
+
 # Every line is written as it comes: a script that CTest ends for taking too
 # long leaves its last step in CTest's output, not in a lost buffer.
 sys.stdout.reconfigure(line_buffering=True)
@@ -138,15 +141,27 @@ def double_click(game, display, window, x, y, attempts=5):
     raise Failure("%d double clicks all reached the game too far apart" % attempts)
 
 
+def dying_with_parent(command):
+    """The command, made to get SIGTERM when the thread that starts it ends
+    (through setpriv, where there is one): a test killed mid-run leaves no
+    process of its own running."""
+    setpriv = shutil.which("setpriv")
+    return ([setpriv, "--pdeathsig", "TERM", "--"] if setpriv else []) + command
+
+
 class Xvfb:
-    """A private X server on a free display number."""
+    """A private X server on a free display number. It listens on its
+    abstract socket alone, which goes with the process however it ends: no
+    socket file is ever left in /tmp/.X11-unix (clients try the abstract
+    socket first). It ends with the test that started it."""
 
     def __init__(self, size=SCREEN):
         if not shutil.which("Xvfb"):
             raise RuntimeError("Xvfb is not installed (scripts/install-deps installs it)")
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
+            dying_with_parent(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+                               "-nolisten", "tcp", "-nolisten", "unix"]),
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

@@ -16,7 +16,6 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,7 +50,7 @@ def idle_memory(command, env):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     game_path = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "cobalt-keep"))
-    save = tempfile.mkdtemp(prefix="cobalt-keep-figures-")
+    save = e2e.temp_folders.until_exit("figures")
     menu_e2e.seed_first_run(game_path, save)
     startups, splashes = [], []
     with e2e.Xvfb() as server:

@@ -11,7 +11,6 @@ llvmpipe threads wake for each of the 30 frames a second."""
 
 import os
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -46,7 +45,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     game_path = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "cobalt-keep"))
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
-    save = tempfile.mkdtemp(prefix="cobalt-keep-idle-")
+    save = e2e.temp_folders.until_exit("idle")
     menu_e2e.seed_first_run(game_path, save)
     with e2e.Xvfb() as server:
         game = e2e.launch([game_path], e2e.game_environment(save, {"DISPLAY": server.display}))

@@ -651,12 +651,13 @@ class OrdinaryUser:
 
     def temporary_folder(self):
         """A fresh folder the user can reach (TMPDIR may be closed to others:
-        /tmp and /var/tmp are tried next), for the caller to remove."""
+        /tmp and /var/tmp are tried next), for the caller to remove. One that
+        a killed run left there is removed by the next run that makes one."""
         tried = []
         for parent in dict.fromkeys([tempfile.gettempdir(), "/tmp", "/var/tmp"]):
             if not os.path.isdir(parent):
                 continue
-            place = tempfile.mkdtemp(prefix="cobalt-keep-e2e-", dir=parent)
+            place = e2e.temp_folders.make("e2e", parent)
             os.chmod(place, 0o755)
             if self.reaches(place):
                 return place

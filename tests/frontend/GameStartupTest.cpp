@@ -111,7 +111,7 @@ void StartTheGame(std::string const& home)
 TEST(GameStartupDeathTest, InitializeGameAttachesTheMainScreenOverThePlayScreen)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempDirectory home;
+    DeathTestDirectory home;
     EXPECT_EXIT(StartTheGame(home.Path()), ::testing::ExitedWithCode(0), "");
 }
 
@@ -203,7 +203,7 @@ void StartOverLeftovers(std::string const& home)
 TEST(GameStartupDeathTest, TheStartRemovesTheLeftoversOfEverySavedFileAndNothingElse)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempDirectory home;
+    DeathTestDirectory home;
     EXPECT_EXIT(StartOverLeftovers(home.Path()), ::testing::ExitedWithCode(0), "");
 }
 

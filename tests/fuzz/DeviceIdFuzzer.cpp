@@ -4,6 +4,7 @@
 // is and left alone; any other is said once, kept aside byte for byte, and
 // replaced by the new identity, which the next run reads back.
 #include "engine/platform/PlatformLibrary.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +38,8 @@ std::string const& SaveFolder()
     if (folder.empty())
     {
         const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/device-id-fuzz-XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr)
+        const std::string pattern = TempFolders::Make("device-id-fuzz", base);
+        if (pattern.empty())
             abort();
         setenv("XDG_DATA_HOME", pattern.c_str(), 1);
         folder = pattern + "/cobalt-keep";

@@ -6,6 +6,7 @@
 // folder removes it exactly when it was taken, and so does the sweep beside
 // the file it was made for.
 #include "engine/platform/ReplacingFile.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +42,8 @@ std::string const& Folder()
     if (folder.empty())
     {
         const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/leftover-fuzz-XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr)
+        const std::string pattern = TempFolders::Make("leftover-fuzz", base);
+        if (pattern.empty())
             abort();
         folder = pattern;
         atexit(&RemoveFolder);

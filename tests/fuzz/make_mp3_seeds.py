@@ -11,8 +11,10 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import wave
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import temp_folders  # noqa: E402
 
 # MPEG-1 layer III 128 kbit/s 44.1 kHz: 417 bytes; MPEG-2 layer III 80 kbit/s
 # 22.05 kHz: 261; MPEG-1 layer II 160 kbit/s 48 kHz: 480.
@@ -63,7 +65,7 @@ def encoded():
     of a second in mono whole, its Info frame intact; and the first frame
     alone."""
     tracks = {}
-    with tempfile.TemporaryDirectory() as scratch:
+    with temp_folders.folder("mp3-seeds") as scratch:
         source = os.path.join(scratch, "tone.wav")
         with wave.open(source, "wb") as w:
             w.setnchannels(2)

@@ -2,6 +2,8 @@
 // (Python's zlib and lzma, independent of our readers) into a fresh folder.
 #pragma once
 
+#include "tests/support/TempDirectory.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,19 +31,18 @@ inline std::vector<uint8_t> Pixels(int width, int height, int channels)
     return out;
 }
 
-// The folder holding the files; made once per process, empty on failure.
+// The folder holding the files; made once per process and removed at its
+// exit, empty on failure.
 inline std::string const& Folder()
 {
+    static const TempDirectory made("texture-files");
     static const std::string folder = []()
     {
-        char pattern[] = "/tmp/vexel-texture-files-XXXXXX";
-        if (!mkdtemp(pattern))
+        const std::string command =
+            std::string(VEXEL_PYTHON) + " " + VEXEL_TEXTURE_FILE_SCRIPT + " \"" + made.Path() + "\"";
+        if (made.Path().empty() || std::system(command.c_str()) != 0)
             return std::string();
-        const std::string made(pattern);
-        const std::string command = std::string(VEXEL_PYTHON) + " " + VEXEL_TEXTURE_FILE_SCRIPT + " " + made;
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return made;
+        return made.Path();
     }();
     return folder;
 }

@@ -2,13 +2,14 @@
 #include "tests/graphics/TypeFileBuilder.h"
 
 #include "engine/core/Mutex.h"
+#include "tests/support/TempDirectory.h"
 
 #include <lodepng.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace TypeFileTesting
 {
@@ -124,16 +125,6 @@ FilePlan StandardFace()
     return plan;
 }
 
-std::string MakeTempDirectory()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vexel_type_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    return made ? std::string(made) : std::string();
-}
-
 bool WriteFile(std::string const& path, std::vector<uint8_t> const& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -147,25 +138,17 @@ namespace
 class ScratchDirectory
 {
 public:
-    ~ScratchDirectory()
-    {
-        if (!path.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
     std::string const& Get()
     {
-        if (path.empty())
-            path = MakeTempDirectory();
-        return path;
+        if (!folder)
+            folder.reset(new TempDirectory("type-files"));
+        return folder->Path();
     }
     Vexel::Threading::Mutex mutex;
     int counter = 0;
 
 private:
-    std::string path;
+    std::unique_ptr<TempDirectory> folder;
 };
 
 ScratchDirectory scratch;

@@ -58,8 +58,6 @@ std::vector<uint8_t> Build(FilePlan const& plan);
 // kerned to -1; a 32 x 16 PNG texture.
 FilePlan StandardFace();
 
-// A fresh empty directory under the system's temporary directory.
-std::string MakeTempDirectory();
 bool WriteFile(std::string const& path, std::vector<uint8_t> const& bytes);
 
 // Writes the bytes to a new file of a per-process temporary directory

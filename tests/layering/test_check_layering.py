@@ -10,13 +10,14 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 from contextlib import redirect_stdout
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 import check_layering  # noqa: E402
+import temp_folders  # noqa: E402
 
 RULES = os.path.join(HERE, "allowed_layers.txt")
 
@@ -110,7 +111,7 @@ def plant(root, files):
 
 class LayeringCheckerTest(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="layering-")
+        self.root = temp_folders.make("layering")
         self.rules = check_layering.Rules.read(RULES)
         plant(self.root, CLEAN)
 
@@ -288,7 +289,7 @@ class PlantedBuild:
     def object_of(cls, text):
         if text not in cls.compiled:
             if cls.cache is None:
-                cls.cache = tempfile.mkdtemp(prefix="layering-objects-")
+                cls.cache = temp_folders.make("layering-objects")
             base = os.path.join(cls.cache, "unit%d" % len(cls.compiled))
             with open(base + ".cpp", "w") as f:
                 f.write(text)
@@ -329,7 +330,7 @@ class SymbolCheckTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # The clean build is planted once and copied for each test.
-        cls.template = tempfile.mkdtemp(prefix="layering-build-")
+        cls.template = temp_folders.make("layering-build")
         planted = PlantedBuild(cls.template)
         for target, (folder, files) in CLEAN_BUILD.items():
             planted.library(folder, target, files)
@@ -342,7 +343,7 @@ class SymbolCheckTest(unittest.TestCase):
             shutil.rmtree(PlantedBuild.cache)
 
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="layering-symbols-")
+        self.root = temp_folders.make("layering-symbols")
         self.build = os.path.join(self.root, "build")
         shutil.copytree(self.template, self.build)
         self.planted = PlantedBuild(self.build)

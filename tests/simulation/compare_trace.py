@@ -15,7 +15,9 @@ import resource
 import signal
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import temp_folders  # noqa: E402
 
 
 def run(command):
@@ -46,7 +48,7 @@ def compare(golden_path, command, update):
 
 
 def save_check(tick, command):
-    with tempfile.TemporaryDirectory() as folder:
+    with temp_folders.folder("trace") as folder:
         path = os.path.join(folder, "game.sav")
         first = run(command + ["--ticks", str(tick), "--every", str(tick), "--save-at", str(tick), path])
         saved = [line for line in first if line.startswith(f"{tick} ")]

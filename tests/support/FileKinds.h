@@ -93,15 +93,24 @@ inline bool MakeFileKind(FileKind::Enum kind, std::string const& path)
         return mkfifo(path.c_str(), 0644) == 0;
     case FileKind::Socket:
     {
+        // A socket's path holds at most 107 bytes, which a folder under a
+        // long TMPDIR can take up: the socket is bound through the
+        // descriptor of its folder.
+        const size_t slash = path.rfind('/');
+        const int folder = open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return false;
+        const std::string shortPath =
+            "/proc/self/fd/" + std::to_string(folder) + "/" + path.substr(slash + 1);
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
-        if (path.size() >= sizeof(address.sun_path))
-            return false;
-        path.copy(address.sun_path, path.size());
-        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        const int s = shortPath.size() < sizeof(address.sun_path) ? socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        shortPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
         const bool bound = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
         if (s >= 0)
             close(s);
+        close(folder);
         return bound;
     }
     case FileKind::NotPermitted:
