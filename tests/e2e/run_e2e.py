@@ -293,7 +293,12 @@ def case_starts(game_path, out, data_dir):
 
 
 def case_no_display(game_path, out, data_dir):
-    unused = next(n for n in range(987, 1100) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+    # Our test servers listen on abstract sockets alone: a display is free
+    # when neither kind of socket has its name.
+    with open("/proc/net/unix") as f:
+        listening = f.read()
+    unused = next(n for n in range(987, 1100) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                  and "@/tmp/.X11-unix/X%d\n" % n not in listening)
     for display, message in ((None, "DISPLAY is not set"), (":%d" % unused, "could not be opened")):
         e2e.step("a start with DISPLAY=%s" % display)
         env = e2e.game_environment(os.path.join(out, "save"))
