@@ -47,7 +47,7 @@ PLANTED = [
     ("cobalt-keep-test.{gone}.{gone_start}.", "folder", False),
     ("cobalt-keep-test.{gone}.{gone_start}.Ab.C123", "folder", False),
     ("cobalt-keep-test.x{gone}.{gone_start}.AbC123", "folder", False),
-    ("cobalt-keep-test.1{gone}{gone}.{gone_start}.AbC123", "folder", False),  # longer than any process id
+    ("cobalt-keep-test.1234567890{gone}.{gone_start}.AbC123", "folder", False),  # longer than any process id
     ("other-test.{gone}.{gone_start}.AbC123", "folder", False),
     ("cobalt-keep-test.{gone}.{gone_start}.AbCfil", "file", False),
     ("cobalt-keep-test.{gone}.{gone_start}.AbClnk", "link", False),
