@@ -198,6 +198,15 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / float(os.sysconf("SC_CLK_TCK"))
 
 
+def minor_faults(pid):
+    """The process's minor page faults so far (pages mapped in without a
+    read from disk: mostly memory touched for the first time), from /proc."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # minflt is field 10 of the whole line.
+    return int(fields[7])
+
+
 def status_kib(pid, key):
     """A figure of the process's /proc status in KiB (VmHWM, VmRSS ...)."""
     with open("/proc/%d/status" % pid) as f:
