@@ -10,23 +10,24 @@ Xvfb (measured by hand, never by the tests):
 
   load GAME [WxH] [SECONDS] [PATHS]
       for each GL path (default: "default,desktop,es1,es1-kept", i.e.
-      COBALT_KEEP_GL unset, desktop, es1, and es1 once another client has
-      spoken to the X server, see below), the game idling on its title page:
-      its CPU and the X server's CPU over SECONDS (default 20), the frames
-      drawn a second and the pages the X server mapped in a frame (its minor
-      faults); then the same frames a second beside `stress-ng --cpu N` with
-      as many workers as the machine has cores, unpinned. Before and after,
-      what this machine takes to receive a frame of that size from a socket
-      into fresh pages and into a buffer kept from frame to frame.
+      COBALT_KEEP_GL unset, desktop, es1, and es1 on an X server whose
+      allocator keeps the frames' memory, see below), the game idling on its
+      title page: its CPU and the X server's CPU over SECONDS (default 20),
+      the frames drawn a second and the pages the X server mapped in a frame
+      (its minor faults); then the same frames a second beside `stress-ng
+      --cpu N` with as many workers as the machine has cores, unpinned.
+      Before and after, what this machine takes to receive a frame of that
+      size from a socket into fresh pages and into a buffer kept from frame
+      to frame.
 
       The EGL path's frames reach the X server through the socket, one
       XPutImage each. With the game as its only client the server receives
       each into memory it has just mapped (its allocator gives the memory
       back after each frame), and what a fresh page costs is the machine's.
-      Once another client's request has come between two frames, the
-      allocator keeps that memory for good: "es1-kept" has xdpyinfo talk to
-      the server until it maps no new pages for the frames, as a desktop's
-      other clients would, and then measures.
+      When another client's request comes at the right moment between two
+      frames, the allocator keeps that memory for good; that is a matter of
+      timing, so "es1-kept" starts the X server with glibc's allocator told
+      to keep it from the start instead.
 
   memory GAME FLOOR [PAIRS] [SECONDS]
       the peak resident memory (VmHWM) of the game idling on its title page
@@ -38,8 +39,10 @@ Xvfb (measured by hand, never by the tests):
 The game runs with the preferences of a player who has seen the tutorial,
 so that it starts on the title page."""
 
+import atexit
 import mmap
 import os
+import shutil
 import signal
 import socket
 import statistics
@@ -98,7 +101,10 @@ def run_once_to_line(command, env, line):
 
 
 def seeded_save(game):
+    """A save folder that starts the game on its title page, removed when
+    the script ends."""
     save = tempfile.mkdtemp(prefix="cobalt-keep-bench-")
+    atexit.register(shutil.rmtree, save, True)
     menu_e2e.seed_first_run(game, save)
     return save
 
@@ -121,23 +127,17 @@ def start_figures(game, floor, pairs):
     print("  ratio of medians: %.2f" % (game_ms / floor_ms))
 
 
-def let_another_client_speak(server, running, tries=100):
-    """Runs xdpyinfo on the game's X server until the server takes the
-    game's frames without mapping new pages. False if it never did."""
-    for _ in range(tries):
-        subprocess.run(["xdpyinfo", "-display", server.display], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        pages = minor_faults(server.process.pid)
-        running.wait_frames(5)
-        if minor_faults(server.process.pid) - pages < 5 * 10:
-            return True
-    return False
+# Makes the X server's allocator keep the memory of big requests: blocks
+# under 32 MB come from its heap, not from maps of their own, and it gives
+# back no freed heap under 64 MB.
+KEEPING_ALLOCATOR = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864"
 
 
 def idle_run(game, save, size, seconds, path, stress):
     """(game CPU s, X server CPU s, frames a second, X server's pages mapped
     in a frame, the display line) of the idling title page."""
-    with e2e.Xvfb(size) as server:
+    server_env = dict(os.environ, GLIBC_TUNABLES=KEEPING_ALLOCATOR) if path.endswith("-kept") else None
+    with e2e.Xvfb(size, server_env) as server:
         extra = {"DISPLAY": server.display, "COBALT_KEEP_SCREEN": "%dx%d" % size}
         if path != "default":
             extra["COBALT_KEEP_GL"] = path.split("-")[0]
@@ -152,9 +152,6 @@ def idle_run(game, save, size, seconds, path, stress):
             running = e2e.launch([game], env)
             running.wait_for_trace("page 1 entered")
             chosen = [line for line in running.output() if line.startswith("display: ")]
-            if path.endswith("-kept") and not let_another_client_speak(server, running):
-                chosen = [line + " (but the X server went on mapping new pages for the frames)"
-                          for line in chosen or ["(no display line)"]]
             time.sleep(1.0)
             frames, game_cpu, x_cpu = running.frame(), cpu_seconds(running.process.pid), \
                 cpu_seconds(server.process.pid)
@@ -230,8 +227,6 @@ def load_figures(game, size, seconds, paths):
               " X server %4.0f new pages a frame" % (path, game_cpu, x_cpu, game_cpu + x_cpu, fps, loaded[2],
                                                       x_pages))
         print("           %s" % chosen)
-        if loaded[4] != chosen:
-            print("           beside stress-ng: %s" % loaded[4])
     print_page_cost(size)
 
 

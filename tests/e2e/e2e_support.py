@@ -139,15 +139,16 @@ def double_click(game, display, window, x, y, attempts=5):
 
 
 class Xvfb:
-    """A private X server on a free display number."""
+    """A private X server on a free display number (env: the server's own
+    environment, if not ours)."""
 
-    def __init__(self, size=SCREEN):
+    def __init__(self, size=SCREEN, env=None):
         if not shutil.which("Xvfb"):
             raise RuntimeError("Xvfb is not installed (scripts/install-deps installs it)")
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
