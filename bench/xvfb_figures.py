@@ -9,11 +9,25 @@ Xvfb (measured by hand, never by the tests):
       alternately PAIRS times (default 7) on one Xvfb; medians and the ratio.
 
   load GAME [WxH] [SECONDS] [PATHS]
-      for each GL path (default: "default,desktop,es1", i.e. COBALT_KEEP_GL
-      unset, desktop, es1), the game idling on its title page: its CPU and
-      the X server's CPU over SECONDS (default 20) and the frames drawn a
-      second; then the same frames a second beside `stress-ng --cpu N` with
-      as many workers as the machine has cores, unpinned.
+      for each GL path (default: "default,desktop,es1,es1-kept", i.e.
+      COBALT_KEEP_GL unset, desktop, es1, and es1 on an X server whose
+      allocator keeps the frames' memory, see below), the game idling on its
+      title page: its CPU and the X server's CPU over SECONDS (default 20),
+      the frames drawn a second and the pages the X server mapped in a frame
+      (its minor faults); then the same frames a second beside `stress-ng
+      --cpu N` with as many workers as the machine has cores, unpinned.
+      Before and after, what this machine takes to receive a frame of that
+      size from a socket into fresh pages and into a buffer kept from frame
+      to frame.
+
+      The EGL path's frames reach the X server through the socket, one
+      XPutImage each. With the game as its only client the server receives
+      each into memory it has just mapped (its allocator gives the memory
+      back after each frame), and what a fresh page costs is the machine's.
+      When another client's request comes at the right moment between two
+      frames, the allocator keeps that memory for good; that is a matter of
+      timing, so "es1-kept" starts the X server with glibc's allocator told
+      to keep it from the start instead.
 
   memory GAME FLOOR [PAIRS] [SECONDS]
       the peak resident memory (VmHWM) of the game idling on its title page
@@ -25,11 +39,16 @@ Xvfb (measured by hand, never by the tests):
 The game runs with the preferences of a player who has seen the tutorial,
 so that it starts on the title page."""
 
+import atexit
+import mmap
 import os
+import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,6 +57,7 @@ import e2e_support as e2e  # noqa: E402
 import menu_e2e  # noqa: E402
 
 cpu_seconds = e2e.cpu_seconds
+minor_faults = e2e.minor_faults
 status_kib = e2e.status_kib
 
 
@@ -80,6 +100,8 @@ def run_once_to_line(command, env, line):
 
 
 def seeded_save(game):
+    """A save folder that starts the game on its title page, removed when
+    the script ends."""
     save = e2e.temp_folders.until_exit("bench")
     menu_e2e.seed_first_run(game, save)
     return save
@@ -103,12 +125,20 @@ def start_figures(game, floor, pairs):
     print("  ratio of medians: %.2f" % (game_ms / floor_ms))
 
 
+# Makes the X server's allocator keep the memory of big requests: blocks
+# under 32 MB come from its heap, not from maps of their own, and it gives
+# back no freed heap under 64 MB.
+KEEPING_ALLOCATOR = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864"
+
+
 def idle_run(game, save, size, seconds, path, stress):
-    """(game CPU s, X server CPU s, frames a second) of the idling title page."""
-    with e2e.Xvfb(size) as server:
+    """(game CPU s, X server CPU s, frames a second, X server's pages mapped
+    in a frame, the display line) of the idling title page."""
+    server_env = dict(os.environ, GLIBC_TUNABLES=KEEPING_ALLOCATOR) if path.endswith("-kept") else None
+    with e2e.Xvfb(size, server_env) as server:
         extra = {"DISPLAY": server.display, "COBALT_KEEP_SCREEN": "%dx%d" % size}
         if path != "default":
-            extra["COBALT_KEEP_GL"] = path
+            extra["COBALT_KEEP_GL"] = path.split("-")[0]
         env = e2e.game_environment(save, extra)
         if path == "default":
             env.pop("COBALT_KEEP_GL", None)
@@ -123,30 +153,79 @@ def idle_run(game, save, size, seconds, path, stress):
             time.sleep(1.0)
             frames, game_cpu, x_cpu = running.frame(), cpu_seconds(running.process.pid), \
                 cpu_seconds(server.process.pid)
+            x_pages = minor_faults(server.process.pid)
             wall = time.time()
             time.sleep(seconds)
             wall = time.time() - wall
             frames = running.frame() - frames
             game_cpu = cpu_seconds(running.process.pid) - game_cpu
             x_cpu = cpu_seconds(server.process.pid) - x_cpu
+            x_pages = minor_faults(server.process.pid) - x_pages
             running.process.send_signal(signal.SIGTERM)
             running.wait()
         finally:
             if stressor:
                 stressor.send_signal(signal.SIGTERM)
                 stressor.wait()
-    return game_cpu, x_cpu, frames / wall, chosen[0] if chosen else "(no display line)"
+    return game_cpu, x_cpu, frames / wall, x_pages / max(frames, 1), chosen[0] if chosen else "(no display line)"
+
+
+def receive_frames(size, frames):
+    """(ms a frame, into fresh pages; ms a frame, into one kept buffer) to
+    receive frames of size bytes from a local socket, as an X server
+    receives XPutImage requests."""
+    sender, receiver = socket.socketpair()
+    payload = b"\x5a" * size
+
+    def send():
+        for _ in range(2 * frames):
+            sender.sendall(payload)
+
+    def receive(buffer):
+        view = memoryview(buffer)
+        got = 0
+        while got < size:
+            got += receiver.recv_into(view[got:])
+        view.release()
+
+    thread = threading.Thread(target=send)
+    thread.start()
+    kept = bytearray(size)
+    times = []
+    for fresh in (True, False):
+        started = time.perf_counter()
+        for _ in range(frames):
+            if fresh:
+                pages = mmap.mmap(-1, size)
+                receive(pages)
+                pages.close()
+            else:
+                receive(kept)
+        times.append((time.perf_counter() - started) * 1000.0 / frames)
+    thread.join()
+    sender.close()
+    receiver.close()
+    return tuple(times)
+
+
+def print_page_cost(size):
+    fresh, kept = receive_frames(size[0] * size[1] * 4, 60)
+    print("  a %dx%d frame from a socket: %.2f ms into fresh pages, %.2f ms into a kept buffer; load %s"
+          % (size + (fresh, kept, " ".join(open("/proc/loadavg").read().split()[:3]))))
 
 
 def load_figures(game, size, seconds, paths):
     save = seeded_save(game)
     print("title page idle at %dx%d over %.0f s, Xvfb, Mesa llvmpipe (%s)" % (size + (seconds, game)))
+    print_page_cost(size)
     for path in paths:
-        game_cpu, x_cpu, fps, chosen = idle_run(game, save, size, seconds, path, False)
-        _, _, loaded_fps, _ = idle_run(game, save, size, seconds, path, True)
-        print("  %-8s game %5.2f s + X server %5.2f s = %5.2f s CPU; %4.1f fps; %4.1f fps beside stress-ng"
-              % (path, game_cpu, x_cpu, game_cpu + x_cpu, fps, loaded_fps))
+        game_cpu, x_cpu, fps, x_pages, chosen = idle_run(game, save, size, seconds, path, False)
+        loaded = idle_run(game, save, size, seconds, path, True)
+        print("  %-8s game %5.2f s + X server %5.2f s = %5.2f s CPU; %4.1f fps; %4.1f fps beside stress-ng;"
+              " X server %4.0f new pages a frame" % (path, game_cpu, x_cpu, game_cpu + x_cpu, fps, loaded[2],
+                                                      x_pages))
         print("           %s" % chosen)
+    print_page_cost(size)
 
 
 def idle_peak(process, seconds):
@@ -213,7 +292,7 @@ def main():
     else:
         size = tuple(int(v) for v in sys.argv[3].split("x")) if len(sys.argv) > 3 else (640, 960)
         seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
-        paths = sys.argv[5].split(",") if len(sys.argv) > 5 else ["default", "desktop", "es1"]
+        paths = sys.argv[5].split(",") if len(sys.argv) > 5 else ["default", "desktop", "es1", "es1-kept"]
         load_figures(game, size, seconds, paths)
     return 0
 

@@ -3,11 +3,12 @@
 // that it can be tested headless.
 //
 // Mesa's software rasterisers (llvmpipe, softpipe, ...) hand each frame of an
-// EGL window surface to the X server through the socket (XPutImage), which
-// costs the server as much CPU as the game at 640 x 960; their GLX path
-// shares the frame through MIT-SHM. So a software renderer keeps the desktop
-// context, and a hardware one, whose frames never cross the socket, gets
-// OpenGL ES 1.1 through EGL.
+// EGL window surface to the X server through the socket (XPutImage), whatever
+// the config; their GLX path shares the frame through MIT-SHM. An X server
+// with no other client maps fresh memory for every such frame, and on a VM
+// that can cost it as much CPU as the game at 640 x 960. So a software
+// renderer keeps the desktop context, and a hardware one, whose frames never
+// cross the socket, gets OpenGL ES 1.1 through EGL.
 #pragma once
 
 namespace Vexel

@@ -153,16 +153,17 @@ class Xvfb:
     """A private X server on a free display number. It listens on its
     abstract socket alone, which goes with the process however it ends: no
     socket file is ever left in /tmp/.X11-unix (clients try the abstract
-    socket first). It ends with the test that started it."""
+    socket first). It ends with the test that started it. env: the
+    server's own environment, if not ours."""
 
-    def __init__(self, size=SCREEN):
+    def __init__(self, size=SCREEN, env=None):
         if not shutil.which("Xvfb"):
             raise RuntimeError("Xvfb is not installed (scripts/install-deps installs it)")
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             dying_with_parent(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
                                "-nolisten", "tcp", "-nolisten", "unix"]),
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
@@ -211,6 +212,15 @@ def cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     # utime and stime are fields 14 and 15 of the whole line.
     return (int(fields[11]) + int(fields[12])) / float(os.sysconf("SC_CLK_TCK"))
+
+
+def minor_faults(pid):
+    """The process's minor page faults so far (pages mapped in without a
+    read from disk: mostly memory touched for the first time), from /proc."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # minflt is field 10 of the whole line.
+    return int(fields[7])
 
 
 def status_kib(pid, key):
