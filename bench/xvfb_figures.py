@@ -39,7 +39,6 @@ Xvfb (measured by hand, never by the tests):
 The game runs with the preferences of a player who has seen the tutorial,
 so that it starts on the title page."""
 
-import atexit
 import mmap
 import os
 import shutil
