@@ -90,11 +90,11 @@ int MusicObject::Load(std::string const& fileName, int newLoops)
         music = nullptr;
     }
     // Read once, like every other file: without waiting on it, only a
-    // regular file, and no larger than a music file needs (FileKind.h).
+    // regular file, and no larger than a music file needs (FileContent.h).
     const std::string path = IO::File::ResolveForRead(fileName);
     int size = 0;
     IO::File::ReadResult read;
-    std::unique_ptr<uint8_t[]> bytes(IO::File::ReadAllBytes(path, IO::FileKind::Music, &size, &read));
+    std::unique_ptr<uint8_t[]> bytes(IO::File::ReadAllBytes(path, IO::FileContent::Music, &size, &read));
     std::string problem;
     if (read.outcome == IO::File::ReadOutcome::Unreadable)
         problem = read.problem;

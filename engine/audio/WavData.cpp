@@ -118,7 +118,7 @@ WavData* WavData::Load(std::string const& fileName)
 {
     int size = 0;
     IO::File::ReadResult read;
-    uint8_t* bytes = IO::File::ReadAllBytes(fileName, IO::FileKind::Sound, &size, &read);
+    uint8_t* bytes = IO::File::ReadAllBytes(fileName, IO::FileContent::Sound, &size, &read);
     if (!bytes)
     {
         const std::string problem = read.outcome == IO::File::ReadOutcome::Unreadable ? read.problem

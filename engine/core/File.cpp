@@ -196,8 +196,8 @@ int OpenChecked(std::string const& path, bool saved, ReadResult* result)
 }
 
 // The whole of an open file; null with *size 0 for an empty one, -1 with
-// the problem on a read error or when it is larger than its kind needs.
-uint8_t* ReadDescriptor(int descriptor, FileKind::Enum kind, int* size, std::string* problem)
+// the problem on a read error or when it is larger than its content needs.
+uint8_t* ReadDescriptor(int descriptor, FileContent::Enum content, int* size, std::string* problem)
 {
     *size = -1;
     struct stat info;
@@ -206,11 +206,11 @@ uint8_t* ReadDescriptor(int descriptor, FileKind::Enum kind, int* size, std::str
         *problem = std::string("cannot be examined (") + std::strerror(errno) + ")";
         return nullptr;
     }
-    const size_t largest = LargestFileOf(kind);
+    const size_t largest = LargestFileOf(content);
     if (uint64_t(info.st_size) > largest || info.st_size > INT_MAX)
     {
         *problem = "is too large to read (" + std::to_string(uint64_t(info.st_size)) + " bytes, where " +
-                   FileKindName(kind) + " needs at most " + std::to_string(largest >> 20) + " MiB)";
+                   FileContentName(content) + " needs at most " + std::to_string(largest >> 20) + " MiB)";
         return nullptr;
     }
     // A file that grows while it is read is read as far as it was.
@@ -242,14 +242,15 @@ uint8_t* ReadDescriptor(int descriptor, FileKind::Enum kind, int* size, std::str
 }
 
 // The whole file the path resolves to (as a saved file or not).
-uint8_t* ReadWhole(std::string const& path, bool saved, FileKind::Enum kind, int* size, ReadResult* result)
+uint8_t* ReadWhole(std::string const& path, bool saved, FileContent::Enum content, int* size,
+                   ReadResult* result)
 {
     *size = -1;
     const int descriptor = OpenChecked(path, saved, result);
     if (descriptor < 0)
         return nullptr;
     std::string problem;
-    uint8_t* bytes = ReadDescriptor(descriptor, kind, size, &problem);
+    uint8_t* bytes = ReadDescriptor(descriptor, content, size, &problem);
     close(descriptor);
     if (*size < 0)
     {
@@ -459,23 +460,23 @@ uint8_t* ReadStreamToEnd(std::istream* stream, int* size)
     return bytes;
 }
 
-uint8_t* ReadAllBytes(std::string const& path, FileKind::Enum kind, int* size)
+uint8_t* ReadAllBytes(std::string const& path, FileContent::Enum content, int* size)
 {
     ReadResult result;
-    uint8_t* bytes = ReadAllBytes(path, kind, size, &result);
+    uint8_t* bytes = ReadAllBytes(path, content, size, &result);
     ReportRefused(result);
     return bytes;
 }
 
-uint8_t* ReadAllBytes(std::string const& path, FileKind::Enum kind, int* size, ReadResult* result)
+uint8_t* ReadAllBytes(std::string const& path, FileContent::Enum content, int* size, ReadResult* result)
 {
-    return ReadWhole(path, false, kind, size, result);
+    return ReadWhole(path, false, content, size, result);
 }
 
 uint8_t* ReadSavedFile(std::string const& path, int* size)
 {
     ReadResult result;
-    uint8_t* bytes = ReadWhole(path, true, FileKind::Saved, size, &result);
+    uint8_t* bytes = ReadWhole(path, true, FileContent::Saved, size, &result);
     if (result.outcome != ReadOutcome::Unreadable)
         return bytes;
 

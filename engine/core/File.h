@@ -4,7 +4,7 @@
 // are used as given.
 #pragma once
 
-#include "engine/core/FileKind.h"
+#include "engine/core/FileContent.h"
 #include "engine/core/FileReadResult.h"
 
 #include <cstddef>
@@ -64,15 +64,15 @@ uint8_t* ReadStreamToEnd(std::istream* stream, int* size);
 
 // The whole file in a new[] buffer, or null with *size -1 (cannot open) or
 // 0 (empty). Opens as OpenRead does, and says what it refuses as it does.
-// A file larger than its kind needs (FileKind.h) is refused as too large
+// A file larger than its content needs (FileContent.h) is refused as too large
 // before any of it is read.
-uint8_t* ReadAllBytes(std::string const& path, FileKind::Enum kind, int* size);
+uint8_t* ReadAllBytes(std::string const& path, FileContent::Enum content, int* size);
 
 // The same, saying nothing: what became of it (a read error included) is in
 // the result.
-uint8_t* ReadAllBytes(std::string const& path, FileKind::Enum kind, int* size, ReadResult* result);
+uint8_t* ReadAllBytes(std::string const& path, FileContent::Enum content, int* size, ReadResult* result);
 
-// A saved file whole, as ReadAllBytes gives it (of the saved kind). One that
+// A saved file whole, as ReadAllBytes gives it (of saved content). One that
 // is there but cannot
 // be read is not a first run: it is said with its reason and moved aside to
 // "<file>.unreadable" (".unreadable.1", ".2" ... : none is replaced), so the

@@ -87,7 +87,7 @@ void TextureReference::Load()
 void TextureReference::LoadFromFile()
 {
     int size = 0;
-    uint8_t* bytes = IO::File::ReadAllBytes(impl->name, IO::FileKind::Texture, &size);
+    uint8_t* bytes = IO::File::ReadAllBytes(impl->name, IO::FileContent::Texture, &size);
     Decode(bytes, bytes ? size : 0);
     delete[] bytes;
 }

@@ -72,7 +72,8 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
                 TestSupport::LogCapture log;
                 File::ReadResult result;
                 int size = 0;
-                EXPECT_EQ(File::ReadAllBytes(c.path, Vexel::IO::FileKind::Texture, &size, &result), nullptr);
+                EXPECT_EQ(File::ReadAllBytes(c.path, Vexel::IO::FileContent::Texture, &size, &result),
+                          nullptr);
                 EXPECT_EQ(size, -1);
                 EXPECT_EQ(result.outcome, c.outcome);
                 EXPECT_EQ(result.problem, c.problem);
@@ -84,7 +85,7 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
                 // The readers that say nothing of their own say it once.
                 for (int i = 0; i < 2; i++)
                 {
-                    EXPECT_EQ(File::ReadAllBytes(c.path, Vexel::IO::FileKind::Texture, &size), nullptr);
+                    EXPECT_EQ(File::ReadAllBytes(c.path, Vexel::IO::FileContent::Texture, &size), nullptr);
                     EXPECT_EQ(size, -1);
                     EXPECT_EQ(File::OpenRead(c.path, false), nullptr);
                 }
@@ -105,11 +106,11 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
     WriteText(data.File("three.bin"), "abc");
     File::ReadResult result;
     int size = 0;
-    EXPECT_EQ(File::ReadAllBytes("empty.bin", Vexel::IO::FileKind::Sound, &size, &result), nullptr);
+    EXPECT_EQ(File::ReadAllBytes("empty.bin", Vexel::IO::FileContent::Sound, &size, &result), nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(result.outcome, File::ReadOutcome::Opened);
     std::unique_ptr<uint8_t[]> bytes(
-        File::ReadAllBytes("three.bin", Vexel::IO::FileKind::Sound, &size, &result));
+        File::ReadAllBytes("three.bin", Vexel::IO::FileContent::Sound, &size, &result));
     EXPECT_EQ(size, 3);
     EXPECT_EQ(result.outcome, File::ReadOutcome::Opened);
     std::unique_ptr<std::ifstream> stream(File::OpenRead("three.bin", &result));
@@ -237,7 +238,7 @@ TEST_F(FileReadTest, ASavedFileTheSaveFolderPathDoesNotLeadToIsSaidAndNeverSaved
             {
                 int size = 0;
                 std::unique_ptr<uint8_t[]> font(
-                    File::ReadAllBytes("font.png", Vexel::IO::FileKind::Texture, &size));
+                    File::ReadAllBytes("font.png", Vexel::IO::FileContent::Texture, &size));
                 EXPECT_EQ(std::string(reinterpret_cast<char*>(font.get()), size_t(std::max(size, 0))),
                           "glyphs");
                 for (int i = 0; i < 2; i++)
@@ -280,28 +281,28 @@ TEST_F(FileReadTest, NewSavedFilesHaveTheUsualMode)
     }
 }
 
-// A file larger than its kind can need is refused before any of it is read,
-// said with its size and what its kind needs; one of exactly that size is
+// A file larger than its content can need is refused before any of it is read,
+// said with its size and what its content needs; one of exactly that size is
 // read. A saved file too large is one that cannot be read: kept aside.
-TEST_F(FileReadTest, AFileLargerThanItsKindNeedsIsRefusedUnread)
+TEST_F(FileReadTest, AFileLargerThanItsContentNeedsIsRefusedUnread)
 {
     namespace IO = Vexel::IO;
     struct Case
     {
-        IO::FileKind::Enum kind;
+        IO::FileContent::Enum content;
         const char* name;
         const char* said; // "a music file needs at most 64 MiB"
     };
     const Case cases[] = {
-        {IO::FileKind::Texture, "rgb_game.png", "a texture file needs at most 65 MiB"},
-        {IO::FileKind::Font, "face.type", "a font file needs at most 32 MiB"},
-        {IO::FileKind::Sound, "laserfire.wav", "a sound file needs at most 32 MiB"},
-        {IO::FileKind::Music, "Menu.mp3", "a music file needs at most 64 MiB"},
+        {IO::FileContent::Texture, "rgb_game.png", "a texture file needs at most 65 MiB"},
+        {IO::FileContent::Font, "face.type", "a font file needs at most 32 MiB"},
+        {IO::FileContent::Sound, "laserfire.wav", "a sound file needs at most 32 MiB"},
+        {IO::FileContent::Music, "Menu.mp3", "a music file needs at most 64 MiB"},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const uint64_t largest = IO::LargestFileOf(c.kind);
+        const uint64_t largest = IO::LargestFileOf(c.content);
         const std::string path = data.File(c.name);
         for (uint64_t size : {largest + 1, uint64_t(2147483647), uint64_t(3) << 30})
         {
@@ -309,25 +310,25 @@ TEST_F(FileReadTest, AFileLargerThanItsKindNeedsIsRefusedUnread)
             ASSERT_EQ(truncate(path.c_str(), off_t(size)), 0); // sparse
             File::ReadResult result;
             int read = 0;
-            EXPECT_EQ(File::ReadAllBytes(c.name, c.kind, &read, &result), nullptr);
+            EXPECT_EQ(File::ReadAllBytes(c.name, c.content, &read, &result), nullptr);
             EXPECT_EQ(read, -1);
             EXPECT_EQ(result.outcome, File::ReadOutcome::Unreadable);
             EXPECT_EQ(result.problem,
                       "is too large to read (" + std::to_string(size) + " bytes, where " + c.said + ")");
         }
     }
-    // The largest of a kind is read whole.
+    // The largest of a content is read whole.
     const std::string menu = data.File("Menu.mp3");
-    ASSERT_EQ(truncate(menu.c_str(), off_t(IO::LargestFileOf(IO::FileKind::Music))), 0);
+    ASSERT_EQ(truncate(menu.c_str(), off_t(IO::LargestFileOf(IO::FileContent::Music))), 0);
     int read = 0;
-    std::unique_ptr<uint8_t[]> bytes(File::ReadAllBytes("Menu.mp3", IO::FileKind::Music, &read));
+    std::unique_ptr<uint8_t[]> bytes(File::ReadAllBytes("Menu.mp3", IO::FileContent::Music, &read));
     EXPECT_NE(bytes, nullptr);
-    EXPECT_EQ(uint64_t(read), IO::LargestFileOf(IO::FileKind::Music));
+    EXPECT_EQ(uint64_t(read), IO::LargestFileOf(IO::FileContent::Music));
     bytes.reset();
 
     // Saved files: the largest is read, one byte more is kept aside.
     MakeSaveFolder();
-    const uint64_t largest = IO::LargestFileOf(IO::FileKind::Saved);
+    const uint64_t largest = IO::LargestFileOf(IO::FileContent::Saved);
     EXPECT_EQ(largest, uint64_t(16) << 20);
     WriteText(SavePath("state.sav"), "");
     ASSERT_EQ(truncate(SavePath("state.sav").c_str(), off_t(largest)), 0);
@@ -342,7 +343,7 @@ TEST_F(FileReadTest, AFileLargerThanItsKindNeedsIsRefusedUnread)
                                           "most 16 MiB); it is kept as"),
               std::string::npos)
         << log.Lines()[0].message;
-    EXPECT_EQ(ModeOf(SavePath("state.sav.unreadable")) != mode_t(-1), true);
+    EXPECT_NE(ModeOf(SavePath("state.sav.unreadable")), mode_t(-1)) << "kept aside";
 }
 
 } // namespace

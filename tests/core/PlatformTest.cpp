@@ -325,7 +325,7 @@ TEST_F(FileTest, WritesGoToTheSaveDirectoryAndReadsPreferIt)
 {
     WriteText(data.File("prefs.prf"), "shipped");
     int size = 0;
-    uint8_t* bytes = Vexel::IO::File::ReadAllBytes("prefs.prf", Vexel::IO::FileKind::Saved, &size);
+    uint8_t* bytes = Vexel::IO::File::ReadAllBytes("prefs.prf", Vexel::IO::FileContent::Saved, &size);
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), "shipped");
     delete[] bytes;
@@ -337,7 +337,7 @@ TEST_F(FileTest, WritesGoToTheSaveDirectoryAndReadsPreferIt)
     EXPECT_EQ(ReadText(SaveDirectory() + "/prefs.prf"), "saved!");
     EXPECT_EQ(ReadText(data.File("prefs.prf")), "shipped"); // data directory untouched
 
-    bytes = Vexel::IO::File::ReadAllBytes("prefs.prf", Vexel::IO::FileKind::Saved, &size);
+    bytes = Vexel::IO::File::ReadAllBytes("prefs.prf", Vexel::IO::FileContent::Saved, &size);
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), "saved!");
     delete[] bytes;
@@ -363,10 +363,10 @@ TEST_F(FileTest, FailedWriteKeepsThePreviousFile)
 TEST_F(FileTest, MissingEmptyAndNamelessFiles)
 {
     int size = 123;
-    EXPECT_EQ(Vexel::IO::File::ReadAllBytes("missing.bin", Vexel::IO::FileKind::Texture, &size), nullptr);
+    EXPECT_EQ(Vexel::IO::File::ReadAllBytes("missing.bin", Vexel::IO::FileContent::Texture, &size), nullptr);
     EXPECT_EQ(size, -1);
     WriteText(data.File("empty.bin"), "");
-    EXPECT_EQ(Vexel::IO::File::ReadAllBytes("empty.bin", Vexel::IO::FileKind::Texture, &size), nullptr);
+    EXPECT_EQ(Vexel::IO::File::ReadAllBytes("empty.bin", Vexel::IO::FileContent::Texture, &size), nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(Vexel::IO::File::OpenRead("", false), nullptr);
     EXPECT_EQ(Vexel::IO::File::OpenWrite(""), nullptr);
@@ -376,7 +376,7 @@ TEST_F(FileTest, MissingEmptyAndNamelessFiles)
     // Absolute paths are used as given.
     WriteText(home.File("absolute.bin"), "abc");
     uint8_t* bytes =
-        Vexel::IO::File::ReadAllBytes(home.File("absolute.bin"), Vexel::IO::FileKind::Texture, &size);
+        Vexel::IO::File::ReadAllBytes(home.File("absolute.bin"), Vexel::IO::FileContent::Texture, &size);
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(size, 3);
     delete[] bytes;

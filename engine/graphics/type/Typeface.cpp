@@ -106,7 +106,7 @@ void Typeface::Load()
 
     int length = -1;
     IO::File::ReadResult read;
-    uint8_t* bytes = IO::File::ReadAllBytes(impl->fileName, IO::FileKind::Font, &length, &read);
+    uint8_t* bytes = IO::File::ReadAllBytes(impl->fileName, IO::FileContent::Font, &length, &read);
     TypeFile file;
     int result = file.Read(bytes, length);
     if (result == TypeState::Ready)

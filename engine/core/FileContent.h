@@ -1,5 +1,6 @@
-// What kind of file a read is for, and so how much of it can be worth
-// reading. A file larger than its kind ever needs is refused before a byte
+// What a read file holds, and so how much of it can be worth reading (the
+// kind of file system object is Platform_FileKind's). A file larger than
+// its content ever needs is refused before a byte
 // of it is read: a music file sparse-extended to 2 GB would otherwise be
 // held whole in memory for a minute while the game says nothing, and a
 // quit would wait on it.
@@ -12,7 +13,7 @@ namespace Vexel
 namespace IO
 {
 
-struct FileKind
+struct FileContent
 {
     enum Enum
     {
@@ -24,12 +25,12 @@ struct FileKind
     };
 };
 
-// The largest file of the kind that is read, in bytes: its largest real
-// use with a wide margin (FileKind.cpp says how each was sized).
-size_t LargestFileOf(FileKind::Enum kind);
+// The largest file of the content that is read, in bytes: its largest real
+// use with a wide margin (FileContent.cpp says how each was sized).
+size_t LargestFileOf(FileContent::Enum content);
 
-// The kind as the refusal says it: "a music file".
-const char* FileKindName(FileKind::Enum kind);
+// The content as the refusal says it: "a music file".
+const char* FileContentName(FileContent::Enum content);
 
 } // namespace IO
 } // namespace Vexel

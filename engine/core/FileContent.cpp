@@ -1,4 +1,4 @@
-#include "engine/core/FileKind.h"
+#include "engine/core/FileContent.h"
 
 namespace Vexel
 {
@@ -10,28 +10,28 @@ namespace
 const size_t kMiB = size_t(1) << 20;
 }
 
-size_t LargestFileOf(FileKind::Enum kind)
+size_t LargestFileOf(FileContent::Enum content)
 {
-    switch (kind)
+    switch (content)
     {
-    case FileKind::Saved:
+    case FileContent::Saved:
         // The saved game is the largest: a wave's full spawn list and every
         // enemy come to a megabyte or two; the others are a few kilobytes.
         return 16 * kMiB;
-    case FileKind::Texture:
+    case FileContent::Texture:
         // An atlas of 2048 x 2048 RGBA is 16 MiB even stored raw; this
         // takes one of 4096 x 4096 with its header.
         return 65 * kMiB;
-    case FileKind::Font:
+    case FileContent::Font:
         // A face's glyph tables and its atlas at 48 px are well under a
         // megabyte; a face with every script of Unicode at that size stays
         // far below this.
         return 32 * kMiB;
-    case FileKind::Sound:
+    case FileContent::Sound:
         // An effect is a second or two; this is three minutes of 48 kHz
         // 16-bit stereo.
         return 32 * kMiB;
-    case FileKind::Music:
+    case FileContent::Music:
         // Ten minutes (the longest track played) at 320 kbit/s, the
         // highest MP3 bit rate, is 24 MB; the rest is room for tags and a
         // large cover picture.
@@ -40,19 +40,19 @@ size_t LargestFileOf(FileKind::Enum kind)
     return 16 * kMiB;
 }
 
-const char* FileKindName(FileKind::Enum kind)
+const char* FileContentName(FileContent::Enum content)
 {
-    switch (kind)
+    switch (content)
     {
-    case FileKind::Saved:
+    case FileContent::Saved:
         return "a saved file";
-    case FileKind::Texture:
+    case FileContent::Texture:
         return "a texture file";
-    case FileKind::Font:
+    case FileContent::Font:
         return "a font file";
-    case FileKind::Sound:
+    case FileContent::Sound:
         return "a sound file";
-    case FileKind::Music:
+    case FileContent::Music:
         return "a music file";
     }
     return "a file";
