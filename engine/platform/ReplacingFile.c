@@ -105,10 +105,9 @@ static void SyncFolderOf(const char* path)
 }
 
 /* Fills the XXXXXX at the offset with random characters and creates the
- * file, as mkstemp does, but with the usual mode of a new file (0666 less
- * the umask) instead of 0600: the saved files belong to their user's
- * ordinary files. Returns the descriptor, or -1 with errno. */
-static int CreateUnique(char* path, size_t offset)
+ * file with the mode given (less the umask), as mkstemp does. Returns the
+ * descriptor, or -1 with errno. */
+static int CreateUnique(char* path, size_t offset, mode_t mode)
 {
     static const char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < CreateAttempts; attempt++)
@@ -126,12 +125,36 @@ static int CreateUnique(char* path, size_t offset)
         }
         for (int i = 0; i < RandomLength; i++)
             path[offset + (size_t)i] = characters[random[i] % (sizeof(characters) - 1)];
-        int descriptor = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        int descriptor = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
     errno = EEXIST;
     return -1;
+}
+
+/* The file being replaced, when there is one: a regular file. */
+static int StatReplaced(const char* target, struct stat* replaced)
+{
+    return stat(target, replaced) == 0 && S_ISREG(replaced->st_mode);
+}
+
+/* Gives the temporary the owner, group and mode of the file it replaces, so
+ * the save hands that file to no one else: a player's private preferences
+ * (0600) stay private and stay theirs, also when root saves them (a root
+ * shell with the player's XDG_DATA_HOME), whose new file would otherwise be
+ * root's and unreadable to the player. Root takes both owner and group; any
+ * other saver the group, where it belongs to it. Where the system refuses
+ * (a FAT card keeps neither; a group the saver is not in) the save still
+ * lands: failing it would lose every save there. The owner goes first, as
+ * a change of owner may clear the set-id bits of the mode. */
+static void TakeAttributesOfReplaced(int descriptor, struct stat const* replaced)
+{
+    struct stat own;
+    if (fstat(descriptor, &own) == 0 && (own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid) &&
+        fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0 && own.st_gid != replaced->st_gid)
+        (void)fchown(descriptor, (uid_t)-1, replaced->st_gid);
+    (void)fchmod(descriptor, replaced->st_mode & 07777);
 }
 
 /* ---- replacing ---- */
@@ -151,9 +174,18 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
         if (snprintf(temporary->path, sizeof(temporary->path), "%s.XXXXXX%s", temporary->target,
                      TemporarySuffix) >= (int)sizeof(temporary->path))
             return ENAMETOOLONG;
-        int descriptor = CreateUnique(temporary->path, strlen(temporary->target) + 1);
+        /* A replacement is made private and given the replaced file's
+         * owner and mode before its first byte, so what a private file
+         * holds is never open to others while it is written; a new file
+         * has the usual mode of a new file, 0666 less the umask. */
+        struct stat replaced;
+        const int replacing = StatReplaced(temporary->target, &replaced);
+        int descriptor =
+            CreateUnique(temporary->path, strlen(temporary->target) + 1, replacing ? 0600 : 0666);
         if (descriptor < 0)
             return errno;
+        if (replacing)
+            TakeAttributesOfReplaced(descriptor, &replaced);
         int locked = 1;
         while (flock(descriptor, LOCK_EX) != 0)
         {
@@ -184,24 +216,20 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
     return EAGAIN;
 }
 
-/* The file being replaced keeps its mode: a player who made it private
- * (0600), or shared it with a group through a link, finds it so after the
- * save. Looked at now, just before the rename, so a chmod made since the
- * temporary was opened counts too. A new file keeps the usual mode. Where
- * the file system keeps no modes (a FAT card refuses fchmod) the save
- * still lands: failing it would lose every save there. */
-static void TakeModeOfReplaced(int descriptor, const char* target)
+/* Looked at again just before the rename, so a chmod or chown made since
+ * the temporary was opened counts too. */
+static void TakeAttributesAgain(int descriptor, const char* target)
 {
     struct stat replaced;
-    if (stat(target, &replaced) == 0 && S_ISREG(replaced.st_mode))
-        (void)fchmod(descriptor, replaced.st_mode & 07777);
+    if (StatReplaced(target, &replaced))
+        TakeAttributesOfReplaced(descriptor, &replaced);
 }
 
 int Platform_CommitTemporary(Platform_Temporary* temporary)
 {
     if (temporary->descriptor < 0)
         return EBADF;
-    TakeModeOfReplaced(temporary->descriptor, temporary->target);
+    TakeAttributesAgain(temporary->descriptor, temporary->target);
     int error = fsync(temporary->descriptor) == 0 ? 0 : errno;
     if (error == 0 && rename(temporary->path, temporary->target) != 0)
         error = errno;

@@ -2,8 +2,10 @@
  * target ("<target>.XXXXXX.tmp", unique per writer), are synced to disk and
  * renamed over the target, so a crash or a kill mid-write leaves either the
  * old file or the new one, and two writers of one file cannot tear it. The
- * new file takes the mode of the file it replaces; a file made afresh has
- * the usual mode of a new file: 0666 less the umask.
+ * new file takes the mode of the file it replaces, and its owner and group
+ * where the saver may give them (root: both; anyone else: a group it
+ * belongs to), all before its first byte is written; a file made afresh has
+ * the usual mode of a new file: 0666 less the umask, and the saver's owner.
  *
  * A target that is a symbolic link is replaced where its links lead
  * (LinkTarget.h): the temporary is made beside that file and renamed over

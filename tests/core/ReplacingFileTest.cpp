@@ -11,16 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -464,12 +467,24 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
             ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
         }
         const mode_t expected = c.mode != 0 ? c.mode : 0644;
+        // The temporary has that mode before its first byte: what a private
+        // file holds is never open to others while it is written.
+        Platform_Temporary temporary;
+        ASSERT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &temporary), 0);
+        struct stat opened;
+        ASSERT_EQ(fstat(temporary.descriptor, &opened), 0);
+        EXPECT_EQ(opened.st_mode & 07777, expected) << "a temporary just opened";
+        Platform_DiscardTemporary(&temporary);
         for (int streamed = 0; streamed < 2; ++streamed)
         {
             if (streamed)
             {
                 std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(c.name));
                 ASSERT_NE(stream, nullptr);
+                const std::vector<std::string> open = Temporaries();
+                ASSERT_EQ(open.size(), 1u);
+                ASSERT_EQ(stat(open[0].c_str(), &opened), 0);
+                EXPECT_EQ(opened.st_mode & 07777, expected) << "a stream's temporary before its first byte";
                 *stream << "streamed";
             }
             else
@@ -489,6 +504,125 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
     }
     umask(mask);
     EXPECT_EQ(Temporaries(), std::vector<std::string>());
+}
+
+// A save keeps the owner and group of the file it replaces where the saver
+// may give them: root saving in a player's folder (a root shell with their
+// XDG_DATA_HOME) hands no file of theirs to root, so the player's next start
+// reads every one, private ones too; any saver keeps a group it belongs to.
+// The temporary has them before its first byte.
+TEST_F(ReplacingFileTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;   // in the save folder
+        const char* target; // under the home folder: a link leads there; null: no link
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    };
+    // Ids that no account of the machine need have: root can give them.
+    const uid_t player = 54321;
+    const gid_t players = 54321, friends = 54322;
+    std::vector<Case> cases;
+    if (geteuid() == 0)
+    {
+        cases = {
+            {"the player's private preferences", "prefs.prf", nullptr, player, players, 0600},
+            {"the player's game in progress", "state.sav", nullptr, player, players, 0644},
+            {"the player's file shared with a group, through a link", "scores.dat", "elsewhere/scores.real",
+             player, friends, 0640},
+        };
+    }
+    else
+    {
+        // One of the saver's own groups other than its first, if it has one.
+        std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
+        groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+        for (gid_t group : groups)
+            if (group != getegid())
+            {
+                cases.push_back({"a file of another of the saver's groups", "group.prf", nullptr, geteuid(),
+                                 group, 0640});
+                break;
+            }
+    }
+    if (cases.empty())
+        GTEST_SKIP() << "neither root nor in a second group: no owner or group to keep";
+
+    const mode_t mask = umask(022);
+    MakeFolder();
+    mkdir((home.Path() + "/elsewhere").c_str(), 0700);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.target ? home.File(c.target) : SavePath(c.name);
+        if (c.target)
+        {
+            ASSERT_EQ(symlink(file.c_str(), SavePath(c.name).c_str()), 0);
+        }
+        WriteText(file, "old");
+        ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        for (int streamed = 0; streamed < 2; ++streamed)
+        {
+            struct stat info;
+            if (streamed)
+            {
+                std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(c.name));
+                ASSERT_NE(stream, nullptr);
+                const std::vector<std::string> open = Temporaries();
+                ASSERT_EQ(open.size(), 1u);
+                ASSERT_EQ(stat(open[0].c_str(), &info), 0);
+                EXPECT_EQ(info.st_uid, c.owner) << "a stream's temporary before its first byte";
+                EXPECT_EQ(info.st_gid, c.group) << "a stream's temporary before its first byte";
+                EXPECT_EQ(info.st_mode & 07777, c.mode) << "a stream's temporary before its first byte";
+                *stream << "streamed";
+            }
+            else
+            {
+                ASSERT_TRUE(Write(c.name, "whole"));
+            }
+            const std::string expected = streamed ? "streamed" : "whole";
+            EXPECT_EQ(ReadText(file), expected);
+            ASSERT_EQ(stat(file.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, c.owner) << expected;
+            EXPECT_EQ(info.st_gid, c.group) << expected;
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << expected;
+        }
+    }
+    umask(mask);
+    EXPECT_EQ(Temporaries(), std::vector<std::string>());
+
+    if (geteuid() != 0)
+        return;
+    // The player reads every file root saved. The folders are theirs, as
+    // at home; the child does nothing but system calls (this process may
+    // have threads).
+    for (std::string const& folder : {home.Path(), Folder(), home.File("elsewhere")})
+        ASSERT_EQ(chown(folder.c_str(), player, players), 0);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = SavePath(c.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            char bytes[16];
+            int descriptor = -1;
+            if (setgroups(0, nullptr) == 0 && setgid(players) == 0 && setuid(player) == 0)
+                descriptor = open(path.c_str(), O_RDONLY);
+            _exit(descriptor >= 0 && read(descriptor, bytes, sizeof(bytes)) == 8 &&
+                          std::memcmp(bytes, "streamed", 8) == 0
+                      ? 0
+                      : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player cannot read " << path;
+    }
 }
 
 // A save through a link that fails names the folder the link leads into,
