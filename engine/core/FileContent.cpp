@@ -28,7 +28,7 @@ size_t LargestFileOf(FileContent::Enum content)
         // far below this.
         return 32 * kMiB;
     case FileContent::Sound:
-        // An effect is a second or two; this is three minutes of 48 kHz
+        // An effect is a second or two; this holds 2 min 55 s of 48 kHz
         // 16-bit stereo.
         return 32 * kMiB;
     case FileContent::Music:

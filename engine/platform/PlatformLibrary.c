@@ -2,6 +2,7 @@
 #include "engine/platform/PlatformLibrary.h"
 
 #include "engine/platform/KeepAside.h"
+#include "engine/platform/LinkTarget.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
 
@@ -248,6 +249,25 @@ static int StoreId(const char* path, const char* id)
     return Platform_ReplaceFile(path, text, sizeof(text));
 }
 
+/* Through a link the failure is the folder's the link leads into, which is
+ * what refused the identity: that folder is named, as for every saved file. */
+static void ReportStoreFailure(const char* path, int error)
+{
+    char linked[PATH_MAX];
+    if (Platform_FollowLinks(path, linked, sizeof(linked)) == 0 && strcmp(linked, path) != 0)
+    {
+        char* slash = strrchr(linked, '/');
+        if (slash != NULL)
+            *(slash == linked ? slash + 1 : slash) = '\0';
+        Report("could not keep the device identity \"%s\" in \"%s\", where its link leads (%s); it holds for "
+               "this run only",
+               path, slash != NULL ? linked : ".", strerror(error));
+    }
+    else
+        Report("could not keep the device identity in \"%s\" (%s); it holds for this run only", path,
+               strerror(error));
+}
+
 /* ---- the platform library ---- */
 
 PDL_Err PDL_Init(unsigned int flags)
@@ -379,8 +399,7 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
                 int error =
                     Platform_EnsureSaveDirectory() == 0 ? StoreId(path, id) : (errno != 0 ? errno : EIO);
                 if (error != 0)
-                    Report("could not keep the device identity in \"%s\" (%s); it holds for this run only",
-                           path, strerror(error));
+                    ReportStoreFailure(path, error);
             }
             /* Even unsaved, the identity stays the same for the rest of this run. */
             memcpy(cachedId, id, sizeof(id));

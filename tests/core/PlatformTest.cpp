@@ -282,6 +282,33 @@ TEST(PlatformLibrary, ADeviceIdentityThatIsALinkIsKeptWhereItLeads)
     Platform_ForgetDeviceId();
 }
 
+// An identity that cannot be stored where its link leads names that folder,
+// which is what refused it, and holds for the run.
+TEST(PlatformLibrary, AnIdentityThatCannotBeStoredWhereItsLinkLeadsNamesThatFolder)
+{
+    TempDirectory home;
+    ScopedEnvironment homeVariable("XDG_DATA_HOME", home.Path());
+    const std::string path = home.Path() + "/cobalt-keep/device.id";
+    mkdir((home.Path() + "/cobalt-keep").c_str(), 0700);
+    const std::string leadsTo = home.Path() + "/gone/deeper/id.real";
+    ASSERT_EQ(symlink(leadsTo.c_str(), path.c_str()), 0);
+
+    Platform_ForgetDeviceId();
+    TestSupport::LogCapture log;
+    char id[66], again[66];
+    ASSERT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+    ASSERT_EQ(PDL_GetUniqueID(again, sizeof(again)), PDL_NOERROR);
+    EXPECT_STREQ(again, id);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(
+        log.Lines()[0].message,
+        "could not keep the device identity \"" + path + "\" in \"" + home.Path() +
+            "/gone/deeper\", where its link leads (No such file or directory); it holds for this run only");
+    char text[4096] = {};
+    EXPECT_EQ(readlink(path.c_str(), text, sizeof(text) - 1), ssize_t(leadsTo.size())) << "the link stays";
+    Platform_ForgetDeviceId();
+}
+
 TEST(PlatformQueries, ScreenMetricsAndTimeoutSwitch)
 {
     EXPECT_EQ(Vexel::Platform::GetScreenSize(), Vector2(320, 480));
