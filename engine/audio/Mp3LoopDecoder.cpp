@@ -29,6 +29,18 @@ const size_t kMaxFrameSamples = 1152;
 // many samples after the encoder's delay.
 const uint64_t kDecoderDelay = 529;
 
+// Whether a loop is kept decoded rather than decoded as it plays: when the
+// encoder's delay and padding take more than a fifth of it. Every pass
+// decodes the whole loop, so a very short track (a pass of a few samples
+// in frames of 1152) would cost a decode of every frame for each few
+// samples played. Delay and padding are at most 4095 samples each, so a
+// loop kept is under 41,000 frames (160 KiB of stereo); any other costs at
+// most 5/4 of a decode per sample played.
+bool KeepsDecoded(uint64_t loopFrames, uint64_t passFrames)
+{
+    return passFrames * 5 < loopFrames * 4;
+}
+
 int16_t ToSample(mad_fixed_t value)
 {
     value += (1L << (MAD_F_FRACBITS - 16));
@@ -65,6 +77,12 @@ struct Mp3LoopDecoder::Impl
 
     void Rewind()
     {
+        emitLeft = passFrames;
+        if (!kept.empty())
+        {
+            keptAt = passStart;
+            return;
+        }
         // A fresh decoder, primed with the last frames as every later pass
         // is.
         StopDecoder();
@@ -75,7 +93,28 @@ struct Mp3LoopDecoder::Impl
         pcmAt = 0;
         pcmFrames = 0;
         skipLeft = passStart;
-        emitLeft = passFrames;
+    }
+
+    // The whole loop decoded once, as its first pass plays it (every pass
+    // plays alike), to be played from memory from now on; the compressed
+    // frames and the decoder are let go.
+    void KeepDecoded()
+    {
+        Rewind();
+        std::vector<int16_t> loop;
+        loop.reserve(size_t(loopFrames) * size_t(channels));
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            DecodeNext(true);
+            loop.insert(loop.end(), pcm.begin(), pcm.begin() + long(pcmFrames * size_t(channels)));
+        }
+        StopDecoder();
+        kept = std::move(loop);
+        bytes.reset();
+        byteCount = 0;
+        std::vector<Mp3FrameSpan>().swap(frames);
+        std::vector<int16_t>().swap(pcm);
+        Rewind();
     }
 
     // Decodes the next frame of the loop; with keep, its samples become
@@ -94,6 +133,7 @@ struct Mp3LoopDecoder::Impl
         next = next + 1 == frames.size() ? 0 : next + 1;
 
         const size_t samples = size_t(MpegAudioProbe::FrameSamples(input));
+        ++framesDecoded;
         if (mad_frame_decode(&frame, &stream) == 0)
         {
             mad_synth_frame(&synth, &frame);
@@ -136,6 +176,37 @@ struct Mp3LoopDecoder::Impl
     }
 
     size_t Read(int16_t* out, size_t count, bool* passEnded)
+    {
+        return kept.empty() ? ReadDecoding(out, count, passEnded) : ReadKept(out, count, passEnded);
+    }
+
+    size_t ReadKept(int16_t* out, size_t count, bool* passEnded)
+    {
+        *passEnded = false;
+        const size_t width = size_t(channels);
+        size_t written = 0;
+        while (written < count)
+        {
+            const size_t run =
+                size_t(std::min(std::min(emitLeft, loopFrames - keptAt), uint64_t(count - written)));
+            std::memcpy(out + written * width, kept.data() + keptAt * width, run * width * sizeof(int16_t));
+            written += run;
+            emitLeft -= run;
+            keptAt = keptAt + run == loopFrames ? 0 : keptAt + run;
+            if (emitLeft == 0)
+            {
+                // What the encoder added is passed over: every pass starts
+                // where the first did.
+                keptAt = passStart;
+                emitLeft = passFrames;
+                *passEnded = true;
+                break;
+            }
+        }
+        return written;
+    }
+
+    size_t ReadDecoding(int16_t* out, size_t count, bool* passEnded)
     {
         *passEnded = false;
         const size_t width = size_t(channels);
@@ -202,6 +273,12 @@ struct Mp3LoopDecoder::Impl
     // ends.
     uint64_t skipLeft = 0;
     uint64_t emitLeft = 0;
+
+    // A loop kept decoded (KeepsDecoded): all of it, and where the next
+    // sample played lies in it; empty while it is decoded as it plays.
+    std::vector<int16_t> kept;
+    uint64_t keptAt = 0;
+    uint64_t framesDecoded = 0;
 };
 
 std::unique_ptr<Mp3LoopDecoder> Mp3LoopDecoder::Open(std::unique_ptr<uint8_t[]> bytes, size_t size,
@@ -270,7 +347,10 @@ std::unique_ptr<Mp3LoopDecoder> Mp3LoopDecoder::Open(std::unique_ptr<uint8_t[]> 
         problem = "holds no decodable MPEG audio";
         return nullptr;
     }
-    impl->Rewind();
+    if (KeepsDecoded(impl->loopFrames, impl->passFrames))
+        impl->KeepDecoded();
+    else
+        impl->Rewind();
     return std::unique_ptr<Mp3LoopDecoder>(new Mp3LoopDecoder(std::move(impl)));
 }
 
@@ -306,7 +386,12 @@ uint64_t Mp3LoopDecoder::GetPassFrames() const
 size_t Mp3LoopDecoder::GetHeldBytes() const
 {
     return impl->byteCount + impl->frames.capacity() * sizeof(Mp3FrameSpan) +
-           impl->pcm.capacity() * sizeof(int16_t) + sizeof(Impl);
+           (impl->pcm.capacity() + impl->kept.capacity()) * sizeof(int16_t) + sizeof(Impl);
+}
+
+uint64_t Mp3LoopDecoder::GetFramesDecoded() const
+{
+    return impl->framesDecoded;
 }
 
 } // namespace Audio

@@ -16,7 +16,11 @@
 // much silence the encoder added before and after the music, that much is
 // trimmed from every pass (with the decoder's own delay), so a track
 // encoded the ordinary way loops as tightly as one cut frame-exact; a track
-// without it plays all its samples.
+// without it plays all its samples. Every pass decodes every frame, so a
+// track the trim leaves much shorter than its frames (a very short sound
+// encoded as a track) is decoded once when opened and played from memory:
+// playing costs at most 5/4 of a frame's decode per frame's worth of
+// samples, however short the pass.
 //
 // Not thread-safe: made on the loading thread, then used under the mixer's
 // lock (MusicLoop.h).
@@ -55,8 +59,12 @@ public:
     int GetChannels() const;
     // Frames of one pass, after any trim.
     uint64_t GetPassFrames() const;
-    // The compressed bytes it keeps, with its table and buffers.
+    // The compressed bytes it keeps, with its table and buffers (or the
+    // loop kept decoded).
     size_t GetHeldBytes() const;
+    // MP3 frames decoded since it was opened, priming included: what its
+    // playing has cost.
+    uint64_t GetFramesDecoded() const;
 
 private:
     struct Impl;

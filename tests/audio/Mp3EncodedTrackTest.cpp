@@ -3,7 +3,10 @@
 // a tone loops with no hole at the seam and plays as long as it was, sample
 // for sample what lame's own decoder makes of it; and a cut whose first
 // frame reaches back into the bit reservoir plays all its frames from the
-// first pass on.
+// first pass on. Numbers in the tag that would leave nothing, or less than
+// nothing, of the track are not trusted, and a pass of a few samples costs
+// no more to play than any other.
+#include "engine/audio/Mp3LoopDecoder.h"
 #include "engine/audio/Mp3LoopStream.h"
 #include "engine/audio/MpegAudioProbe.h"
 
@@ -280,6 +283,117 @@ TEST_F(Mp3EncodedTrack, TheFirstPassOfACutReachingIntoTheReservoirHasAllItsFrame
                                played.samples.begin() + long(n * pass * 2)))
             << "pass " << n;
     EXPECT_GT(*std::max_element(played.samples.begin(), played.samples.begin() + long(pass * 2)), 4000);
+}
+
+std::unique_ptr<Mp3LoopDecoder> OpenDecoder(std::vector<uint8_t> const& track)
+{
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[track.size()]);
+    std::memcpy(bytes.get(), track.data(), track.size());
+    std::string problem;
+    std::unique_ptr<Mp3LoopDecoder> decoder = Mp3LoopDecoder::Open(std::move(bytes), track.size(), problem);
+    EXPECT_TRUE(decoder) << problem;
+    return decoder;
+}
+
+// The track with the delay and padding in its encoder tag set, and the
+// tag's checksum made to hold over them; empty when it has no such tag.
+std::vector<uint8_t> WithTrim(std::vector<uint8_t> track, int delay, int padding)
+{
+    // The tag follows the Info frame's fields; the track starts with that
+    // frame.
+    const size_t frameLength = size_t(MpegAudioProbe::FrameLength(track.data()));
+    size_t tag = 0;
+    for (size_t at = 0; at + 4 <= frameLength && tag == 0; ++at)
+        if (std::memcmp(&track[at], "LAME", 4) == 0 || std::memcmp(&track[at], "Lavf", 4) == 0)
+            tag = at;
+    if (tag == 0 || tag + 36 > frameLength)
+        return {};
+    track[tag + 21] = uint8_t(delay >> 4);
+    track[tag + 22] = uint8_t((delay & 0x0f) << 4 | padding >> 8);
+    track[tag + 23] = uint8_t(padding);
+    // CRC-16 (0x8005, reflected) of the frame up to the checksum.
+    uint16_t crc = 0;
+    for (size_t i = 0; i < tag + 34; ++i)
+    {
+        crc = uint16_t(crc ^ track[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xa001) : uint16_t(crc >> 1);
+    }
+    track[tag + 34] = uint8_t(crc >> 8);
+    track[tag + 35] = uint8_t(crc);
+    return track;
+}
+
+// A tag's delay and padding, its checksum right, are trusted only when they
+// leave something of the track: as long as the track or longer, it plays
+// whole. However short the pass they leave (one sample, the seam inside
+// it or not), it plays pass after pass as the samples of the whole loop at
+// its place, and playing it decodes no more frames than playing any track
+// of as many samples: the loop is decoded once, not once a pass.
+TEST(Mp3EncodedTrackTags, TrimsLeaveThePassTheySayAndAShortPassCostsWhatAnyPassCosts)
+{
+    TempDirectory scratch;
+    const std::vector<uint8_t> oneSample = Encode(scratch, Tone(44100, 2, 1), 44100, 2, "");
+    const std::vector<uint8_t> tenth = Encode(scratch, Tone(44100, 2, 4410), 44100, 2, "");
+    ASSERT_FALSE(oneSample.empty() || tenth.empty())
+        << "the lame encoder is needed (scripts/install-deps installs it)";
+    const size_t decoderDelay = 529;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> const& track;
+        size_t frames; // its MP3 frames after the Info frame
+        int delay, padding;
+        bool trusted;
+    };
+    const size_t lengthOfOne = 2 * 1152, lengthOfTenth = 5 * 1152;
+    const Case cases[] = {
+        {"lame's own one sample", oneSample, 2, 576, 1727, true},
+        {"one sample after the longest delay", tenth, 5, 4095, int(lengthOfTenth) - 4096, true},
+        {"two samples across the seam", oneSample, 2, int(lengthOfOne - decoderDelay) - 1,
+         int(decoderDelay) - 1, true},
+        {"a few samples", tenth, 5, 2000, int(lengthOfTenth) - 2000 - 7, true},
+        {"nothing trimmed but the decoder's delay", tenth, 5, 0, 0, true},
+        {"as long as the track", oneSample, 2, 576, int(lengthOfOne) - 576, false},
+        {"longer than the track", oneSample, 2, 4095, 4095, false},
+        {"the longest delay and padding", tenth, 5, 4095, 4095, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t length = c.frames * 1152;
+        const std::vector<uint8_t> tagged = WithTrim(c.track, c.delay, c.padding);
+        ASSERT_FALSE(tagged.empty());
+        // The whole loop, as a track without a tag about its frames plays.
+        std::unique_ptr<Mp3LoopDecoder> whole = OpenDecoder(WithTrim(c.track, 4095, 4095));
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(whole->GetPassFrames(), length);
+        const std::vector<int16_t> loop = Play(*whole, length, 1024, 2).samples;
+
+        std::unique_ptr<Mp3LoopDecoder> decoder = OpenDecoder(tagged);
+        ASSERT_TRUE(decoder);
+        const size_t pass = c.trusted ? length - size_t(c.delay + c.padding) : length;
+        const size_t start = c.trusted ? (size_t(c.delay) + decoderDelay) % length : 0;
+        ASSERT_EQ(decoder->GetPassFrames(), pass);
+
+        // Five seconds of playing, read as the mixer reads.
+        const size_t played = 5 * 44100;
+        const uint64_t opening = decoder->GetFramesDecoded();
+        const Played out = Play(*decoder, played, 1024, 2);
+        ASSERT_EQ(out.passEnds.size(), played / pass);
+        for (size_t n = 0; n < out.passEnds.size(); ++n)
+            ASSERT_EQ(out.passEnds[n], (n + 1) * pass) << "pass " << n;
+        for (size_t i = 0; i < played; ++i)
+        {
+            const size_t at = (start + i % pass) % length;
+            ASSERT_TRUE(out.samples[2 * i] == loop[2 * at] && out.samples[2 * i + 1] == loop[2 * at + 1])
+                << "sample " << i << " of the play, " << at << " of the loop";
+        }
+        EXPECT_LE(decoder->GetFramesDecoded() - opening, (played / 1152 + 1) * 5 / 4 + 2 * c.frames)
+            << "frames decoded for " << played << " samples played";
+        EXPECT_LE(opening, 5 * c.frames) << "frames decoded to open it";
+    }
 }
 
 } // namespace
