@@ -12,12 +12,16 @@
 //   bytes it holds, and the CPU of decoding a minute of it in the mixer's
 //   1024-frame buffers, as a share of one core of real time;
 // - the time to open the Menu track followed by 64 MiB that are no music
-//   (zeros, then noise), as large a file as the music object reads.
+//   (zeros, then noise), as large a file as the music object reads;
+// - the CPU of a minute of a track whose pass is one sample: two frames of
+//   the Menu track behind an Info frame whose encoder tag trims them to one
+//   sample, as lame writes for a one-sample sound.
 #include "bench/BenchSupport.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Effect.h"
 #include "engine/audio/EffectImpl.h"
 #include "engine/audio/Mp3LoopStream.h"
+#include "engine/audio/MpegAudioProbe.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Thread.h"
@@ -191,6 +195,66 @@ void MeasureMusicDecode()
     }
 }
 
+// The first two frames of the track behind an Info frame whose LAME tag
+// says a delay of 576 and padding of 1727: one sample plays of 2304.
+std::vector<uint8_t> OneSampleTrack(std::vector<uint8_t> const& track)
+{
+    const size_t first = MpegAudioProbe::TagsLength(track.data(), track.size());
+    const size_t length = size_t(MpegAudioProbe::FrameLength(&track[first]));
+    const size_t second = size_t(MpegAudioProbe::FrameLength(&track[first + length]));
+    std::vector<uint8_t> info(length, 0);
+    std::memcpy(info.data(), &track[first], 4);
+    // After the header and side information (no checksum): "Info", its
+    // flags (the frame count only), the count, then the encoder tag.
+    const size_t at = 4 + (MpegAudioProbe::FrameChannels(&track[first]) == 1 ? 17 : 32);
+    std::memcpy(&info[at], "Info\0\0\0\1\0\0\0\2LAME3.100", 21);
+    uint8_t* tag = &info[at + 12];
+    const int delay = 576, padding = 1727;
+    tag[21] = uint8_t(delay >> 4);
+    tag[22] = uint8_t((delay & 0x0f) << 4 | padding >> 8);
+    tag[23] = uint8_t(padding);
+    uint16_t crc = 0;
+    for (size_t i = 0; i < at + 12 + 34; ++i)
+    {
+        crc = uint16_t(crc ^ info[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xa001) : uint16_t(crc >> 1);
+    }
+    tag[34] = uint8_t(crc >> 8);
+    tag[35] = uint8_t(crc);
+    info.insert(info.end(), track.begin() + long(first), track.begin() + long(first + length + second));
+    return info;
+}
+
+void MeasureOneSamplePass()
+{
+    std::ifstream in(DataFile("Menu.mp3"), std::ios::binary);
+    const std::vector<uint8_t> track = OneSampleTrack(
+        std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    std::string problem;
+    std::unique_ptr<Mp3LoopStream> stream =
+        Mp3LoopStream::Open(track.data(), track.size(), 44100, 2, problem);
+    if (!stream)
+    {
+        std::printf("music, a one-sample pass: %s\n", problem.c_str());
+        return;
+    }
+    const int seconds = 60;
+    int16_t buffer[2 * 1024];
+    size_t passes = 0;
+    const double before = CpuSeconds(RUSAGE_THREAD);
+    for (size_t frames = 0; frames < size_t(seconds) * 44100;)
+    {
+        bool passEnded = false;
+        frames += stream->Read(buffer, 1024, &passEnded);
+        passes += passEnded;
+    }
+    const double used = CpuSeconds(RUSAGE_THREAD) - before;
+    std::printf("music, a one-sample pass (%zu passes): a minute played as the mixer reads it: %.3f s CPU = "
+                "%.2f%% of one core; holds %zu bytes\n",
+                passes, used, 100.0 * used / seconds, stream->GetHeldBytes());
+}
+
 } // namespace
 
 int main()
@@ -198,5 +262,6 @@ int main()
     MeasureLoad();
     MeasureMixerThread();
     MeasureMusicDecode();
+    MeasureOneSamplePass();
     return 0;
 }
