@@ -1,6 +1,7 @@
 #include "engine/core/ConditionVariable.h"
 #include "engine/core/Mutex.h"
 #include "tests/support/Latch.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ int MillisecondsSince(Clock::time_point start)
 {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
+
+// A wait's time that only a broken wait would sit out.
+const int kAnHour = 3600 * 1000;
 
 // A flag under a mutex, and the waiters that sleep until it is set.
 struct Flag
@@ -101,32 +105,32 @@ TEST(ConditionVariable, TimedWaitsRunOutWithoutASignalAndNotBefore)
             EXPECT_GE(MillisecondsSince(start), test.atLeast) << test.milliseconds;
         }
     }
-    // A flag already set is seen at once, whatever the time given.
+    // A flag already set is seen at once, whatever the time given: a wait
+    // that slept first would sleep for the hour.
     flag.set = true;
     const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(flag.changed.WaitFor(flag.mutex, 10000, [&] { return flag.set; }));
+    EXPECT_TRUE(flag.changed.WaitFor(flag.mutex, kAnHour, [&] { return flag.set; }));
     EXPECT_TRUE(flag.changed.WaitFor(flag.mutex, 0, [&] { return flag.set; }));
-    EXPECT_LT(MillisecondsSince(start), 5000);
+    EXPECT_LT(Clock::now() - start, TestSupport::Patience(10000));
 }
 
 TEST(ConditionVariable, ATimedWaitEndsAtTheSignalAndLetsGoOfTheMutexMeanwhile)
 {
     Flag flag;
+    ScopedLock<Mutex> lock(flag.mutex);
+    // Started with the mutex held, so the flag can only be set while the
+    // waiter sleeps; only the signal can end the hour's wait early.
     std::thread setter(
         [&]
         {
-            // Takes the mutex the waiter holds: only possible while it sleeps.
-            ScopedLock<Mutex> lock(flag.mutex);
+            ScopedLock<Mutex> inner(flag.mutex);
             flag.set = true;
             flag.changed.Signal();
         });
-    {
-        ScopedLock<Mutex> lock(flag.mutex);
-        const Clock::time_point start = Clock::now();
-        EXPECT_TRUE(flag.changed.WaitFor(flag.mutex, 10000, [&] { return flag.set; }));
-        EXPECT_LT(MillisecondsSince(start), 5000);
-    }
-    setter.join();
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(flag.changed.WaitFor(flag.mutex, kAnHour, [&] { return flag.set; }));
+    EXPECT_LT(Clock::now() - start, TestSupport::Patience(10000));
+    setter.join(); // it let go of the mutex before the wait could end
 }
 
 TEST(ScopedUnlock, LetsGoOfAHeldLockForItsScope)

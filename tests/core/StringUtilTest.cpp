@@ -84,11 +84,18 @@ TEST(DateTime, ConversionsAndLocalParts)
     EXPECT_EQ(Vexel::DateTime::FromInt64(5), 5.0);
     EXPECT_EQ(Vexel::DateTime::ToReferenceDateSeconds(978307200.0), 0.0);
 
-    // Bracketed by the C library's clock, so a slow or descheduled test
-    // cannot fail it.
-    const double before = double(time(nullptr));
+    // Bracketed by readings of the clock Now reads, so a slow or descheduled
+    // test cannot fail it. (time() reads the kernel's coarse clock, which
+    // lags this one by up to a tick.)
+    const auto wallClock = []
+    {
+        timespec at;
+        clock_gettime(CLOCK_REALTIME, &at);
+        return double(at.tv_sec) + double(at.tv_nsec) / 1e9;
+    };
+    const double before = wallClock();
     const double now = Vexel::DateTime::Now();
-    const double after = double(time(nullptr));
+    const double after = wallClock();
     EXPECT_GE(now, before);
-    EXPECT_LT(now, after + 1.0);
+    EXPECT_LE(now, after);
 }

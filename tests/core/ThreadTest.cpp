@@ -2,6 +2,7 @@
 #include "engine/core/Thread.h"
 #include "tests/support/Latch.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -186,10 +187,16 @@ TEST(Thread, SleepWaitsAtLeastItsTimeAndReturnsAtOnceForZeroOrLess)
     Thread::Sleep(20);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
 
-    // A negative time read as unsigned microseconds would sleep for ages.
+    // A negative time read as unsigned would sleep for seconds (taken as
+    // nanoseconds) or for half an hour and more (as microseconds): a hundred
+    // rounds of these would take many minutes, while returning at once takes
+    // milliseconds even on a loaded machine. The bound is far from both.
     start = Clock::now();
-    Thread::Sleep(0);
-    Thread::Sleep(-5);
-    Thread::Sleep(INT32_MIN);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    for (int round = 0; round < 100; round++)
+    {
+        Thread::Sleep(0);
+        Thread::Sleep(-5);
+        Thread::Sleep(INT32_MIN);
+    }
+    EXPECT_LT(Clock::now() - start, TestSupport::Patience(10000));
 }

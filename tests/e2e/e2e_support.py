@@ -109,7 +109,8 @@ def entered_elsewhere(pages):
 
 
 # A press counts as a further tap at most 319 ms after the finger's release,
-# by the game's clock (its trace lines carry that time).
+# by the game's clock as its loop takes each event; a trace line carries the
+# wall clock's time as the loop writes it, a little later.
 TAP_INTERVAL = 0.319
 DOWN = re.compile(r"^touch down 0 \((-?\d+), (-?\d+)\) taps (\d+)$")
 
@@ -119,10 +120,10 @@ def double_click(game, display, window, x, y, attempts=5):
     second click can reach a loaded game's loop late: the game judges the
     gap by its own clock, and a pair that reached it further apart than a
     double tap allows is clicked again; a pair within it must count 2."""
+    up = "touch up 0 (%d, %d)" % (x, y)
     for _ in range(attempts):
         start = len(game.traces())
         xdotool(display, "mousemove", "--window", window, x, y, "click", "--repeat", "2", "--delay", "120", "1")
-        up = "touch up 0 (%d, %d)" % (x, y)
         steps = []
 
         def second_press(at, what):
@@ -134,10 +135,22 @@ def double_click(game, display, window, x, y, attempts=5):
         taps = int(DOWN.match(traces[index][0]).group(3))
         if taps == 2:
             return
-        gap = traces[index][1] - traces[steps[1]][1]
-        check(gap > TAP_INTERVAL - 0.02, "a press %.0f ms after the release counted as tap %d" % (gap * 1000, taps))
-        # Far enough apart that the next click starts a new count.
-        time.sleep(2 * TAP_INTERVAL)
+        # The loop wrote the first press's line before it took the release,
+        # and took the second press before it wrote that line: the two lines
+        # are at least as far apart as the gap the game judged, however late
+        # a loaded loop wrote them.
+        gap = traces[index][1] - traces[steps[0]][1]
+        check(gap > TAP_INTERVAL - 0.02,
+              "a second press %.0f ms after the first counted as tap %d" % (gap * 1000, taps))
+        # The next click must start a count of its own by the game's clock:
+        # when the second release was sent says nothing of when the loop
+        # took it, so wait for a frame the loop traced well after it.
+        released = game.expect(lambda _, what: what == up, "the second release at (%d, %d)" % (x, y), index + 1)
+        after = game.traces()[released][1] + 2 * TAP_INTERVAL
+
+        def frame_after(at, what):
+            return FRAME.match(what) is not None and game.traces()[at][1] > after
+        game.expect(frame_after, "a frame %.0f ms after the second release" % (2000 * TAP_INTERVAL), released + 1)
     raise Failure("%d double clicks all reached the game too far apart" % attempts)
 
 

@@ -9,6 +9,7 @@
 #include "tests/frontend/MainScreenTestSupport.h"
 #include "tests/simulation/SimulationTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -344,8 +345,10 @@ TEST_F(HandlersTest, MoreGamesOpensTheConfiguredAddressOnce)
         TestSupport::LogCapture log;
         screen->OnMoreGames(nullptr, Vector2());
         EXPECT_TRUE(log.Lines().empty());
+        // The stand-in writes from a process of its own, in its own time.
         std::string got;
-        for (int i = 0; i < 500 && got.empty(); i++)
+        const auto deadline = TestSupport::DeadlineIn(5000);
+        while (got.empty() && std::chrono::steady_clock::now() < deadline)
         {
             std::ifstream in(opened);
             std::getline(in, got);

@@ -4,6 +4,8 @@
 #include "engine/network/WebClient.h"
 
 #include "tests/network/CannedHttpServer.h"
+#include "tests/support/Latch.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -214,17 +216,20 @@ TEST_F(WebClientTest, StopFlagEndsTheWait)
 {
     TestSupport::CannedHttpServer server("", true);
     std::atomic<bool> stop{false};
+    // Raised once the server holds the request: the client then waits for
+    // an answer that never comes.
     std::thread stopper(
-        [&stop]
+        [&]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            TestSupport::YieldUntil([&] { return !server.Requests().empty(); }, TestSupport::Patience(10000));
             stop = true;
         });
-    WebClient client; // default 10 s limit: only the flag can end this early
+    WebClient client;
+    client.SetTimeLimit(3600 * 1000); // only the flag can end this early
     MemoryBuffer* body = nullptr;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WebResponse::Incomplete, client.Download(server.Url("?q=x"), body, &stop));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TestSupport::Patience(10000));
     EXPECT_EQ(nullptr, body);
     stopper.join();
 }

@@ -283,14 +283,16 @@ TEST_F(LeaderboardTest, SilentServerTimesOutAndServerDownFails)
 
 TEST_F(LeaderboardTest, ShutdownDoesNotWaitForASilentServer)
 {
-    Leaderboard::SetTimeLimit(10000);
+    // Only the shutdown can end the download early: a shutdown that waited
+    // for it would wait the hour.
+    Leaderboard::SetTimeLimit(3600 * 1000);
     server.Control("misbehave=silent");
     auto stuck = TopList();
     auto queued = TopList();
     ASSERT_TRUE(PumpUntil([] { return BoardExchange::Instance().GetQueuedCount() == 1; }));
     const auto start = std::chrono::steady_clock::now();
     board.reset(); // the last user: stops the worker mid-download
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TestSupport::Patience(10000));
     EXPECT_FALSE(stuck->completed);
     Vexel::FrameEvents::Animating.Raise(1.0f / 30);
     EXPECT_TRUE(stuck->completed);

@@ -54,11 +54,16 @@ private:
 class NetHost : public IScoreTableHost
 {
 public:
-    double offset = 0.0; // added to the wall clock
+    // The table's clock: the wall clock's time at the start, moved on by
+    // the test alone, so that none of the table's waits (ten seconds before
+    // a new round, a minute between lists) runs out while a slow machine
+    // takes its time between two steps.
+    const double start = Vexel::DateTime::Now();
+    double offset = 0.0;
     int submits = 0;
     std::string key = "cobalt-keep-e2e";
 
-    double Now() override { return Vexel::DateTime::Now() + offset; }
+    double Now() override { return start + offset; }
     IScoreService* CreateService() override { return new CountingService(key, submits); }
 };
 
