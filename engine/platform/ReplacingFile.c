@@ -147,14 +147,15 @@ static int StatReplaced(const char* target, struct stat* replaced)
  * other saver the group, where it belongs to it. Where the system refuses
  * (a FAT card keeps neither; a group the saver is not in) the save still
  * lands: failing it would lose every save there. The owner goes first, as
- * a change of owner may clear the set-id bits of the mode. */
-static void TakeAttributesOfReplaced(int descriptor, struct stat const* replaced)
+ * a change of owner may clear the set-id bits of the mode. extraBits are
+ * added to the mode. */
+static void TakeAttributesOfReplaced(int descriptor, struct stat const* replaced, mode_t extraBits)
 {
     struct stat own;
     if (fstat(descriptor, &own) == 0 && (own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid) &&
         fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0 && own.st_gid != replaced->st_gid)
         (void)fchown(descriptor, (uid_t)-1, replaced->st_gid);
-    (void)fchmod(descriptor, replaced->st_mode & 07777);
+    (void)fchmod(descriptor, (replaced->st_mode & 07777) | extraBits);
 }
 
 /* ---- replacing ---- */
@@ -184,8 +185,12 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
             CreateUnique(temporary->path, strlen(temporary->target) + 1, replacing ? 0600 : 0666);
         if (descriptor < 0)
             return errno;
+        /* While it is written the owner may also write it: a stream opens
+         * it again by name, which a read-only mode (0444) would refuse to
+         * anyone but root. That gives others nothing; the commit sets the
+         * mode exactly. */
         if (replacing)
-            TakeAttributesOfReplaced(descriptor, &replaced);
+            TakeAttributesOfReplaced(descriptor, &replaced, S_IWUSR);
         int locked = 1;
         while (flock(descriptor, LOCK_EX) != 0)
         {
@@ -222,7 +227,7 @@ static void TakeAttributesAgain(int descriptor, const char* target)
 {
     struct stat replaced;
     if (StatReplaced(target, &replaced))
-        TakeAttributesOfReplaced(descriptor, &replaced);
+        TakeAttributesOfReplaced(descriptor, &replaced, 0);
 }
 
 int Platform_CommitTemporary(Platform_Temporary* temporary)

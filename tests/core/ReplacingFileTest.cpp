@@ -73,6 +73,33 @@ protected:
         return found;
     }
 
+    // Where a saved file's bytes go: its name in the save folder, or, with
+    // a target, that file under the home folder, which a link of that name
+    // leads to.
+    std::string PlantLinkOrName(const char* name, const char* target) const
+    {
+        if (!target)
+            return SavePath(name);
+        MakeFolder();
+        mkdir(home.File(target).substr(0, home.File(target).rfind('/')).c_str(), 0700);
+        EXPECT_EQ(symlink(home.File(target).c_str(), SavePath(name).c_str()), 0);
+        return home.File(target);
+    }
+
+    // The one temporary open under the home folder, as it is: a stream's,
+    // looked at before its first byte.
+    struct stat OpenTemporary() const
+    {
+        struct stat info = {};
+        const std::vector<std::string> open = Temporaries();
+        EXPECT_EQ(open.size(), 1u);
+        if (open.size() == 1)
+        {
+            EXPECT_EQ(stat(open[0].c_str(), &info), 0);
+        }
+        return info;
+    }
+
     static std::string LinkText(std::string const& path)
     {
         char text[4096];
@@ -452,28 +479,25 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
     };
     const mode_t mask = umask(022);
     MakeFolder();
-    mkdir((home.Path() + "/elsewhere").c_str(), 0700);
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string file = c.target ? home.File(c.target) : SavePath(c.name);
-        if (c.target)
-        {
-            ASSERT_EQ(symlink(file.c_str(), SavePath(c.name).c_str()), 0);
-        }
+        const std::string file = PlantLinkOrName(c.name, c.target);
         if (c.mode != 0)
         {
             WriteText(file, "old");
             ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
         }
         const mode_t expected = c.mode != 0 ? c.mode : 0644;
-        // The temporary has that mode before its first byte: what a private
-        // file holds is never open to others while it is written.
+        // The temporary has that mode before its first byte (and its owner
+        // may write it): what a private file holds is never open to others
+        // while it is written.
+        const mode_t writing = expected | S_IWUSR;
         Platform_Temporary temporary;
         ASSERT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &temporary), 0);
         struct stat opened;
         ASSERT_EQ(fstat(temporary.descriptor, &opened), 0);
-        EXPECT_EQ(opened.st_mode & 07777, expected) << "a temporary just opened";
+        EXPECT_EQ(opened.st_mode & 07777, writing) << "a temporary just opened";
         Platform_DiscardTemporary(&temporary);
         for (int streamed = 0; streamed < 2; ++streamed)
         {
@@ -481,10 +505,8 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
             {
                 std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(c.name));
                 ASSERT_NE(stream, nullptr);
-                const std::vector<std::string> open = Temporaries();
-                ASSERT_EQ(open.size(), 1u);
-                ASSERT_EQ(stat(open[0].c_str(), &opened), 0);
-                EXPECT_EQ(opened.st_mode & 07777, expected) << "a stream's temporary before its first byte";
+                EXPECT_EQ(OpenTemporary().st_mode & 07777, writing)
+                    << "a stream's temporary before its first byte";
                 *stream << "streamed";
             }
             else
@@ -553,15 +575,10 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces)
 
     const mode_t mask = umask(022);
     MakeFolder();
-    mkdir((home.Path() + "/elsewhere").c_str(), 0700);
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string file = c.target ? home.File(c.target) : SavePath(c.name);
-        if (c.target)
-        {
-            ASSERT_EQ(symlink(file.c_str(), SavePath(c.name).c_str()), 0);
-        }
+        const std::string file = PlantLinkOrName(c.name, c.target);
         WriteText(file, "old");
         ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
@@ -572,9 +589,7 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces)
             {
                 std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(c.name));
                 ASSERT_NE(stream, nullptr);
-                const std::vector<std::string> open = Temporaries();
-                ASSERT_EQ(open.size(), 1u);
-                ASSERT_EQ(stat(open[0].c_str(), &info), 0);
+                info = OpenTemporary();
                 EXPECT_EQ(info.st_uid, c.owner) << "a stream's temporary before its first byte";
                 EXPECT_EQ(info.st_gid, c.group) << "a stream's temporary before its first byte";
                 EXPECT_EQ(info.st_mode & 07777, c.mode) << "a stream's temporary before its first byte";
