@@ -32,6 +32,11 @@ protected:
         for (std::string& argument : copies)
             argv.push_back(&argument[0]);
         argv.push_back(nullptr);
+        // A kill can come at any moment, also while a sanitizer's runtime
+        // starts up and has a file of its own in TMPDIR for an instant:
+        // the helper's temporaries go to this test's folder, which goes
+        // with the test.
+        ScopedEnvironment temporaries("TMPDIR", home.Path());
         const pid_t child = fork();
         if (child == 0)
         {
