@@ -25,6 +25,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameEvents.h"
 #include "engine/core/Thread.h"
+#include "tests/audio/EncoderTag.h"
 
 #include <sys/resource.h>
 
@@ -208,20 +209,7 @@ std::vector<uint8_t> OneSampleTrack(std::vector<uint8_t> const& track)
     // flags (the frame count only), the count, then the encoder tag.
     const size_t at = 4 + (MpegAudioProbe::FrameChannels(&track[first]) == 1 ? 17 : 32);
     std::memcpy(&info[at], "Info\0\0\0\1\0\0\0\2LAME3.100", 21);
-    uint8_t* tag = &info[at + 12];
-    const int delay = 576, padding = 1727;
-    tag[21] = uint8_t(delay >> 4);
-    tag[22] = uint8_t((delay & 0x0f) << 4 | padding >> 8);
-    tag[23] = uint8_t(padding);
-    uint16_t crc = 0;
-    for (size_t i = 0; i < at + 12 + 34; ++i)
-    {
-        crc = uint16_t(crc ^ info[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xa001) : uint16_t(crc >> 1);
-    }
-    tag[34] = uint8_t(crc >> 8);
-    tag[35] = uint8_t(crc);
+    AudioTest::SetEncoderTrim(info.data(), at + 12, 576, 1727);
     info.insert(info.end(), track.begin() + long(first), track.begin() + long(first + length + second));
     return info;
 }

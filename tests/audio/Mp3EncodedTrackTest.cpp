@@ -11,6 +11,7 @@
 #include "engine/audio/MpegAudioProbe.h"
 
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/EncoderTag.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -308,19 +309,7 @@ std::vector<uint8_t> WithTrim(std::vector<uint8_t> track, int delay, int padding
             tag = at;
     if (tag == 0 || tag + 36 > frameLength)
         return {};
-    track[tag + 21] = uint8_t(delay >> 4);
-    track[tag + 22] = uint8_t((delay & 0x0f) << 4 | padding >> 8);
-    track[tag + 23] = uint8_t(padding);
-    // CRC-16 (0x8005, reflected) of the frame up to the checksum.
-    uint16_t crc = 0;
-    for (size_t i = 0; i < tag + 34; ++i)
-    {
-        crc = uint16_t(crc ^ track[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xa001) : uint16_t(crc >> 1);
-    }
-    track[tag + 34] = uint8_t(crc >> 8);
-    track[tag + 35] = uint8_t(crc);
+    AudioTest::SetEncoderTrim(track.data(), tag, delay, padding);
     return track;
 }
 
