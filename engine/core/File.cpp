@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
+#include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
 #include "engine/platform/LinkTarget.h"
 #include "engine/platform/PlatformLibrary.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -35,6 +37,33 @@ std::string Join(const char* directory, std::string const& name)
     return std::string(directory) + "/" + name;
 }
 
+// Work at a path in the save folder is done, for as long as this lives, as
+// whoever controls that folder (FolderOwner.h): root's game in a player's
+// folder goes nowhere the player may not. Anywhere else nothing changes.
+class ActingForPath
+{
+public:
+    explicit ActingForPath(std::string const& path)
+        : error(Platform_ActForSaveFolderPath(path.c_str(), &acting))
+    {
+    }
+    ~ActingForPath() { Platform_StopActing(&acting); }
+    ActingForPath(ActingForPath const&) = delete;
+    ActingForPath& operator=(ActingForPath const&) = delete;
+
+    // 0, or why the folder's owner could not be acted as: then nothing is
+    // to be done at the path.
+    int Error() const { return error; }
+    std::string Reason() const
+    {
+        return std::string("the save folder's owner cannot be acted as (") + std::strerror(error) + ")";
+    }
+
+private:
+    Platform_Acting acting;
+    int error;
+};
+
 // Where the name is in the save folder (empty without one), and what
 // looking there found: 0 when something is at the name, ENOENT when nothing
 // is, else why the name cannot be reached (a folder on the way that cannot
@@ -46,8 +75,9 @@ std::string LookInSaveFolder(std::string const& path, int* error)
     if (Platform_GetSaveDirectory(directory, sizeof(directory)) < 0)
         return std::string();
     const std::string saved = Join(directory, path);
+    ActingForPath acting(saved);
     struct stat info;
-    *error = stat(saved.c_str(), &info) == 0 ? 0 : errno;
+    *error = acting.Error() != 0 ? acting.Error() : stat(saved.c_str(), &info) == 0 ? 0 : errno;
     return saved;
 }
 
@@ -106,11 +136,13 @@ void ReportFailure(std::string const& target, std::string const& reason)
         if (!records.failed.insert(target).second)
             return;
     }
+    ActingForPath acting(target);
     char linked[PATH_MAX];
-    const bool throughLink =
-        Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked;
+    const bool throughLink = acting.Error() == 0 &&
+                             Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 &&
+                             target != linked;
     struct stat info;
-    const bool previous = lstat(throughLink ? linked : target.c_str(), &info) == 0;
+    const bool previous = acting.Error() == 0 && lstat(throughLink ? linked : target.c_str(), &info) == 0;
     const char* outcome = previous ? "the previous file is kept and the game goes on" : "the game goes on";
     if (throughLink)
         Vexel::Log::Error("file", "\"%s\" could not be saved in \"%s\", where its link leads (%s); %s",
@@ -137,6 +169,9 @@ void RemoveLeftoversOnce(std::string const& target)
     }
     int removed = 0;
     char linked[PATH_MAX];
+    ActingForPath acting(target);
+    if (acting.Error() != 0)
+        return; // said when the file is read or saved
     if (!IsSwept(FolderOf(target)))
         removed = Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
     else if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
@@ -184,6 +219,13 @@ int OpenChecked(std::string const& path, bool saved, ReadResult* result)
     if (path.empty())
         return -1;
     char problem[256];
+    ActingForPath acting(result->path);
+    if (acting.Error() != 0)
+    {
+        result->outcome = ReadOutcome::Unreadable;
+        result->problem = "cannot be opened: " + acting.Reason();
+        return -1;
+    }
     const int descriptor = Platform_OpenRegularFile(result->path.c_str(), problem, sizeof(problem));
     if (descriptor >= 0)
         result->outcome = ReadOutcome::Opened;
@@ -275,6 +317,22 @@ void ReportRefused(ReadResult const& result)
     Vexel::Log::Error("file", "\"%s\" %s; it is not read", result.path.c_str(), result.problem.c_str());
 }
 
+// Gives the file buffer an open descriptor, which it owns from then on and
+// closes with itself; false, with the descriptor closed, when it cannot.
+bool AttachDescriptor(std::filebuf* into, int descriptor, std::ios::openmode mode)
+{
+    __gnu_cxx::stdio_filebuf<char> buffer(descriptor, mode);
+    if (!buffer.is_open())
+    {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return false;
+    }
+    into->swap(buffer);
+    return true;
+}
+
 // Writes into a locked temporary of its own beside the target (beside the
 // file a link leads to) and, when deleted after a clean write, syncs it and
 // renames it over that file (ReplacingFile.h). A failed write keeps the old
@@ -284,16 +342,27 @@ class ReplacingFileStream : public std::ofstream
 public:
     explicit ReplacingFileStream(std::string const& target) : target(target)
     {
-        const int error = Platform_OpenTemporary(target.c_str(), &temporary);
+        temporary.descriptor = -1;
+        int error = 0;
+        {
+            ActingForPath acting(target);
+            error = acting.Error() != 0 ? acting.Error() : Platform_OpenTemporary(target.c_str(), &temporary);
+        }
         if (error != 0)
         {
             ReportFailure(target, std::strerror(error));
             return; // not open: OpenWrite gives up
         }
-        open(temporary.path, std::ios::out | std::ios::binary | std::ios::trunc);
-        if (!is_open())
+        // The bytes go through a duplicate of the temporary's own
+        // descriptor: its name is never opened again, so nothing put at
+        // that name since can receive them. The duplicate shares the lock,
+        // and closing it leaves the temporary open for the commit.
+        const int duplicate = fcntl(temporary.descriptor, F_DUPFD_CLOEXEC, 0);
+        if (duplicate < 0 || !AttachDescriptor(rdbuf(), duplicate, std::ios::out | std::ios::binary))
         {
-            ReportFailure(target, std::strerror(errno));
+            error = errno;
+            ReportFailure(target, std::strerror(error));
+            ActingForPath acting(target);
             Platform_DiscardTemporary(&temporary);
         }
     }
@@ -304,15 +373,19 @@ public:
             return;
         if (is_open())
             close();
-        if (fail())
+        std::string failure;
         {
-            Platform_DiscardTemporary(&temporary);
-            ReportFailure(target, "a write failed");
-            return;
+            ActingForPath acting(target);
+            if (fail() || acting.Error() != 0)
+            {
+                Platform_DiscardTemporary(&temporary);
+                failure = acting.Error() != 0 ? acting.Reason() : "a write failed";
+            }
+            else if (const int error = Platform_CommitTemporary(&temporary))
+                failure = std::strerror(error);
         }
-        const int error = Platform_CommitTemporary(&temporary);
-        if (error != 0)
-            ReportFailure(target, std::strerror(error));
+        if (!failure.empty())
+            ReportFailure(target, failure);
     }
 
 private:
@@ -349,17 +422,13 @@ std::ifstream* OpenRead(std::string const& path, ReadResult* result)
     const int descriptor = OpenChecked(path, false, result);
     if (descriptor < 0)
         return nullptr;
-    // The stream opens the very file checked, through its descriptor's name,
-    // so nothing put in its place since can make it wait. Without /proc the
-    // path is opened again.
-    std::ifstream* stream =
-        new std::ifstream("/proc/self/fd/" + std::to_string(descriptor), std::ios::in | std::ios::binary);
-    if (!stream->is_open())
-        stream->open(result->path.c_str(), std::ios::in | std::ios::binary);
-    const int error = errno;
-    close(descriptor);
-    if (!stream->is_open())
+    // The stream reads the very file checked, through its descriptor: the
+    // name is not opened again, so nothing put in its place since can make
+    // it wait or be read instead.
+    std::ifstream* stream = new std::ifstream();
+    if (!AttachDescriptor(stream->rdbuf(), descriptor, std::ios::in | std::ios::binary))
     {
+        const int error = errno;
         delete stream;
         result->outcome = ReadOutcome::Unreadable;
         result->problem = std::string("cannot be opened (") + std::strerror(error) + ")";
@@ -391,9 +460,15 @@ bool WriteAllBytes(std::string const& path, const void* bytes, size_t size)
     const std::string target = PrepareWrite(path);
     if (target.empty())
         return false;
-    const int error = Platform_ReplaceFile(target.c_str(), bytes, size);
+    int error = 0;
+    std::string reason;
+    {
+        ActingForPath acting(target);
+        error = acting.Error() != 0 ? acting.Error() : Platform_ReplaceFile(target.c_str(), bytes, size);
+        reason = acting.Error() != 0 ? acting.Reason() : std::strerror(error);
+    }
     if (error != 0)
-        ReportFailure(target, std::strerror(error));
+        ReportFailure(target, reason);
     return error == 0;
 }
 
@@ -417,7 +492,12 @@ void RemoveLeftoversInSaveFolder()
         if (!records.sweptFolders.insert(folder).second)
             return;
     }
-    const int removed = Platform_RemoveLeftoversInFolder(folder);
+    int removed = 0;
+    {
+        ActingForPath acting(folder);
+        if (acting.Error() == 0)
+            removed = Platform_RemoveLeftoversInFolder(folder);
+    }
     if (removed > 0)
         Vexel::Log::Info("file", "removed %d unfinished temporary file%s in \"%s\"", removed,
                          removed == 1 ? "" : "s", folder);
@@ -494,13 +574,19 @@ uint8_t* ReadSavedFile(std::string const& path, int* size)
         return nullptr;
     }
     char aside[PATH_MAX + 32];
-    if (Platform_KeepAside(target.c_str(), ".unreadable", aside, sizeof(aside)) == 0)
+    int error = 0;
+    {
+        ActingForPath acting(target);
+        error = acting.Error() != 0 ? acting.Error()
+                : Platform_KeepAside(target.c_str(), ".unreadable", aside, sizeof(aside)) == 0 ? 0
+                                                                                               : errno;
+    }
+    if (error == 0)
     {
         Vexel::Log::Error("file", "\"%s\" %s; it is kept as \"%s\" and the game goes on with defaults",
                           target.c_str(), result.problem.c_str(), aside);
         return nullptr;
     }
-    const int error = errno;
     Vexel::Log::Error("file",
                       "\"%s\" %s and cannot be kept aside (%s); it is left as it is, not saved over in this "
                       "run, and the game goes on with defaults",

@@ -1,6 +1,7 @@
 #define _GNU_SOURCE
 #include "engine/platform/PlatformLibrary.h"
 
+#include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
 #include "engine/platform/LinkTarget.h"
 #include "engine/platform/RegularFile.h"
@@ -346,6 +347,58 @@ PDL_Err PDL_LaunchBrowser(const char* url)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PDL_NOERROR : PDL_EOTHER;
 }
 
+/* Reads the identity kept at the path (null: there is no save folder), or
+ * makes one and keeps it there, into cachedId. */
+static PDL_Err ReadOrMakeId(const char* path)
+{
+    char id[IdDigits + 1];
+    char problem[160];
+    StoredId stored = StoredIdMissing;
+    if (path != NULL)
+    {
+        Platform_RemoveLeftoverTemporaries(path);
+        stored = ReadStoredId(path, id, problem, sizeof(problem));
+    }
+    if (stored == StoredIdGood)
+    {
+        memcpy(cachedId, id, sizeof(id));
+        return PDL_NOERROR;
+    }
+    if (MakeRandomId(id) != 0)
+        return PDL_EOTHER;
+    int store = path != NULL;
+    if (stored == StoredIdDamaged)
+    {
+        /* The old identity may still be worth something to its owner (their
+         * scores on the server): it is never destroyed. */
+        char aside[PATH_MAX + 32];
+        if (Platform_KeepAside(path, ".damaged", aside, sizeof(aside)) == 0)
+        {
+            Report("the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made", path,
+                   problem, aside);
+        }
+        else
+        {
+            Report("the device identity \"%s\" %s and cannot be kept aside (%s); a new identity is used for "
+                   "this "
+                   "run only",
+                   path, problem, strerror(errno));
+            store = 0;
+        }
+    }
+    if (path == NULL)
+        Report("no save directory: the device identity is kept for this run only");
+    else if (store)
+    {
+        int error = Platform_EnsureSaveDirectory() == 0 ? StoreId(path, id) : (errno != 0 ? errno : EIO);
+        if (error != 0)
+            ReportStoreFailure(path, error);
+    }
+    /* Even unsaved, the identity stays the same for the rest of this run. */
+    memcpy(cachedId, id, sizeof(id));
+    return PDL_NOERROR;
+}
+
 PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
 {
     if (buffer == NULL || bufferLength < IdDigits + 1)
@@ -354,55 +407,29 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
     {
         char directory[PATH_MAX];
         char path[PATH_MAX];
-        int havePath = Platform_GetSaveDirectory(directory, sizeof(directory)) >= 0 &&
-                       JoinPath(path, sizeof(path), directory, DeviceIdFileName) == 0;
-        char id[IdDigits + 1];
-        char problem[160];
-        StoredId stored = StoredIdMissing;
-        if (havePath)
+        const int havePath = Platform_GetSaveDirectory(directory, sizeof(directory)) >= 0 &&
+                             JoinPath(path, sizeof(path), directory, DeviceIdFileName) == 0;
+        /* Read, kept aside and stored as whoever controls the save folder
+         * (FolderOwner.h). */
+        Platform_Acting acted;
+        const int actingError = Platform_ActForSaveFolderPath(havePath ? path : NULL, &acted);
+        if (actingError != 0)
         {
-            Platform_RemoveLeftoverTemporaries(path);
-            stored = ReadStoredId(path, id, problem, sizeof(problem));
-        }
-        if (stored == StoredIdGood)
-        {
+            Report("could not act as the owner of the save folder to keep the device identity \"%s\" (%s); a "
+                   "new "
+                   "identity is used for this run only",
+                   path, strerror(actingError));
+            char id[IdDigits + 1];
+            if (MakeRandomId(id) != 0)
+                return PDL_EOTHER;
             memcpy(cachedId, id, sizeof(id));
         }
         else
         {
-            if (MakeRandomId(id) != 0)
-                return PDL_EOTHER;
-            int store = havePath;
-            if (stored == StoredIdDamaged)
-            {
-                /* The old identity may still be worth something to its
-                 * owner (their scores on the server): it is never destroyed. */
-                char aside[PATH_MAX + 32];
-                if (Platform_KeepAside(path, ".damaged", aside, sizeof(aside)) == 0)
-                {
-                    Report("the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made",
-                           path, problem, aside);
-                }
-                else
-                {
-                    Report(
-                        "the device identity \"%s\" %s and cannot be kept aside (%s); a new identity is used "
-                        "for this run only",
-                        path, problem, strerror(errno));
-                    store = 0;
-                }
-            }
-            if (!havePath)
-                Report("no save directory: the device identity is kept for this run only");
-            else if (store)
-            {
-                int error =
-                    Platform_EnsureSaveDirectory() == 0 ? StoreId(path, id) : (errno != 0 ? errno : EIO);
-                if (error != 0)
-                    ReportStoreFailure(path, error);
-            }
-            /* Even unsaved, the identity stays the same for the rest of this run. */
-            memcpy(cachedId, id, sizeof(id));
+            const PDL_Err made = ReadOrMakeId(havePath ? path : NULL);
+            Platform_StopActing(&acted);
+            if (made != PDL_NOERROR)
+                return made;
         }
     }
     memcpy(buffer, cachedId, IdDigits + 1);
@@ -476,5 +503,16 @@ int Platform_EnsureSaveDirectory(void)
     char directory[PATH_MAX];
     if (Platform_GetSaveDirectory(directory, sizeof(directory)) < 0)
         return -1;
-    return MakeDirectories(directory);
+    Platform_Acting acted;
+    const int error = Platform_ActForSaveFolderPath(directory, &acted);
+    if (error != 0)
+    {
+        errno = error;
+        return -1;
+    }
+    const int made = MakeDirectories(directory);
+    const int madeError = errno;
+    Platform_StopActing(&acted);
+    errno = madeError;
+    return made;
 }

@@ -141,21 +141,25 @@ static int StatReplaced(const char* target, struct stat* replaced)
 
 /* Gives the temporary the owner, group and mode of the file it replaces, so
  * the save hands that file to no one else: a player's private preferences
- * (0600) stay private and stay theirs, also when root saves them (a root
- * shell with the player's XDG_DATA_HOME), whose new file would otherwise be
- * root's and unreadable to the player. Root takes both owner and group; any
+ * (0600) stay private and stay theirs. Root takes both owner and group; any
  * other saver the group, where it belongs to it. Where the system refuses
  * (a FAT card keeps neither; a group the saver is not in) the save still
- * lands: failing it would lose every save there. The owner goes first, as
- * a change of owner may clear the set-id bits of the mode. extraBits are
- * added to the mode. */
-static void TakeAttributesOfReplaced(int descriptor, struct stat const* replaced, mode_t extraBits)
+ * lands: failing it would lose every save there. A group that could not be
+ * kept gets none of the group bits, which were meant for it and not for the
+ * saver's group; and no save carries the set-uid, set-gid or sticky bit: a
+ * saved file is data, and bits copied from a file hard-linked to a set-uid
+ * program, or set by a player, would make a new set-id file. The owner goes
+ * first, as a change of owner may clear bits of the mode. */
+static void TakeAttributesOfReplaced(int descriptor, struct stat const* replaced)
 {
     struct stat own;
     if (fstat(descriptor, &own) == 0 && (own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid) &&
         fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0 && own.st_gid != replaced->st_gid)
         (void)fchown(descriptor, (uid_t)-1, replaced->st_gid);
-    (void)fchmod(descriptor, (replaced->st_mode & 07777) | extraBits);
+    mode_t mode = replaced->st_mode & 0777;
+    if (fstat(descriptor, &own) != 0 || own.st_gid != replaced->st_gid)
+        mode &= ~(mode_t)070;
+    (void)fchmod(descriptor, mode);
 }
 
 /* ---- replacing ---- */
@@ -177,20 +181,18 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
             return ENAMETOOLONG;
         /* A replacement is made private and given the replaced file's
          * owner and mode before its first byte, so what a private file
-         * holds is never open to others while it is written; a new file
-         * has the usual mode of a new file, 0666 less the umask. */
+         * holds is never open to others while it is written, nor on a file
+         * system that refuses chmod; a new file has the usual mode of a new
+         * file, 0666 less the umask. Every write goes through this
+         * descriptor, which a read-only mode does not close. */
         struct stat replaced;
         const int replacing = StatReplaced(temporary->target, &replaced);
         int descriptor =
             CreateUnique(temporary->path, strlen(temporary->target) + 1, replacing ? 0600 : 0666);
         if (descriptor < 0)
             return errno;
-        /* While it is written the owner may also write it: a stream opens
-         * it again by name, which a read-only mode (0444) would refuse to
-         * anyone but root. That gives others nothing; the commit sets the
-         * mode exactly. */
         if (replacing)
-            TakeAttributesOfReplaced(descriptor, &replaced, S_IWUSR);
+            TakeAttributesOfReplaced(descriptor, &replaced);
         int locked = 1;
         while (flock(descriptor, LOCK_EX) != 0)
         {
@@ -227,7 +229,7 @@ static void TakeAttributesAgain(int descriptor, const char* target)
 {
     struct stat replaced;
     if (StatReplaced(target, &replaced))
-        TakeAttributesOfReplaced(descriptor, &replaced, 0);
+        TakeAttributesOfReplaced(descriptor, &replaced);
 }
 
 int Platform_CommitTemporary(Platform_Temporary* temporary)
@@ -308,7 +310,15 @@ static int RemoveIfLeftover(const char* folder, const char* entry)
         return 0;
     int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return 0;
+    {
+        /* One its sweeper may not open (root's, in a player's folder, left
+         * by a version that made temporaries as root) holds no lock anyone
+         * can test: the age rule tells. */
+        struct stat again;
+        return (errno == EACCES || errno == EPERM) && time(NULL) - named.st_mtime > LeftoverAgeSeconds &&
+               lstat(path, &again) == 0 && S_ISREG(again.st_mode) && SameFile(&named, &again) &&
+               unlink(path) == 0;
+    }
     int stale = 0;
     if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
         stale = 1; /* its writer is gone */

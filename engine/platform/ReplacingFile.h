@@ -2,10 +2,13 @@
  * target ("<target>.XXXXXX.tmp", unique per writer), are synced to disk and
  * renamed over the target, so a crash or a kill mid-write leaves either the
  * old file or the new one, and two writers of one file cannot tear it. The
- * new file takes the mode of the file it replaces, and its owner and group
- * where the saver may give them (root: both; anyone else: a group it
- * belongs to), all before its first byte is written; a file made afresh has
- * the usual mode of a new file: 0666 less the umask, and the saver's owner.
+ * new file takes the permission bits of the file it replaces (never its
+ * set-uid, set-gid or sticky bit), and its owner and group where the saver
+ * may give them (root: both; anyone else: a group it belongs to; a group
+ * not kept gets no group bits), all before its first byte is written; a
+ * file made afresh has the usual mode of a new file: 0666 less the umask,
+ * and the saver's owner. Every byte goes through the descriptor the
+ * temporary was made with: its name is never opened again.
  *
  * A target that is a symbolic link is replaced where its links lead
  * (LinkTarget.h): the temporary is made beside that file and renamed over
@@ -14,7 +17,8 @@
  *
  * A writer holds an exclusive flock on its temporary for as long as it
  * writes, so a temporary nobody holds is a leftover of a writer that died;
- * Platform_RemoveLeftoverTemporaries clears those. Plain C, beside the rest
+ * Platform_RemoveLeftoverTemporaries clears those (one its cleaner may not
+ * open, when older than a minute). Plain C, beside the rest
  * of the platform layer: the device identity is stored this way too.
  *
  * Every function returns 0 or an errno value. */

@@ -5,6 +5,7 @@
 #include "engine/core/File.h"
 #include "engine/platform/ReplacingFile.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusedCalls.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TextFiles.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <grp.h>
 #include <memory>
 #include <sys/file.h>
@@ -468,15 +470,24 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
         const char* name;   // in the save folder
         const char* target; // under the home folder: a link leads there; null: no link
         mode_t mode;        // the old file's; 0: there is none
+        mode_t expected;    // the saved file's
+        mode_t refusing;    // the temporary's where the system refuses chmod and chown
     };
     const Case cases[] = {
-        {"a private file", "private.prf", nullptr, 0600},
-        {"a file shared with the group, through a link", "shared.prf", "elsewhere/shared.real", 0640},
-        {"a file made read-only", "frozen.prf", nullptr, 0444},
-        {"an unusual mode, kept as it is", "odd.prf", nullptr, 0604},
-        {"a new file", "new.prf", nullptr, 0},
-        {"a new file where a link leads", "fresh.prf", "elsewhere/fresh.real", 0},
+        {"a private file", "private.prf", nullptr, 0600, 0600, 0600},
+        {"a file shared with the group, through a link", "shared.prf", "elsewhere/shared.real", 0640, 0640,
+         0600},
+        {"a file made read-only", "frozen.prf", nullptr, 0444, 0444, 0600},
+        {"an unusual mode, kept as it is", "odd.prf", nullptr, 0604, 0604, 0600},
+        {"set-uid and set-gid bits, never carried", "setid.prf", nullptr, 06755, 0755, 0600},
+        {"the sticky bit, never carried", "sticky.prf", nullptr, 01644, 0644, 0600},
+        {"a new file", "new.prf", nullptr, 0, 0644, 0644},
+        {"a new file where a link leads", "fresh.prf", "elsewhere/fresh.real", 0, 0644, 0644},
     };
+    // Where chmod and chown are refused (a FAT card), the mode a temporary
+    // is made with is the mode it keeps: a replacement's must be private.
+    const std::vector<TestSupport::RefusedCall> attributesRefused = {
+        {SYS_chmod}, {SYS_fchmod}, {SYS_fchmodat}, {SYS_chown}, {SYS_fchown}, {SYS_lchown}, {SYS_fchownat}};
     const mode_t mask = umask(022);
     MakeFolder();
     for (Case const& c : cases)
@@ -488,24 +499,35 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
             WriteText(file, "old");
             ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
         }
-        const mode_t expected = c.mode != 0 ? c.mode : 0644;
-        // The temporary has that mode before its first byte (and its owner
-        // may write it): what a private file holds is never open to others
-        // while it is written.
-        const mode_t writing = expected | S_IWUSR;
+        // The temporary has the saved file's mode before its first byte:
+        // what a private file holds is never open to others while it is
+        // written.
         Platform_Temporary temporary;
         ASSERT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &temporary), 0);
         struct stat opened;
         ASSERT_EQ(fstat(temporary.descriptor, &opened), 0);
-        EXPECT_EQ(opened.st_mode & 07777, writing) << "a temporary just opened";
+        EXPECT_EQ(opened.st_mode & 07777, c.expected) << "a temporary just opened";
         Platform_DiscardTemporary(&temporary);
+        const bool filtered = TestSupport::RunWithCallsRefused(
+            attributesRefused, EPERM,
+            [&]
+            {
+                Platform_Temporary made;
+                ASSERT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &made), 0);
+                struct stat info;
+                ASSERT_EQ(fstat(made.descriptor, &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, c.refusing) << "a temporary made where chmod is refused";
+                Platform_DiscardTemporary(&made);
+            });
+        if (!filtered)
+            std::cout << "[   NOTE   ] no seccomp filter here: temporaries not made where chmod is refused\n";
         for (int streamed = 0; streamed < 2; ++streamed)
         {
             if (streamed)
             {
                 std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite(c.name));
                 ASSERT_NE(stream, nullptr);
-                EXPECT_EQ(OpenTemporary().st_mode & 07777, writing)
+                EXPECT_EQ(OpenTemporary().st_mode & 07777, c.expected)
                     << "a stream's temporary before its first byte";
                 *stream << "streamed";
             }
@@ -517,7 +539,7 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
             struct stat info;
             ASSERT_EQ(lstat(file.c_str(), &info), 0);
             EXPECT_TRUE(S_ISREG(info.st_mode));
-            EXPECT_EQ(info.st_mode & 07777, expected) << (streamed ? "streamed" : "whole");
+            EXPECT_EQ(info.st_mode & 07777, c.expected) << (streamed ? "streamed" : "whole");
         }
         if (c.target)
         {
@@ -525,6 +547,35 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
         }
     }
     umask(mask);
+    EXPECT_EQ(Temporaries(), std::vector<std::string>());
+}
+
+// A stream writes through the descriptor its temporary was made with and
+// never opens that name again: in a folder another user may write, the name
+// could lead elsewhere by then. With every open refused but one that makes
+// a file afresh, a streamed save still lands.
+TEST_F(ReplacingFileTest, AStreamWritesThroughTheTemporaryItMade)
+{
+    MakeFolder();
+    WriteText(SavePath("stream.prf"), "old");
+    Vexel::IO::File::RemoveLeftovers("stream.prf"); // its one sweep of the run, done here
+    TestSupport::LogCapture log;
+    std::vector<TestSupport::RefusedCall> opensRefused = {{SYS_open, 1, O_EXCL}, {SYS_openat, 2, O_EXCL}};
+#ifdef SYS_openat2
+    opensRefused.push_back({SYS_openat2});
+#endif
+    const bool filtered = TestSupport::RunWithCallsRefused(opensRefused, EACCES,
+                                                           [&]
+                                                           {
+                                                               std::unique_ptr<std::ofstream> stream(
+                                                                   Vexel::IO::File::OpenWrite("stream.prf"));
+                                                               ASSERT_NE(stream, nullptr);
+                                                               *stream << "streamed";
+                                                           });
+    if (!filtered)
+        GTEST_SKIP() << "no seccomp filter on this machine: opens cannot be refused";
+    EXPECT_EQ(ReadText(SavePath("stream.prf")), "streamed");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
     EXPECT_EQ(Temporaries(), std::vector<std::string>());
 }
 

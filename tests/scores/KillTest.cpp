@@ -7,11 +7,14 @@
 #include "tests/scores/SaveLoopContent.h"
 #include "tests/scores/ScoresTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PlayerAccount.h"
 
 #include <chrono>
 #include <csignal>
 #include <random>
 #include <set>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -210,4 +213,55 @@ TEST_F(KillTest, TheNextStartLeavesNoTemporaryBehind)
               ScoreReadResult::Complete);
     EXPECT_EQ(ReadSaved("awards.awd").size(), 220u);
     EXPECT_EQ(ReadSaved("device.id").size(), 65u);
+}
+
+// Root's saves in a player's folder (a root shell with their XDG_DATA_HOME),
+// killed at any moment under root's umask of 077, leave nothing there that
+// is not the player's; root's next start clears every leftover, also one
+// that an earlier version left there as root, which the player cannot open.
+TEST_F(KillTest, RootInAPlayersFolderLeavesOnlyThePlayersFiles)
+{
+    using TestSupport::Player;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: the game acts as another user only when it runs as root";
+    ASSERT_EQ(chown(home.Path().c_str(), Player, TestSupport::Players), 0);
+    if (!TestSupport::PlayerReaches(home.Path()))
+        GTEST_SKIP() << "the player cannot reach " << home.Path()
+                     << " (TMPDIR is inside a folder only root may enter)";
+    const std::string folder = home.Path() + "/cobalt-keep";
+    auto expectAllThePlayers = [&](std::string const& when)
+    {
+        struct stat info;
+        if (lstat(folder.c_str(), &info) != 0)
+            return; // killed before it made anything
+        EXPECT_EQ(info.st_uid, Player) << "the folder, " << when;
+        for (std::string const& name : SavedNames())
+        {
+            ASSERT_EQ(lstat(SavePath(name).c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_uid, Player) << name << ", " << when;
+        }
+    };
+    const mode_t mask = umask(077);
+    std::mt19937 random(4242);
+    const char* const kinds[] = {"prefs", "awards", "scores", "deviceid"};
+    for (int round = 0; round < Rounds; round++)
+    {
+        const char* kind = kinds[round % 4];
+        if (std::string(kind) == "deviceid")
+            unlink(SavePath("device.id").c_str()); // made afresh each time
+        KillLater(Start({kind, "100000"}), random, 40);
+        expectAllThePlayers("after the kill of round " + std::to_string(round));
+    }
+    WriteSaved("awards.awd.R00t00.tmp", "half"); // root's own, from an earlier version
+    ASSERT_EQ(chmod(SavePath("awards.awd.R00t00.tmp").c_str(), 0600), 0);
+    const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(SavePath("awards.awd.R00t00.tmp").c_str(), old), 0);
+    int status = 0;
+    const pid_t start = Start({"start"});
+    ASSERT_EQ(waitpid(start, &status, 0), start);
+    umask(mask);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (std::string const& name : SavedNames())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    expectAllThePlayers("after the next start");
 }

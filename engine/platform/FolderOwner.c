@@ -1,0 +1,279 @@
+#define _GNU_SOURCE
+#include "engine/platform/FolderOwner.h"
+
+#include "engine/platform/PlatformLibrary.h"
+
+#include <errno.h>
+#include <grp.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+enum
+{
+    MaxLinks = 40,             /* what the kernel follows in one path */
+    OverflowGroup = 65534,     /* the kernel's "nogroup" */
+    PasswordBufferSize = 16384 /* grown when an entry needs more */
+};
+
+/* One operation at a time per thread: a nested call (a save that keeps a
+ * file aside, say) is already done as the player. */
+static __thread int acting;
+
+/* ---- who controls a folder ---- */
+
+/* Drops the last component of an absolute path that holds no link. */
+static void DropLastComponent(char* path)
+{
+    char* slash = strrchr(path, '/');
+    if (slash == NULL || slash == path)
+        strcpy(path, "/");
+    else
+        *slash = '\0';
+}
+
+uid_t Platform_FolderController(const char* folder, gid_t* group)
+{
+    *group = 0;
+    char pending[2 * PATH_MAX]; /* what is left to walk */
+    char current[PATH_MAX];     /* where the walk is: absolute, no links */
+    if (folder == NULL || *folder == '\0')
+        return 0;
+    if (folder[0] == '/')
+    {
+        if (snprintf(pending, sizeof(pending), "%s", folder) >= (int)sizeof(pending))
+            return 0;
+    }
+    else
+    {
+        /* A relative folder lies below the working folder, whose owners
+         * count too. */
+        if (getcwd(current, sizeof(current)) == NULL ||
+            snprintf(pending, sizeof(pending), "%s/%s", current, folder) >= (int)sizeof(pending))
+            return 0;
+    }
+    strcpy(current, "/");
+    int links = 0;
+    const char* next = pending;
+    for (;;)
+    {
+        while (*next == '/')
+            next++;
+        if (*next == '\0')
+            return 0;
+        const char* end = strchr(next, '/');
+        const size_t length = end != NULL ? (size_t)(end - next) : strlen(next);
+        const char* rest = next + length;
+        if (length == 1 && next[0] == '.')
+        {
+            next = rest;
+            continue;
+        }
+        if (length == 2 && next[0] == '.' && next[1] == '.')
+        {
+            DropLastComponent(current);
+            next = rest;
+            continue;
+        }
+        char candidate[PATH_MAX];
+        if (snprintf(candidate, sizeof(candidate), "%s%s%.*s", current, strcmp(current, "/") == 0 ? "" : "/",
+                     (int)length, next) >= (int)sizeof(candidate))
+            return 0;
+        struct stat info;
+        if (lstat(candidate, &info) != 0)
+            return 0; /* not made yet: whoever controls what is above makes it */
+        if (info.st_uid != 0)
+        {
+            *group = info.st_gid;
+            return info.st_uid;
+        }
+        if (!S_ISLNK(info.st_mode))
+        {
+            strcpy(current, candidate);
+            next = rest;
+            continue;
+        }
+        /* Root's own link: the walk goes on where it leads. */
+        char target[PATH_MAX];
+        const ssize_t got = readlink(candidate, target, sizeof(target) - 1);
+        if (got <= 0 || ++links > MaxLinks)
+            return 0;
+        target[got] = '\0';
+        char spliced[2 * PATH_MAX];
+        if (snprintf(spliced, sizeof(spliced), "%s%s", target, rest) >= (int)sizeof(spliced))
+            return 0;
+        strcpy(pending, spliced);
+        next = pending;
+        if (target[0] == '/')
+            strcpy(current, "/");
+    }
+}
+
+/* ---- the player's identity ---- */
+
+/* The user's group and supplementary groups, as a login of theirs would
+ * have them. A user the system does not know gets the group of the folder
+ * it controls, never root's group. */
+static int GroupsOf(uid_t user, gid_t folderGroup, gid_t* group, gid_t** groups, int* count)
+{
+    *groups = NULL;
+    *count = 0;
+    size_t size = PasswordBufferSize;
+    char* text = NULL;
+    struct passwd entry;
+    struct passwd* found = NULL;
+    for (;;)
+    {
+        char* bigger = realloc(text, size);
+        if (bigger == NULL)
+        {
+            free(text);
+            return ENOMEM;
+        }
+        text = bigger;
+        const int error = getpwuid_r(user, &entry, text, size, &found);
+        if (error != ERANGE)
+            break;
+        size *= 2;
+    }
+    if (found == NULL)
+    {
+        free(text);
+        *group = folderGroup != 0 ? folderGroup : OverflowGroup;
+        *groups = malloc(sizeof(gid_t));
+        if (*groups == NULL)
+            return ENOMEM;
+        (*groups)[0] = *group;
+        *count = 1;
+        return 0;
+    }
+    *group = entry.pw_gid;
+    int wanted = 16;
+    for (;;)
+    {
+        gid_t* list = realloc(*groups, (size_t)wanted * sizeof(gid_t));
+        if (list == NULL)
+        {
+            free(*groups);
+            *groups = NULL;
+            free(text);
+            return ENOMEM;
+        }
+        *groups = list;
+        int got = wanted;
+        if (getgrouplist(entry.pw_name, entry.pw_gid, list, &got) >= 0)
+        {
+            *count = got;
+            break;
+        }
+        wanted = got > wanted ? got : wanted * 2;
+    }
+    free(text);
+    return 0;
+}
+
+static int IsInside(const char* path, const char* folder)
+{
+    const size_t length = strlen(folder);
+    return strncmp(path, folder, length) == 0 && (path[length] == '\0' || path[length] == '/');
+}
+
+/* The calling thread's own groups, to be given back. */
+static int SaveGroups(Platform_Acting* saved)
+{
+    const int count = getgroups(0, NULL);
+    if (count < 0)
+        return errno;
+    saved->previousGroups = malloc((size_t)(count > 0 ? count : 1) * sizeof(gid_t));
+    if (saved->previousGroups == NULL)
+        return ENOMEM;
+    saved->previousGroupCount = getgroups(count, saved->previousGroups);
+    if (saved->previousGroupCount < 0)
+    {
+        const int error = errno;
+        free(saved->previousGroups);
+        saved->previousGroups = NULL;
+        return error;
+    }
+    return 0;
+}
+
+/* glibc's setgroups changes every thread of the process; the system call
+ * changes only the caller, which is what is wanted here. */
+static int SetThreadGroups(int count, const gid_t* groups)
+{
+    return syscall(SYS_setgroups, (size_t)count, groups) == 0 ? 0 : errno;
+}
+
+static void GiveBack(Platform_Acting* acted)
+{
+    setfsuid(acted->previousUid);
+    setfsgid(acted->previousGid);
+    SetThreadGroups(acted->previousGroupCount, acted->previousGroups);
+}
+
+int Platform_ActForSaveFolderPath(const char* path, Platform_Acting* acted)
+{
+    acted->taken = 0;
+    acted->previousGroups = NULL;
+    acted->previousGroupCount = 0;
+    if (path == NULL || acting || geteuid() != 0)
+        return 0;
+    char folder[PATH_MAX];
+    if (Platform_GetSaveDirectory(folder, sizeof(folder)) < 0 || !IsInside(path, folder))
+        return 0;
+    gid_t folderGroup = 0;
+    const uid_t owner = Platform_FolderController(folder, &folderGroup);
+    if (owner == 0)
+        return 0;
+    gid_t group = 0;
+    gid_t* groups = NULL;
+    int count = 0;
+    int error = GroupsOf(owner, folderGroup, &group, &groups, &count);
+    if (error == 0)
+        error = SaveGroups(acted);
+    if (error != 0)
+    {
+        free(groups);
+        return error;
+    }
+    /* An invalid id changes nothing and gives the current one. */
+    acted->previousUid = (uid_t)setfsuid((uid_t)-1);
+    acted->previousGid = (gid_t)setfsgid((gid_t)-1);
+    error = SetThreadGroups(count, groups);
+    free(groups);
+    if (error == 0)
+    {
+        setfsgid(group);
+        setfsuid(owner);
+        if ((gid_t)setfsgid((gid_t)-1) != group || (uid_t)setfsuid((uid_t)-1) != owner)
+            error = EPERM;
+    }
+    if (error != 0)
+    {
+        GiveBack(acted);
+        free(acted->previousGroups);
+        acted->previousGroups = NULL;
+        return error;
+    }
+    acted->taken = 1;
+    acting = 1;
+    return 0;
+}
+
+void Platform_StopActing(Platform_Acting* acted)
+{
+    if (!acted->taken)
+        return;
+    GiveBack(acted);
+    free(acted->previousGroups);
+    acted->previousGroups = NULL;
+    acted->taken = 0;
+    acting = 0;
+}

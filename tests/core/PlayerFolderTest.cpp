@@ -1,0 +1,335 @@
+// Root's game over a player's save folder (a root shell with their
+// XDG_DATA_HOME) does everything there as that player: a link the player
+// planted takes it nowhere the player may not go, and everything it makes
+// there is the player's from its first byte, whatever root's umask.
+#include "engine/core/File.h"
+#include "engine/platform/FolderOwner.h"
+#include "engine/platform/PlatformLibrary.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PlayerAccount.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <grp.h>
+#include <memory>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using TestSupport::Friends;
+using TestSupport::Player;
+using TestSupport::PlayerReaches;
+using TestSupport::Players;
+
+std::vector<std::string> NamesIn(std::string const& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(listing))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat LinkStat(std::string const& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+std::vector<gid_t> ThreadGroups()
+{
+    std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+    return groups;
+}
+
+// A player's home beside a folder only root may enter, as on a machine
+// where root runs the game with the player's XDG_DATA_HOME.
+class PlayerFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "not root: the game acts as another user only when it runs as root";
+        groupsBefore = ThreadGroups();
+        ASSERT_EQ(chmod(base.Path().c_str(), 0755), 0);
+        MakeFolder(Home(), Player, Players, 0755);
+        if (!PlayerReaches(Home()))
+            GTEST_SKIP() << "the player cannot reach " << Home()
+                         << " (TMPDIR is inside a folder only root may enter)";
+        MakeFolder(Vault(), 0, 0, 0700);
+        WriteText(Secret(), "root's bytes");
+        ASSERT_EQ(chmod(Secret().c_str(), 0600), 0);
+        MakeFolder(Elsewhere(), Player, Players, 0755);
+        homeVariable.reset(new ScopedEnvironment("XDG_DATA_HOME", Home()));
+    }
+
+    void TearDown() override
+    {
+        if (geteuid() != 0)
+            return;
+        // Every operation gave the thread back its own identity.
+        EXPECT_EQ(setfsuid(uid_t(-1)), 0);
+        EXPECT_EQ(setfsgid(gid_t(-1)), 0);
+        EXPECT_EQ(ThreadGroups(), groupsBefore);
+        Platform_ForgetDeviceId();
+    }
+
+    static void MakeFolder(std::string const& path, uid_t owner, gid_t group, mode_t mode)
+    {
+        ASSERT_EQ(mkdir(path.c_str(), mode), 0) << path;
+        ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    }
+
+    // A file of the given owner, group and mode, with bytes.
+    static void PlantFile(std::string const& path, std::string const& bytes, uid_t owner, gid_t group,
+                          mode_t mode)
+    {
+        WriteText(path, bytes);
+        ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    }
+
+    static void PlantLink(std::string const& to, std::string const& at)
+    {
+        ASSERT_EQ(symlink(to.c_str(), at.c_str()), 0);
+        ASSERT_EQ(lchown(at.c_str(), Player, Players), 0);
+    }
+
+    std::string Home() const { return base.File("home"); }
+    std::string Folder() const { return Home() + "/cobalt-keep"; }
+    std::string SavePath(std::string const& name) const { return Folder() + "/" + name; }
+    std::string Vault() const { return base.File("vault"); }
+    std::string Secret() const { return Vault() + "/secret"; }
+    std::string Elsewhere() const { return base.File("elsewhere"); }
+
+    TempDirectory base;
+    std::unique_ptr<ScopedEnvironment> homeVariable;
+    std::vector<gid_t> groupsBefore;
+};
+
+bool Save(std::string const& name, std::string const& bytes)
+{
+    return Vexel::IO::File::WriteAllBytes(name, bytes.data(), bytes.size());
+}
+
+size_t CountContaining(std::vector<std::string> const& lines, std::string const& text)
+{
+    return size_t(std::count_if(lines.begin(), lines.end(),
+                                [&](std::string const& line)
+                                { return line.find(text) != std::string::npos; }));
+}
+} // namespace
+
+// Links the player planted in their folder: one to a file only root may
+// write, one dangling into root's folder, one to the player's own file
+// elsewhere. Only the last is written or read; the others are said once
+// each, read as unreadable and kept aside, and the next save makes the
+// player's own file in their place.
+TEST_F(PlayerFolderTest, PlantedLinksTakeRootNowhereThePlayerMayNotGo)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::string target;
+        bool reachable; // the player may write where it leads
+    };
+    const Case cases[] = {
+        {"a link to a file only root may write", "state.sav", Secret(), false},
+        {"a link dangling into root's folder", "awards.awd", Vault() + "/awards.new", false},
+        {"a link to the player's own file elsewhere", "quellar_prefs.prf", Elsewhere() + "/prefs.real", true},
+    };
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantFile(Elsewhere() + "/prefs.real", "old prefs", Player, Players, 0600);
+    for (Case const& c : cases)
+        PlantLink(c.target, SavePath(c.name));
+
+    TestSupport::LogCapture log;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_EQ(Save(c.name, "saved"), c.reachable);
+        if (!c.reachable)
+        {
+            EXPECT_EQ(CountContaining(log.Messages(),
+                                      "\"" + SavePath(c.name) + "\" could not be saved (Permission denied)"),
+                      1u)
+                << "said once";
+        }
+    }
+    EXPECT_EQ(ReadText(Secret()), "root's bytes");
+    EXPECT_EQ(NamesIn(Vault()), std::vector<std::string>{"secret"}) << "nothing new in root's folder";
+
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int size = 0;
+        std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadSavedFile(c.name, &size));
+        if (c.reachable)
+        {
+            ASSERT_EQ(size, 5);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.get()), 5), "saved");
+            EXPECT_TRUE(S_ISLNK(LinkStat(SavePath(c.name)).st_mode)) << "the player's link stays";
+            continue;
+        }
+        EXPECT_EQ(bytes, nullptr) << "nothing read through it";
+        EXPECT_EQ(
+            CountContaining(log.Messages(), "\"" + SavePath(c.name) +
+                                                "\" is behind a folder that cannot be entered (Permission "
+                                                "denied); it is kept as \"" +
+                                                SavePath(c.name) + ".unreadable\""),
+            1u);
+        // The link kept aside, the next save is the player's own file.
+        EXPECT_TRUE(Save(c.name, "fresh"));
+        const struct stat info = LinkStat(SavePath(c.name));
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, Player);
+        EXPECT_EQ(ReadText(SavePath(c.name)), "fresh");
+    }
+    const struct stat prefs = LinkStat(Elsewhere() + "/prefs.real");
+    EXPECT_EQ(prefs.st_uid, Player);
+    EXPECT_EQ(prefs.st_gid, Players);
+    EXPECT_EQ(prefs.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadText(Secret()), "root's bytes");
+    EXPECT_EQ(NamesIn(Vault()), std::vector<std::string>{"secret"});
+}
+
+// Under root's umask of 077 the folder, new saves, a stream's temporary
+// before its first byte and the device identity are all the player's. A
+// replaced file keeps its owner; it loses set-id bits, and group bits for a
+// group the player is not in. A temporary root left there in an earlier
+// version, which the player cannot open, goes by its age.
+TEST_F(PlayerFolderTest, EverythingRootMakesThereIsThePlayers)
+{
+    const mode_t mask = umask(077);
+    EXPECT_TRUE(Save("highscore_arcade_1.score", "scores")); // makes the folder too
+    {
+        std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite("streamed.sav"));
+        ASSERT_NE(stream, nullptr);
+        std::vector<std::string> temporaries;
+        for (std::string const& name : NamesIn(Folder()))
+            if (name.find("streamed.sav.") == 0)
+                temporaries.push_back(name);
+        ASSERT_EQ(temporaries.size(), 1u);
+        EXPECT_EQ(LinkStat(SavePath(temporaries[0])).st_uid, Player)
+            << "a stream's temporary before its first byte";
+        *stream << "streamed";
+    }
+    char id[65];
+    Platform_ForgetDeviceId();
+    ASSERT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+
+    PlantFile(SavePath("quellar_prefs.prf"), "old", Player, Players, 06755);
+    PlantFile(SavePath("state.sav"), "old", Player, Friends, 0640);
+    EXPECT_TRUE(Save("quellar_prefs.prf", "prefs"));
+    EXPECT_TRUE(Save("state.sav", "state"));
+    umask(mask);
+
+    const struct stat folder = LinkStat(Folder());
+    EXPECT_EQ(folder.st_uid, Player);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    struct Expected
+    {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+    };
+    const Expected expected[] = {
+        {"device.id", Players, 0600},         {"highscore_arcade_1.score", Players, 0600},
+        {"quellar_prefs.prf", Players, 0755}, // never set-uid or set-gid
+        {"state.sav", Players, 0600},         // the player is not in Friends: no group bits for their group
+        {"streamed.sav", Players, 0600},
+    };
+    std::vector<std::string> names;
+    for (Expected const& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        names.push_back(e.name);
+        const struct stat info = LinkStat(SavePath(e.name));
+        EXPECT_EQ(info.st_uid, Player);
+        EXPECT_EQ(info.st_gid, e.group);
+        EXPECT_EQ(info.st_mode & 07777, e.mode);
+    }
+    EXPECT_EQ(NamesIn(Folder()), names);
+
+    // Root-only temporaries of an earlier version: an old one is a dead
+    // writer's; a recent one may still be written, and stays.
+    PlantFile(SavePath("awards.awd.Old123.tmp"), "half", 0, 0, 0600);
+    PlantFile(SavePath("awards.awd.New123.tmp"), "half", 0, 0, 0600);
+    const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(SavePath("awards.awd.Old123.tmp").c_str(), old), 0);
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    const std::vector<std::string> after = NamesIn(Folder());
+    EXPECT_EQ(std::count(after.begin(), after.end(), "awards.awd.Old123.tmp"), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "awards.awd.New123.tmp"), 1);
+}
+
+// Who controls a save folder: the first owner on its way that is not root,
+// links followed and each link's own owner counted.
+TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: only root can make folders and links of another owner";
+    TempDirectory base;
+    const std::string b = base.Path();
+    auto folder = [&](std::string const& name, uid_t owner)
+    {
+        ASSERT_EQ(mkdir((b + "/" + name).c_str(), 0755), 0);
+        ASSERT_EQ(chown((b + "/" + name).c_str(), owner, owner), 0);
+    };
+    auto link = [&](std::string const& to, std::string const& name, uid_t owner)
+    {
+        ASSERT_EQ(symlink(to.c_str(), (b + "/" + name).c_str()), 0);
+        ASSERT_EQ(lchown((b + "/" + name).c_str(), owner, owner), 0);
+    };
+    folder("root", 0);
+    folder("root/inner", 0);
+    folder("player", Player);
+    folder("player/roots", 0); // root's folder inside the player's: the player can swap it
+    link(b + "/player", "root/to-player", 0);
+    link(b + "/root", "player-link", Player);
+    link("inner", "root/relative", 0);
+    struct Case
+    {
+        const char* what;
+        std::string folder;
+        uid_t controller;
+    };
+    const Case cases[] = {
+        {"root's all the way", b + "/root/inner/cobalt-keep", 0},
+        {"the player's folder", b + "/player/cobalt-keep", Player},
+        {"root's folder inside the player's", b + "/player/roots/cobalt-keep", Player},
+        {"root's link into the player's folder", b + "/root/to-player/cobalt-keep", Player},
+        {"the player's link into root's folder", b + "/player-link/inner", Player},
+        {"root's relative link within root's folder", b + "/root/relative/cobalt-keep", 0},
+        {"dots on the way", b + "/root/inner/../../player/./cobalt-keep", Player},
+        {"a way that does not exist yet under root's", b + "/root/missing/deeper/cobalt-keep", 0},
+    };
+    for (Case const& c : cases)
+    {
+        gid_t group = 0;
+        EXPECT_EQ(Platform_FolderController(c.folder.c_str(), &group), c.controller) << c.what;
+        if (c.controller != 0)
+        {
+            EXPECT_EQ(group, c.controller) << c.what;
+        }
+    }
+}

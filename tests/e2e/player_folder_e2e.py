@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Root's game over a player's save folder (a root shell with the player's
+XDG_DATA_HOME) acts as that player, here nobody:
+
+- links nobody planted (state.sav to a private file in a folder only root
+  may enter, awards.awd dangling into that folder, the preferences to
+  nobody's own file elsewhere): root's game runs 150 frames and exits 0;
+  root's file keeps its bytes, nothing new is in root's folder, and the
+  preferences were saved through their link and are still nobody's;
+- under root's umask of 077, root's game killed with SIGKILL at random
+  moments while it saves over and over leaves nothing in the folder that is
+  not nobody's; after one more whole run of root's, nobody's own start says
+  nothing of a file it cannot open and keeps nothing aside;
+- nobody's set-uid preferences are saved without set-id bits, and a
+  state.sav of the group users (nobody is not in it) keeps that group or
+  ends with no group bits.
+
+    player_folder_e2e.py GAME OUTPUT_DIR [KILLS]
+
+Exit status 0 passes; 77 (skipped) when not run as root."""
+
+import grp
+import os
+import pwd
+import random
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import e2e_support as e2e  # noqa: E402
+from e2e_support import Failure, check  # noqa: E402
+from menu_e2e import PREFS, SKIPPED, OrdinaryUser, Skip  # noqa: E402
+
+SECRET = b"root's own bytes, never the game's"
+
+
+def script(path, frames, saving):
+    """An event script that quits at frames; saving: a focus loss (which
+    saves the preferences and the game's state) every other frame."""
+    with open(path, "w") as f:
+        if saving:
+            for frame in range(2, frames - 1, 2):
+                f.write("%d deactivate\n%d activate\n" % (frame, frame + 1))
+        f.write("%d quit\n" % frames)
+    os.chmod(path, 0o644)
+    return path
+
+
+class Folders:
+    """nobody's home and save folder, root's private folder and nobody's
+    folder elsewhere, all in a place nobody can reach."""
+
+    def __init__(self, place):
+        self.nobody = pwd.getpwnam("nobody")
+        self.home = os.path.join(place, "home")
+        self.folder = os.path.join(self.home, "cobalt-keep")
+        self.vault = os.path.join(place, "vault")
+        self.secret = os.path.join(self.vault, "secret")
+        self.elsewhere = os.path.join(place, "elsewhere")
+        for path, owner, mode in ((self.home, self.nobody, 0o755), (self.vault, None, 0o700),
+                                  (self.elsewhere, self.nobody, 0o755)):
+            os.mkdir(path)
+            if owner:
+                os.chown(path, owner.pw_uid, owner.pw_gid)
+            os.chmod(path, mode)
+        with open(self.secret, "wb") as f:
+            f.write(SECRET)
+        os.chmod(self.secret, 0o600)
+
+    def give(self, path):
+        os.lchown(path, self.nobody.pw_uid, self.nobody.pw_gid)
+
+    def not_nobodys(self):
+        """What in the save folder (the folder too) is not nobody's."""
+        found = []
+        for root, folders, files in os.walk(self.folder):
+            for name in [root] + [os.path.join(root, entry) for entry in folders + files]:
+                if os.lstat(name).st_uid != self.nobody.pw_uid:
+                    found.append(name)
+        return found
+
+
+def run_to_end(command, env, frames, log, saving=False, umask=None):
+    """A run that quits by its script at frames; returns its stderr."""
+    env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(log + ".script", frames, saving), COBALT_KEEP_FIXED_STEP="1")
+    e2e.step("%s for %d frames" % (" ".join(command), frames))
+    run = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                         errors="replace", preexec_fn=(lambda: os.umask(umask)) if umask is not None else None)
+    with open(log, "w") as f:
+        f.write(run.stderr)
+    check(run.returncode == 0, "%s exited with %d:\n%s" % (command[-1], run.returncode, run.stderr[-3000:]))
+    return run.stderr
+
+
+def planted_links(game_path, env, folders, out):
+    e2e.step("links planted in %s" % folders.folder)
+    real = os.path.join(folders.elsewhere, "prefs.real")
+    for name in ("state.sav", "awards.awd"):
+        if os.path.lexists(os.path.join(folders.folder, name)):
+            os.remove(os.path.join(folders.folder, name))
+    shutil.move(os.path.join(folders.folder, PREFS), real)
+    os.chmod(real, 0o600)
+    os.symlink(real, os.path.join(folders.folder, PREFS))
+    os.symlink(folders.secret, os.path.join(folders.folder, "state.sav"))
+    os.symlink(os.path.join(folders.vault, "awards.awd"), os.path.join(folders.folder, "awards.awd"))
+    for name in (PREFS, "state.sav", "awards.awd"):
+        folders.give(os.path.join(folders.folder, name))
+    # A save puts a new file there: its time is now (an inode number may
+    # come back after many saves).
+    an_hour_ago = time.time() - 3600
+    os.utime(real, (an_hour_ago, an_hour_ago))
+
+    output = run_to_end([game_path], env, 150, os.path.join(out, "planted-links.log"), saving=True)
+    with open(folders.secret, "rb") as f:
+        check(f.read() == SECRET, "root's file lost its bytes")
+    check(os.listdir(folders.vault) == ["secret"], "root's folder holds more: %s" % os.listdir(folders.vault))
+    check(os.path.islink(os.path.join(folders.folder, PREFS)), "the preferences' link is gone")
+    after = os.stat(real)
+    check(after.st_mtime > an_hour_ago + 60, "the preferences were not saved through their link")
+    check((after.st_uid, after.st_mode & 0o7777) == (folders.nobody.pw_uid, 0o600),
+          "the preferences are %d:%o, not nobody's 0600" % (after.st_uid, after.st_mode & 0o7777))
+    for name in ("state.sav", "awards.awd"):
+        said = [line for line in output.splitlines() if os.path.join(folders.folder, name) + '"' in line]
+        check(len(said) <= 1, "%s was said more than once:\n%s" % (name, "\n".join(said)))
+    check(not folders.not_nobodys(), "not nobody's: %s" % folders.not_nobodys())
+
+
+def kills(game_path, env, folders, out, count):
+    e2e.step("%d runs under umask 077, each killed at a random moment" % count)
+    env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(os.path.join(out, "saving.script"), 100000, True),
+               COBALT_KEEP_FIXED_STEP="1")
+    # How long a start takes here: the kills fall from the start to well
+    # into the saving.
+    started = time.time()
+    game = e2e.launch([game_path], env, log=os.path.join(out, "kills-first.log"))
+    game.wait_frames(30)
+    span = (time.time() - started) * 1.5
+    game.kill()
+    check(not folders.not_nobodys(), "not nobody's after the first kill: %s" % folders.not_nobodys())
+    chance = random.Random(39)
+    mask = os.umask(0o077)
+    try:
+        for round in range(count):
+            process = subprocess.Popen([game_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(chance.uniform(0, span))
+            process.send_signal(signal.SIGKILL)
+            process.wait()
+            check(not folders.not_nobodys(), "not nobody's after kill %d: %s" % (round + 1, folders.not_nobodys()))
+    finally:
+        os.umask(mask)
+
+
+def nobodys_next_start(game_path, user, env, folders, out):
+    run_to_end([game_path], env, 60, os.path.join(out, "root-whole-run.log"), saving=True, umask=0o077)
+    check(not folders.not_nobodys(), "not nobody's after root's whole run: %s" % folders.not_nobodys())
+    # The planted links that root's game kept aside are there already.
+    before = set(os.listdir(folders.folder))
+    output = run_to_end(user.command(), dict(env, **user.env), 30, os.path.join(out, "nobody-start.log"))
+    complaints = [line for line in output.splitlines()
+                  if any(word in line for word in ("cannot be opened", "unreadable", "damaged", "could not be"))]
+    check(not complaints, "nobody's start said:\n" + "\n".join(complaints))
+    aside = [name for name in set(os.listdir(folders.folder)) - before if ".unreadable" in name or ".damaged" in name]
+    check(not aside, "kept aside at nobody's start: %s" % aside)
+
+
+def modes(game_path, env, folders, out):
+    prefs = os.path.realpath(os.path.join(folders.folder, PREFS))
+    state = os.path.join(folders.folder, "state.sav")
+    os.chmod(prefs, 0o6755)
+    try:
+        users = grp.getgrnam("users").gr_gid
+    except KeyError:
+        users = None
+    if users is not None:
+        os.chown(state, folders.nobody.pw_uid, users)
+        os.chmod(state, 0o640)
+    run_to_end([game_path], env, 30, os.path.join(out, "modes.log"), saving=True)
+    mode = os.stat(prefs).st_mode
+    check(mode & 0o7000 == 0, "the preferences were saved with mode %o" % (mode & 0o7777))
+    if users is not None:
+        info = os.stat(state)
+        check(info.st_gid == users or info.st_mode & 0o070 == 0,
+              "state.sav of group %d has mode %o" % (info.st_gid, info.st_mode & 0o7777))
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__)
+        return 2
+    game_path, out = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "player-folder")
+    count = int(sys.argv[3]) if len(sys.argv) == 4 else 40
+    missing = e2e.missing_tools()
+    if missing:
+        print("FAILED: %s not installed (scripts/install-deps installs them)" % ", ".join(missing))
+        return 1
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    place = None
+    try:
+        if os.geteuid() != 0:
+            raise Skip("not root: the game acts as another user only when it runs as root")
+        user = OrdinaryUser(game_path)
+        place = user.temporary_folder()
+        user.install(place)
+        folders = Folders(place)
+        with e2e.Xvfb() as x:
+            env = e2e.game_environment(folders.home, {"DISPLAY": x.display, "HOME": folders.home})
+            # nobody's own first start makes the folder and its files.
+            run_to_end(user.command(), dict(env, **user.env), 5, os.path.join(out, "nobody-first.log"))
+            planted_links(game_path, env, folders, out)
+            kills(game_path, env, folders, out, count)
+            nobodys_next_start(game_path, user, env, folders, out)
+            modes(game_path, env, folders, out)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    except Skip as reason:
+        print("SKIPPED: %s" % reason)
+        return SKIPPED
+    finally:
+        if place:
+            shutil.rmtree(place, ignore_errors=True)
+    print("passed; files in %s" % out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
