@@ -318,7 +318,8 @@ std::vector<uint8_t> WithTrim(std::vector<uint8_t> track, int delay, int padding
 // whole. However short the pass they leave (one sample, the seam inside
 // it or not), it plays pass after pass as the samples of the whole loop at
 // its place, and playing it decodes no more frames than playing any track
-// of as many samples: the loop is decoded once, not once a pass.
+// of as many samples: the loop is decoded once, not once a pass. Rewound
+// inside a pass, it starts the pass again.
 TEST(Mp3EncodedTrackTags, TrimsLeaveThePassTheySayAndAShortPassCostsWhatAnyPassCosts)
 {
     TempDirectory scratch;
@@ -366,22 +367,38 @@ TEST(Mp3EncodedTrackTags, TrimsLeaveThePassTheySayAndAShortPassCostsWhatAnyPassC
         const size_t start = c.trusted ? (size_t(c.delay) + decoderDelay) % length : 0;
         ASSERT_EQ(decoder->GetPassFrames(), pass);
 
+        // Where a play from a pass's start first differs from pass after
+        // pass of the loop at its place; "" where it does not.
+        auto difference = [&](Played const& out, size_t frames) -> std::string
+        {
+            std::vector<size_t> ends;
+            for (size_t end = pass; end <= frames; end += pass)
+                ends.push_back(end);
+            if (out.passEnds != ends)
+                return "passes end elsewhere";
+            for (size_t i = 0; i < frames; ++i)
+            {
+                const size_t at = (start + i % pass) % length;
+                if (out.samples[2 * i] != loop[2 * at] || out.samples[2 * i + 1] != loop[2 * at + 1])
+                    return "sample " + std::to_string(i) + " of the play, " + std::to_string(at) +
+                           " of the loop";
+            }
+            return "";
+        };
+
         // Five seconds of playing, read as the mixer reads.
         const size_t played = 5 * 44100;
         const uint64_t opening = decoder->GetFramesDecoded();
-        const Played out = Play(*decoder, played, 1024, 2);
-        ASSERT_EQ(out.passEnds.size(), played / pass);
-        for (size_t n = 0; n < out.passEnds.size(); ++n)
-            ASSERT_EQ(out.passEnds[n], (n + 1) * pass) << "pass " << n;
-        for (size_t i = 0; i < played; ++i)
-        {
-            const size_t at = (start + i % pass) % length;
-            ASSERT_TRUE(out.samples[2 * i] == loop[2 * at] && out.samples[2 * i + 1] == loop[2 * at + 1])
-                << "sample " << i << " of the play, " << at << " of the loop";
-        }
+        ASSERT_EQ(difference(Play(*decoder, played, 1024, 2), played), "");
         EXPECT_LE(decoder->GetFramesDecoded() - opening, (played / 1152 + 1) * 5 / 4 + 2 * c.frames)
             << "frames decoded for " << played << " samples played";
         EXPECT_LE(opening, 5 * c.frames) << "frames decoded to open it";
+
+        // Rewound inside a pass (one that has an inside), it plays from the
+        // pass's start again.
+        Play(*decoder, pass / 2, 1024, 2);
+        decoder->Rewind();
+        EXPECT_EQ(difference(Play(*decoder, 2 * pass, 1024, 2), 2 * pass), "") << "after a rewind";
     }
 }
 

@@ -2,8 +2,10 @@
 """Tests of scripts/check-format on a small repository planted in a temporary
 folder with the tree's .clang-format: it names exactly the tracked C and C++
 files that differ from the style (one with a space in its name too, however
-the files fall into batches), --fix formats them, and a style file that
-clang-format cannot read is a failure, never a pass."""
+the files fall into batches), --fix formats them, each of hundreds of
+differing files is named once and counted, however the batches' reports
+would interleave, and a style file that clang-format cannot read is a
+failure, never a pass."""
 
 import os
 import shutil
@@ -18,6 +20,9 @@ import temp_folders  # noqa: E402
 
 FORMATTED = "int value = 1;\n"
 MISFORMATTED = "int  value=1 ;\n"
+# Differs only at its end: clang-format writes the caret under that column a
+# space at a time, so the report of each such file takes a hundred writes.
+MISFORMATTED_LATE = "int value = 1; // " + "x" * 80 + "  \n"
 
 # path -> (content, tracked)
 PLANTED = {
@@ -71,6 +76,26 @@ class CheckFormatTest(unittest.TestCase):
         result = self.check()
         self.assertEqual(0, result.returncode, result.stdout + result.stderr)
         self.assertEqual("", result.stdout + result.stderr)
+
+    def test_names_each_of_many_differing_files_once(self):
+        # Batches that ran at once wrote their reports, in many small writes
+        # each, into one pipe: names of no file and a wrong count.
+        many = ["engine/misformatted/File%03d.cpp" % n for n in range(300)]
+        many += ["game/with space/Misformatted %d.h" % n for n in range(10)]
+        for path in many:
+            os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
+            with open(os.path.join(self.root, path), "w") as f:
+                f.write(MISFORMATTED_LATE)
+        subprocess.run(["git", "-C", self.root, "add", "--"] + many, check=True)
+        expected = sorted(many + ["engine/core/Bad.cpp", "engine/platform/Bad.c", "game/with space/Bad Name.h"])
+        prefix = "check-format: differs from the style file's format: "
+        result = self.check()
+        self.assertEqual(1, result.returncode, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual([], [line for line in lines if not line.startswith(prefix)])
+        self.assertEqual(expected, sorted(line[len(prefix):] for line in lines))
+        self.assertEqual("check-format: %d file(s) differ; scripts/check-format --fix formats them\n" % len(expected),
+                         result.stderr)
 
     def test_a_style_file_clang_format_cannot_read_fails(self):
         with open(os.path.join(self.root, ".clang-format"), "w") as f:

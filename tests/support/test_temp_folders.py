@@ -5,8 +5,8 @@
 live one, of a gone maker's name whose lock a live process holds, and with
 names that only look like theirs, each sweep removes exactly the unheld
 folders of gone makers, holds the lock of the folder it makes and leaves none
-of its own; a sweep with its descriptors all but used up keeps a live
-process's folder.
+of its own; a sweep with its descriptors all but used up, or one that /proc
+refuses, keeps a live process's folder.
 
     test_temp_folders.py TEMP_FOLDER_MAKER"""
 
@@ -156,23 +156,28 @@ class SweepTest(unittest.TestCase):
         self.assertTrue(made.startswith("cobalt-keep-test.%d." % maker.pid), made)
         self.assertTrue(temp_folders.maker_gone(made), made)
 
-    def test_descriptors_all_but_used_up(self):
+    def test_a_live_folder_whose_maker_proc_cannot_tell(self):
         # A live process's folder that a sweep could remove with one
-        # descriptor: it holds no folder of its own.
+        # descriptor: it holds no folder of its own. With all descriptors but
+        # one taken, the removal too would fail; with /proc refused, nothing
+        # but the judgement of its maker keeps it.
         live = "cobalt-keep-test.%d.%s.FlAt12" % (os.getpid(), temp_folders.start_of(os.getpid()))
         file = os.path.join(self.parent, live, "file")
-        for side, command, says in [
-            ("python", [sys.executable, "-c", ONE_DESCRIPTOR_FREE, HERE, self.parent, live], "False\n"),
-            ("c++", [MAKER, "--one-descriptor-free"], ""),
+        for case, command, limit, says in [
+            ("python, one descriptor free", [sys.executable, "-c", ONE_DESCRIPTOR_FREE, HERE, self.parent, live],
+             low_descriptor_limit, "False\n"),
+            ("c++, one descriptor free", [MAKER, "--one-descriptor-free"], low_descriptor_limit, ""),
+            ("c++, /proc refused", [MAKER, "--proc-refused"], None, ""),
         ]:
-            with self.subTest(side):
+            with self.subTest(case):
                 os.makedirs(os.path.dirname(file), exist_ok=True)
                 with open(file, "w") as f:
                     f.write("planted")
-                swept = subprocess.run(command, env=dict(os.environ, TMPDIR=self.parent),
-                                       preexec_fn=low_descriptor_limit, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.PIPE, text=True, check=True)
-                self.assertEqual(says, swept.stdout)
+                swept = subprocess.run(command, env=dict(os.environ, TMPDIR=self.parent), preexec_fn=limit,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+                if swept.returncode == 77:
+                    self.skipTest(swept.stdout.strip())
+                self.assertEqual((0, says), (swept.returncode, swept.stdout))
                 self.assertTrue(os.path.isfile(file))
 
 
