@@ -486,8 +486,11 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
     };
     // Where chmod and chown are refused (a FAT card), the mode a temporary
     // is made with is the mode it keeps: a replacement's must be private.
-    const std::vector<TestSupport::RefusedCall> attributesRefused = {
-        {SYS_chmod}, {SYS_fchmod}, {SYS_fchmodat}, {SYS_chown}, {SYS_fchown}, {SYS_lchown}, {SYS_fchownat}};
+    std::vector<TestSupport::RefusedCall> attributesRefused = {
+        {SYS_fchmod}, {SYS_fchmodat}, {SYS_fchown}, {SYS_fchownat}};
+#ifdef SYS_chmod // not on ARM64, where the *at calls do it all
+    attributesRefused.insert(attributesRefused.end(), {{SYS_chmod}, {SYS_chown}, {SYS_lchown}});
+#endif
     const mode_t mask = umask(022);
     MakeFolder();
     for (Case const& c : cases)
@@ -560,7 +563,10 @@ TEST_F(ReplacingFileTest, AStreamWritesThroughTheTemporaryItMade)
     WriteText(SavePath("stream.prf"), "old");
     Vexel::IO::File::RemoveLeftovers("stream.prf"); // its one sweep of the run, done here
     TestSupport::LogCapture log;
-    std::vector<TestSupport::RefusedCall> opensRefused = {{SYS_open, 1, O_EXCL}, {SYS_openat, 2, O_EXCL}};
+    std::vector<TestSupport::RefusedCall> opensRefused = {{SYS_openat, 2, O_EXCL}};
+#ifdef SYS_open
+    opensRefused.push_back({SYS_open, 1, O_EXCL});
+#endif
 #ifdef SYS_openat2
     opensRefused.push_back({SYS_openat2});
 #endif

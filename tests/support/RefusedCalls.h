@@ -26,18 +26,25 @@ struct RefusedCall
     unsigned allowed = 0; // this argument has one of these bits
 };
 
-// Whether the filter could be put in place and the code ran (x86-64 only).
+#if defined(__x86_64__)
+constexpr unsigned FilteredArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned FilteredArchitecture = AUDIT_ARCH_AARCH64;
+#endif
+
+// Whether the filter could be put in place and the code ran (on x86-64 and
+// ARM64, little-endian both: an argument's low half is its flags).
 inline bool RunWithCallsRefused(std::vector<RefusedCall> const& refused, int error,
                                 std::function<void()> const& code)
 {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
     bool ran = false;
     std::thread thread(
         [&]
         {
             std::vector<sock_filter> program;
             program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FilteredArchitecture, 1, 0));
             program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
             program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
             const unsigned refuse = SECCOMP_RET_ERRNO | (unsigned(error) & SECCOMP_RET_DATA);
