@@ -505,24 +505,21 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
         // The temporary has the saved file's mode before its first byte:
         // what a private file holds is never open to others while it is
         // written.
-        Platform_Temporary temporary;
-        ASSERT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &temporary), 0);
-        struct stat opened;
-        ASSERT_EQ(fstat(temporary.descriptor, &opened), 0);
-        EXPECT_EQ(opened.st_mode & 07777, c.expected) << "a temporary just opened";
-        Platform_DiscardTemporary(&temporary);
-        const bool filtered = TestSupport::RunWithCallsRefused(
-            attributesRefused, EPERM,
-            [&]
-            {
-                Platform_Temporary made;
-                ASSERT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &made), 0);
-                struct stat info;
-                ASSERT_EQ(fstat(made.descriptor, &info), 0);
-                EXPECT_EQ(info.st_mode & 07777, c.refusing) << "a temporary made where chmod is refused";
-                Platform_DiscardTemporary(&made);
-            });
-        if (!filtered)
+        auto modeOfANewTemporary = [&]
+        {
+            Platform_Temporary temporary;
+            EXPECT_EQ(Platform_OpenTemporary(SavePath(c.name).c_str(), &temporary), 0);
+            struct stat opened = {};
+            EXPECT_EQ(fstat(temporary.descriptor, &opened), 0);
+            Platform_DiscardTemporary(&temporary);
+            return opened.st_mode & 07777;
+        };
+        EXPECT_EQ(modeOfANewTemporary(), c.expected) << "a temporary just opened";
+        mode_t refusedMode = 0;
+        if (TestSupport::RunWithCallsRefused(attributesRefused, EPERM,
+                                             [&] { refusedMode = modeOfANewTemporary(); }))
+            EXPECT_EQ(refusedMode, c.refusing) << "a temporary made where chmod is refused";
+        else
             std::cout << "[   NOTE   ] no seccomp filter here: temporaries not made where chmod is refused\n";
         for (int streamed = 0; streamed < 2; ++streamed)
         {
