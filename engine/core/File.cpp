@@ -136,13 +136,15 @@ void ReportFailure(std::string const& target, std::string const& reason)
         if (!records.failed.insert(target).second)
             return;
     }
-    ActingForPath acting(target);
     char linked[PATH_MAX];
-    const bool throughLink = acting.Error() == 0 &&
-                             Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 &&
-                             target != linked;
-    struct stat info;
-    const bool previous = acting.Error() == 0 && lstat(throughLink ? linked : target.c_str(), &info) == 0;
+    bool throughLink = false, previous = false;
+    {
+        ActingForPath acting(target);
+        throughLink = acting.Error() == 0 &&
+                      Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked;
+        struct stat info;
+        previous = acting.Error() == 0 && lstat(throughLink ? linked : target.c_str(), &info) == 0;
+    }
     const char* outcome = previous ? "the previous file is kept and the game goes on" : "the game goes on";
     if (throughLink)
         Vexel::Log::Error("file", "\"%s\" could not be saved in \"%s\", where its link leads (%s); %s",
@@ -168,15 +170,18 @@ void RemoveLeftoversOnce(std::string const& target)
             return;
     }
     int removed = 0;
-    char linked[PATH_MAX];
-    ActingForPath acting(target);
-    if (acting.Error() != 0)
-        return; // said when the file is read or saved
-    if (!IsSwept(FolderOf(target)))
-        removed = Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
-    else if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
-             !IsSwept(FolderOf(linked)))
-        removed = Platform_RemoveLeftoverTemporaries(linked); // the sweep follows no link out of its folder
+    {
+        ActingForPath acting(target);
+        char linked[PATH_MAX];
+        if (acting.Error() != 0)
+            return; // said when the file is read or saved
+        if (!IsSwept(FolderOf(target)))
+            removed = Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
+        else if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
+                 !IsSwept(FolderOf(linked)))
+            removed =
+                Platform_RemoveLeftoverTemporaries(linked); // the sweep follows no link out of its folder
+    }
     if (removed > 0)
         Vexel::Log::Info("file", "removed %d unfinished temporary file%s of \"%s\"", removed,
                          removed == 1 ? "" : "s", target.c_str());

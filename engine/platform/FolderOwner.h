@@ -12,6 +12,8 @@
  * (setfsuid, setfsgid and the raw setgroups call are per thread on Linux).
  * The process keeps root otherwise: its data files may sit in a tree only
  * root can read, and nothing but the save folder's files need change hands.
+ * A thread made meanwhile would start as the player: nothing done while
+ * acting starts one.
  *
  * Nothing changes when the program is not root, or when whoever controls
  * the folder is root. Plain C, beside the rest of the platform layer. */

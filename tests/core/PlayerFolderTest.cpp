@@ -19,6 +19,8 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <future>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -280,6 +282,41 @@ TEST_F(PlayerFolderTest, EverythingRootMakesThereIsThePlayers)
     const std::vector<std::string> after = NamesIn(Folder());
     EXPECT_EQ(std::count(after.begin(), after.end(), "awards.awd.Old123.tmp"), 0);
     EXPECT_EQ(std::count(after.begin(), after.end(), "awards.awd.New123.tmp"), 1);
+}
+
+// Only the thread at work in the folder changes hands, and only for as
+// long as it acts: the rest of the game stays root, reading data that only
+// root may read.
+TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
+{
+    // Made before: a thread starts with its maker's identity.
+    std::promise<void> acted;
+    std::thread other(
+        [&, acting = acted.get_future()]() mutable
+        {
+            acting.wait();
+            EXPECT_EQ(setfsuid(uid_t(-1)), 0);
+            EXPECT_EQ(ThreadGroups(), groupsBefore);
+            EXPECT_EQ(ReadText(Secret()), "root's bytes") << "another thread is still root";
+        });
+    Platform_Acting acting;
+    ASSERT_EQ(Platform_ActForSaveFolderPath(SavePath("state.sav").c_str(), &acting), 0);
+    EXPECT_EQ(setfsuid(uid_t(-1)), int(Player));
+    EXPECT_EQ(setfsgid(gid_t(-1)), int(Players));
+    EXPECT_EQ(ThreadGroups(), std::vector<gid_t>{Players});
+    EXPECT_EQ(ReadText(Secret()), "") << "the acting thread reads as the player";
+    Platform_Acting nested;
+    EXPECT_EQ(Platform_ActForSaveFolderPath(SavePath("awards.awd").c_str(), &nested), 0);
+    Platform_StopActing(&nested); // changes nothing: the outer operation goes on
+    EXPECT_EQ(setfsuid(uid_t(-1)), int(Player));
+    acted.set_value();
+    other.join();
+    Platform_StopActing(&acting);
+    EXPECT_EQ(ReadText(Secret()), "root's bytes");
+    // Outside the save folder nothing changes hands.
+    ASSERT_EQ(Platform_ActForSaveFolderPath(Secret().c_str(), &acting), 0);
+    EXPECT_EQ(setfsuid(uid_t(-1)), 0);
+    Platform_StopActing(&acting);
 }
 
 // Who controls a save folder: the first owner on its way that is not root,
