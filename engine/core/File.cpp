@@ -44,8 +44,10 @@ class ActingForPath
 {
 public:
     explicit ActingForPath(std::string const& path)
-        : error(Platform_ActForSaveFolderPath(path.c_str(), &acting))
     {
+        char folder[PATH_MAX];
+        error = Platform_ActInFolder(
+            Platform_GetSaveDirectory(folder, sizeof(folder)) >= 0 ? folder : nullptr, path.c_str(), &acting);
     }
     ~ActingForPath() { Platform_StopActing(&acting); }
     ActingForPath(ActingForPath const&) = delete;
@@ -61,7 +63,7 @@ public:
 
 private:
     Platform_Acting acting;
-    int error;
+    int error = 0;
 };
 
 // Where the name is in the save folder (empty without one), and what

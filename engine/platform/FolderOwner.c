@@ -1,8 +1,6 @@
 #define _GNU_SOURCE
 #include "engine/platform/FolderOwner.h"
 
-#include "engine/platform/PlatformLibrary.h"
-
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
@@ -218,15 +216,12 @@ static void GiveBack(Platform_Acting* acted)
     SetThreadGroups(acted->previousGroupCount, acted->previousGroups);
 }
 
-int Platform_ActForSaveFolderPath(const char* path, Platform_Acting* acted)
+int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acted)
 {
     acted->taken = 0;
     acted->previousGroups = NULL;
     acted->previousGroupCount = 0;
-    if (path == NULL || acting || geteuid() != 0)
-        return 0;
-    char folder[PATH_MAX];
-    if (Platform_GetSaveDirectory(folder, sizeof(folder)) < 0 || !IsInside(path, folder))
+    if (folder == NULL || path == NULL || acting || geteuid() != 0 || !IsInside(path, folder))
         return 0;
     gid_t folderGroup = 0;
     const uid_t owner = Platform_FolderController(folder, &folderGroup);

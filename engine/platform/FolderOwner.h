@@ -42,13 +42,13 @@ typedef struct
  * whoever controls what is above them. *group is that component's group. */
 uid_t Platform_FolderController(const char* folder, gid_t* group);
 
-/* For a path in the save folder (the folder itself or anything under it),
- * when the program is root and another user controls that folder: the
- * calling thread takes that user's file-system identity. Anything else
- * changes nothing. Nested calls on one thread change nothing more. Returns
- * 0, or an errno value when the identity could not be taken; then nothing
- * may be done at the path, and the thread is as it was. */
-int Platform_ActForSaveFolderPath(const char* path, Platform_Acting* acting);
+/* For a path in the folder (the folder itself or anything under it), when
+ * the program is root and another user controls that folder: the calling
+ * thread takes that user's file-system identity. Anything else changes
+ * nothing. Nested calls on one thread change nothing more. Returns 0, or an
+ * errno value when the identity could not be taken; then nothing may be
+ * done at the path, and the thread is as it was. */
+int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acting);
 
 /* Gives the thread back the identity it had; harmless when nothing was
  * taken. */

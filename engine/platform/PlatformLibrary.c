@@ -412,7 +412,7 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
         /* Read, kept aside and stored as whoever controls the save folder
          * (FolderOwner.h). */
         Platform_Acting acted;
-        const int actingError = Platform_ActForSaveFolderPath(havePath ? path : NULL, &acted);
+        const int actingError = Platform_ActInFolder(directory, havePath ? path : NULL, &acted);
         if (actingError != 0)
         {
             Report("could not act as the owner of the save folder to keep the device identity \"%s\" (%s); a "
@@ -504,7 +504,7 @@ int Platform_EnsureSaveDirectory(void)
     if (Platform_GetSaveDirectory(directory, sizeof(directory)) < 0)
         return -1;
     Platform_Acting acted;
-    const int error = Platform_ActForSaveFolderPath(directory, &acted);
+    const int error = Platform_ActInFolder(directory, directory, &acted);
     if (error != 0)
     {
         errno = error;

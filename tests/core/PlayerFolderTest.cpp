@@ -300,13 +300,13 @@ TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
             EXPECT_EQ(ReadText(Secret()), "root's bytes") << "another thread is still root";
         });
     Platform_Acting acting;
-    ASSERT_EQ(Platform_ActForSaveFolderPath(SavePath("state.sav").c_str(), &acting), 0);
+    ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting), 0);
     EXPECT_EQ(setfsuid(uid_t(-1)), int(Player));
     EXPECT_EQ(setfsgid(gid_t(-1)), int(Players));
     EXPECT_EQ(ThreadGroups(), std::vector<gid_t>{Players});
     EXPECT_EQ(ReadText(Secret()), "") << "the acting thread reads as the player";
     Platform_Acting nested;
-    EXPECT_EQ(Platform_ActForSaveFolderPath(SavePath("awards.awd").c_str(), &nested), 0);
+    EXPECT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("awards.awd").c_str(), &nested), 0);
     Platform_StopActing(&nested); // changes nothing: the outer operation goes on
     EXPECT_EQ(setfsuid(uid_t(-1)), int(Player));
     acted.set_value();
@@ -314,7 +314,7 @@ TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
     Platform_StopActing(&acting);
     EXPECT_EQ(ReadText(Secret()), "root's bytes");
     // Outside the save folder nothing changes hands.
-    ASSERT_EQ(Platform_ActForSaveFolderPath(Secret().c_str(), &acting), 0);
+    ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), Secret().c_str(), &acting), 0);
     EXPECT_EQ(setfsuid(uid_t(-1)), 0);
     Platform_StopActing(&acting);
 }
