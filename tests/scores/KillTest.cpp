@@ -244,6 +244,15 @@ TEST_F(KillTest, RootInAPlayersFolderLeavesOnlyThePlayersFiles)
     const mode_t mask = umask(077);
     std::mt19937 random(4242);
     const char* const kinds[] = {"prefs", "awards", "scores", "deviceid"};
+    int status = 0;
+    for (const char* kind : kinds)
+    {
+        // Each file saved once first, the folder made with it: the kills
+        // then land among saves, however slow a start is.
+        const pid_t first = Start({kind, "1"});
+        ASSERT_EQ(waitpid(first, &status, 0), first);
+    }
+    expectAllThePlayers("after a save of each file");
     for (int round = 0; round < Rounds; round++)
     {
         const char* kind = kinds[round % 4];
@@ -256,7 +265,6 @@ TEST_F(KillTest, RootInAPlayersFolderLeavesOnlyThePlayersFiles)
     ASSERT_EQ(chmod(SavePath("awards.awd.R00t00.tmp").c_str(), 0600), 0);
     const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimes(SavePath("awards.awd.R00t00.tmp").c_str(), old), 0);
-    int status = 0;
     const pid_t start = Start({"start"});
     ASSERT_EQ(waitpid(start, &status, 0), start);
     umask(mask);
