@@ -38,10 +38,15 @@ from menu_e2e import PREFS, SKIPPED, OrdinaryUser, Skip  # noqa: E402
 
 SECRET = b"root's own bytes, never the game's"
 
+# The event scripts' folder: nobody's run reads its script, and the output
+# folder may sit in a folder only its owner can enter.
+SCRIPTS = None
 
-def script(path, frames, saving):
+
+def script(name, frames, saving):
     """An event script that quits at frames; saving: a focus loss (which
     saves the preferences and the game's state) every other frame."""
+    path = os.path.join(SCRIPTS, name + ".script")
     with open(path, "w") as f:
         if saving:
             for frame in range(2, frames - 1, 2):
@@ -87,7 +92,7 @@ class Folders:
 
 def run_to_end(command, env, frames, log, saving=False, umask=None):
     """A run that quits by its script at frames; returns its stderr."""
-    env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(log + ".script", frames, saving), COBALT_KEEP_FIXED_STEP="1")
+    env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(os.path.basename(log), frames, saving), COBALT_KEEP_FIXED_STEP="1")
     e2e.step("%s for %d frames" % (" ".join(command), frames))
     run = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                          errors="replace", preexec_fn=(lambda: os.umask(umask)) if umask is not None else None)
@@ -132,7 +137,7 @@ def planted_links(game_path, env, folders, out):
 
 def kills(game_path, env, folders, out, count):
     e2e.step("%d runs under umask 077, each killed at a random moment" % count)
-    env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(os.path.join(out, "saving.script"), 100000, True),
+    env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script("saving", 100000, True),
                COBALT_KEEP_FIXED_STEP="1")
     # How long a start takes here: the kills fall from the start to well
     # into the saving.
@@ -207,6 +212,10 @@ def main():
         user = OrdinaryUser(game_path)
         place = user.temporary_folder()
         user.install(place)
+        global SCRIPTS
+        SCRIPTS = os.path.join(place, "scripts")
+        os.mkdir(SCRIPTS)
+        os.chmod(SCRIPTS, 0o755)
         folders = Folders(place)
         with e2e.Xvfb() as x:
             env = e2e.game_environment(folders.home, {"DISPLAY": x.display, "HOME": folders.home})
