@@ -481,6 +481,19 @@ class Connections(unittest.TestCase):
                 connection.close()
             self.assertEqual("", server.stop())
 
+    def test_openings_without_a_header_to_come_are_answered(self):
+        server = Server()
+        try:
+            for opening, reply in ((b"GET /?misbehave=none\r\n", b"mode none"), (b"hello there\r\n", b"<!DOCTYPE"),
+                                   (b"GET /?q=AAAA HTTP/1.1\r\nHost: x\r\n\r\n", b"HTTP/1.1 200 OK")):
+                with self.subTest(opening=opening):
+                    with socket.create_connection(("127.0.0.1", server.port)) as connection:
+                        connection.sendall(opening)
+                        connection.settimeout(120)
+                        self.assertTrue(connection.recv(4096).startswith(reply))
+        finally:
+            self.assertEqual("", server.stop())
+
     def test_connections_held_past_the_file_limit_do_not_shut_out_a_submit(self):
         server = Server(files=128)
         held = []

@@ -33,8 +33,10 @@ seen, /?dump the stored rows and /?reset forgets both.
 import argparse
 import collections
 import errno
+import io
 import os
 import queue
+import re
 import resource
 import selectors
 import signal
@@ -87,6 +89,10 @@ GAME_KEY_CHARACTERS = frozenset(chr(c) for c in range(0x20, 0x7F))
 # The game's requests take milliseconds and it gives up after 10 s: a
 # connection silent for this long is not the game's.
 IDLE_SECONDS = 5.0
+# More than the longest request line and header the handler takes, so that
+# it answers one that is too long.
+MAX_HEAD = 1 << 17
+HTTP1_REQUEST_LINE = re.compile(rb"\S+ \S+ HTTP/1\.\d")
 WORKERS = 16
 # Connections held at once, accepted or being answered; the open-file limit
 # may lower it.
@@ -382,7 +388,14 @@ HANG_UPS = (BrokenPipeError, ConnectionResetError, ConnectionAbortedError, Timeo
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "CobaltKeepScores/1"
-    timeout = IDLE_SECONDS  # a request that stalls half-way is dropped too
+    timeout = IDLE_SECONDS  # for the reply: a client that reads nothing
+
+    def setup(self):
+        # The request head was read by the server's selector.
+        self.request, head = self.request
+        super().setup()
+        self.rfile.close()
+        self.rfile = io.BytesIO(head)
 
     def log_message(self, format, *args):
         if self.server.verbose:
@@ -539,10 +552,11 @@ class Handler(BaseHTTPRequestHandler):
 
 
 class ScoreServer:
-    """Answers each connection on one of a few worker threads, once it has
-    something to read. Until then it waits, at most IDLE_SECONDS, in one
-    selector; when too many are held, the one idle longest is closed, so
-    that connections held open cannot shut out the game's requests."""
+    """Reads each connection's request head in one selector, and answers it
+    on one of a few worker threads once the head is in: a worker never waits
+    on a client. A connection whose head is not in after IDLE_SECONDS is
+    closed, and when too many are held the oldest waiting one is, so that
+    connections held open cannot shut out the game's requests."""
 
     def __init__(self, args):
         self.host = args.host
@@ -569,25 +583,22 @@ class ScoreServer:
         self.listener.setblocking(False)
         selector.register(self.listener, selectors.EVENT_READ)
         listening = True
-        waiting = collections.OrderedDict()  # socket -> time accepted, oldest first
+        # socket -> (time accepted, what it sent so far), oldest first
+        waiting = collections.OrderedDict()
         try:
             while not self.stopping.is_set():
                 for selected, _ in selector.select(0.1):
                     connection = selected.fileobj
                     if connection is self.listener:
                         self.accept(selector, waiting)
-                        continue
-                    selector.unregister(connection)
-                    del waiting[connection]
-                    with self.busy_lock:
-                        self.busy += 1
-                    self.ready.put(connection)
+                    else:
+                        self.read_head(selector, waiting, connection)
                 now = time.monotonic()
                 while waiting:
-                    connection, since = next(iter(waiting.items()))
+                    connection, (since, _) = next(iter(waiting.items()))
                     if now - since < IDLE_SECONDS:
                         break
-                    self.drop(selector, waiting, connection, "idle for %g s" % IDLE_SECONDS)
+                    self.drop(selector, waiting, connection, "no request within %g s" % IDLE_SECONDS)
                 # Full of connections being answered: stop accepting rather
                 # than spin on a listener that stays readable.
                 full = len(waiting) + self.busy >= self.max_connections and not waiting
@@ -619,9 +630,38 @@ class ScoreServer:
                     return
                 self.shortage(error)
                 return
-            connection.setblocking(True)
-            waiting[connection] = time.monotonic()
+            connection.setblocking(False)
+            waiting[connection] = (time.monotonic(), bytearray())
             selector.register(connection, selectors.EVENT_READ)
+
+    def read_head(self, selector, waiting, connection):
+        """Reads what the connection has sent; hands it on once the head is
+        in (or too long to be one: the handler then says so)."""
+        head = waiting[connection][1]
+        try:
+            part = connection.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError as error:
+            part = b""
+            if self.verbose:
+                say("a client hung up: %s" % error.__class__.__name__)
+        if not part:
+            self.drop(selector, waiting, connection, "hung up before its request")
+            return
+        head += part
+        if len(head) <= MAX_HEAD and b"\r\n\r\n" not in head and b"\n\n" not in head:
+            # An HTTP/1 request line has a header to come; any other line
+            # (HTTP/0.9, garbage) is answered as it is.
+            end = head.find(b"\n")
+            if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
+                return
+        selector.unregister(connection)
+        del waiting[connection]
+        connection.setblocking(True)
+        with self.busy_lock:
+            self.busy += 1
+        self.ready.put((connection, bytes(head)))
 
     def shortage(self, error):
         """Out of descriptors: the spare one lets the waiting connection be
@@ -651,20 +691,20 @@ class ScoreServer:
 
     def work(self):
         while True:
-            connection = self.ready.get()
+            connection, head = self.ready.get()
             try:
-                self.answer(connection)
+                self.answer(connection, head)
             finally:
                 with self.busy_lock:
                     self.busy -= 1
 
-    def answer(self, connection):
+    def answer(self, connection, head):
         try:
             address = connection.getpeername()
         except OSError:
             address = ("?", 0)
         try:
-            Handler(connection, address, self)
+            Handler((connection, head), address, self)
         except HANG_UPS as error:
             if self.verbose:
                 say("%s hung up: %s" % (address[0], error.__class__.__name__))
