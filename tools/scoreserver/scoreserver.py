@@ -86,8 +86,8 @@ NAME_LENGTHS = range(1, 4)
 # - The game key: 1 to 64 printable ASCII characters (LiveScoreService.cpp).
 GAME_KEY_CHARACTERS = frozenset(chr(c) for c in range(0x20, 0x7F))
 
-# The game's requests take milliseconds and it gives up after 10 s: a
-# connection silent for this long is not the game's.
+# The game sends its request at once and gives up after 10 s: a connection
+# whose request is not in after this long is not the game's.
 IDLE_SECONDS = 5.0
 # More than the longest request line and header the handler takes, so that
 # it answers one that is too long.
@@ -620,7 +620,7 @@ class ScoreServer:
                     return  # the loop stops accepting until one is answered
                 self.drop(selector, waiting, next(iter(waiting)), "connection limit reached")
             try:
-                connection, address = self.listener.accept()
+                connection, _ = self.listener.accept()
             except (BlockingIOError, InterruptedError):
                 return
             except OSError as error:
@@ -642,10 +642,8 @@ class ScoreServer:
             part = connection.recv(65536)
         except (BlockingIOError, InterruptedError):
             return
-        except OSError as error:
-            part = b""
-            if self.verbose:
-                say("a client hung up: %s" % error.__class__.__name__)
+        except OSError:
+            part = b""  # reset: a hang-up like any other
         if not part:
             self.drop(selector, waiting, connection, "hung up before its request")
             return
