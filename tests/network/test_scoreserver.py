@@ -151,7 +151,7 @@ class Boards(unittest.TestCase):
     def test_own_scores_of_one_device(self):
         s = self.server
         for score in (10, 30, 20):
-            s.submit(10001, 7, "ME", score)
+            s.submit(10001, 7, "MEE", score)
         s.submit(10001, 8, "YOU", 99)
         status, rows = s.own(7)
         self.assertEqual(1, status)
@@ -160,7 +160,7 @@ class Boards(unittest.TestCase):
 
     def test_top_list_is_at_most_100(self):
         for device in range(105):
-            self.server.submit(10001, device + 1, "N", device)
+            self.server.submit(10001, device + 1, "NNN", device)
         status, rows = self.server.top()
         self.assertEqual(100, len(rows))
         self.assertEqual(104, rows[0][0])
@@ -177,10 +177,10 @@ class Boards(unittest.TestCase):
         s = self.server
         self.assertEqual(b"mode refuse\n", s.get("misbehave=refuse&count=2"))
         self.assertEqual(1, s.top()[0])  # queries do not count
-        self.assertEqual(0xF402, s.submit(10001, 1, "A", 1)[0])
-        self.assertEqual(1, s.submit(10002, 1, "A", 1)[0])
-        self.assertEqual(0xF402, s.submit(10001, 1, "A", 1)[0])
-        self.assertEqual(1, s.submit(10001, 1, "A", 1)[0])
+        self.assertEqual(0xF402, s.submit(10001, 1, "AAA", 1)[0])
+        self.assertEqual(1, s.submit(10002, 1, "AAA", 1)[0])
+        self.assertEqual(0xF402, s.submit(10001, 1, "AAA", 1)[0])
+        self.assertEqual(1, s.submit(10001, 1, "AAA", 1)[0])
         history = s.get("history").decode().splitlines()
         self.assertEqual(5, len(history))
         self.assertIn("status=0xF402", history[1])
@@ -411,6 +411,7 @@ class RefusedSubmissions(unittest.TestCase):
             "name with a blank": dict(name="A B"),
             "name of other printable characters": dict(name="<>?"),
             "empty name": dict(name=""),
+            "name of two characters": dict(name="AB"),
             "empty game key": dict(game_key=""),
             "game key with a control character": dict(game_key="te\x01st"),
             "game key with DEL": dict(game_key="test\x7f"),
@@ -428,7 +429,7 @@ class RefusedSubmissions(unittest.TestCase):
                 self.assertEqual((1, []), server.top(game_key=key))
             # The game's limits themselves are taken.
             edge = dict(kills=2000000000, seconds=2 * 365 * 24 * 3600, wave=0)
-            for name, mode in (("\"~,", 1063), ("zZ9", 2008), ("!", 1000), ("Az", 3000)):
+            for name, mode in (("\"~,", 1063), ("zZ9", 2008), ("!!!", 1000), ("Az.", 3000)):
                 self.assertEqual((1, []), server.submit(10001, 3, name, 100, mode=mode, **edge))
             self.assertEqual((1, []), server.submit(10002, 4, "KEY", 7, game_key=" ~" + "k" * 62))
             self.assertEqual(5, len(server.get("dump").splitlines()))

@@ -79,10 +79,9 @@ MAX_SECONDS = 2 * 365 * 24 * 3600
 GAME_MODES = frozenset(list(range(1000, 1064)) + list(range(2000, 2009)) + [3000])
 # - Vexel::Platform::GetPlatformId.
 GAME_PLATFORMS = frozenset([2])
-# - The name-entry drum (NumberSelectionElement::kAlphabet), three drums. The
-#   game's own tests and benchmark also submit two-letter names.
+# - The name-entry drum (NumberSelectionElement::kAlphabet), three drums.
 NAME_CHARACTERS = frozenset("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890!@#$%^&*()-+=_`~'\",.")
-NAME_LENGTHS = range(1, 4)
+NAME_LENGTH = 3
 # - The game key: 1 to 64 printable ASCII characters (LiveScoreService.cpp).
 GAME_KEY_CHARACTERS = frozenset(chr(c) for c in range(0x20, 0x7F))
 
@@ -210,7 +209,7 @@ def impossible_field(game_key, values):
         return "mode"
     if platform not in GAME_PLATFORMS:
         return "platform"
-    if len(name) not in NAME_LENGTHS or any(c not in NAME_CHARACTERS for c in name):
+    if len(name) != NAME_LENGTH or any(c not in NAME_CHARACTERS for c in name):
         return "name"
     return None
 
