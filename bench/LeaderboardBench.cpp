@@ -76,7 +76,7 @@ int main()
         for (int i = 0; i < 100; i++)
         {
             const uint256 device(uint32_t(i), 1, 2, 3, 4, 5, 6, 7);
-            const std::string name = "B" + std::to_string(i % 10);
+            const std::string name = "BB" + std::to_string(i % 10);
             const int64_t score = 1000 + i;
             const Clock::time_point start = Clock::now();
             counter.Watch(board.Submit(10001, SubmitSchema, &device, 2, 3000, &name,

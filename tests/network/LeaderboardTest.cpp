@@ -323,7 +323,7 @@ TEST_F(LeaderboardTest, CancelledRequestIsNeverSent)
 TEST_F(LeaderboardTest, GameKeysKeepTheirOwnTables)
 {
     const uint256 me(5, 5, 5, 5, 5, 5, 5, 5);
-    auto mine = SubmitScore(10001, me, "ME", 700);
+    auto mine = SubmitScore(10001, me, "MEE", 700);
     ASSERT_TRUE(Done(mine));
     Leaderboard other("another-game");
     auto theirs = watcher.Watch(other.Query(10003, RowSchema, TopKeySchema, int(Mode)));

@@ -1,12 +1,20 @@
 """The score server on its own: its wire format against the fixed vectors
 the C++ client is tested with, its boards' sort and row rules, its control
-switches and misbehaviours."""
+switches and misbehaviours, and its failure paths: faults at start, a
+database it cannot write, submissions the game cannot send, clients that hang
+up and connections that say nothing."""
 
 import os
+import pwd
 import random
+import resource
+import shutil
 import signal
+import socket
+import sqlite3
 import subprocess
 import sys
+import tempfile
 import unittest
 import urllib.error
 import urllib.request
@@ -67,20 +75,35 @@ class WireVectors(unittest.TestCase):
             wire.decode_reply(wire.encode_reply(1, [], ROW_SCHEMA, key, length_delta=1), key, ROW_SCHEMA)
 
 
+SERVER = [sys.executable, os.path.join(SERVER_DIR, "scoreserver.py")]
+
+
+def limit_files(count):
+    """A preexec function that lowers the open-file limit of a child."""
+    return lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (count, count))
+
+
 class Server:
-    def __init__(self, *arguments):
+    def __init__(self, *arguments, files=None):
+        # stderr is kept for the tests that read it: the server says little.
         self.process = subprocess.Popen(
-            [sys.executable, os.path.join(SERVER_DIR, "scoreserver.py"), "--port", "0", "--control"] + list(arguments),
-            stdout=subprocess.PIPE)
+            SERVER + ["--port", "0", "--control"] + list(arguments),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit_files(files) if files else None)
         words = self.process.stdout.readline().decode().split()
+        if len(words) != 4:
+            self.process.kill()
+            raise AssertionError("the server did not start: %s" % self.process.communicate()[1].decode())
         self.port, self.pid = int(words[1]), int(words[3])
         self.base = "http://127.0.0.1:%d/" % self.port
         self.key = wire.key_for_url(self.base)
 
     def stop(self):
+        """Stops the server; what it said on stderr."""
         os.kill(self.pid, signal.SIGTERM)
-        self.process.wait()
+        _, errors = self.process.communicate()
         self.process.stdout.close()
+        self.process.stderr.close()
+        return errors.decode("utf-8", "replace")
 
     def get(self, query):
         with urllib.request.urlopen(self.base + "?" + query) as reply:
@@ -90,9 +113,12 @@ class Server:
         body = self.get("q=" + wire.encode_request(operation, game_key, board, schema, values, self.key))
         return wire.decode_reply(body, self.key, row_schema)
 
-    def submit(self, board, device, name, score, mode=3000, platform=2, inverse=None):
+    def submit(self, board, device, name, score, mode=3000, platform=2, inverse=None, game_key="test", wave=9,
+               seconds=60, kills=None):
         inverse = INT64_MAX - score if inverse is None else inverse
-        return self.ask(2, board, SUBMIT_SCHEMA, [device, platform, mode, name, inverse, score, 9, 1, 60, score // 10])
+        kills = score // 10 if kills is None else kills
+        return self.ask(2, board, SUBMIT_SCHEMA, [device, platform, mode, name, inverse, score, wave, 1, seconds, kills],
+                        game_key=game_key)
 
     def top(self, mode=3000, **options):
         return self.ask(1, 10003, "int16", [mode], **options)
@@ -125,7 +151,7 @@ class Boards(unittest.TestCase):
     def test_own_scores_of_one_device(self):
         s = self.server
         for score in (10, 30, 20):
-            s.submit(10001, 7, "ME", score)
+            s.submit(10001, 7, "MEE", score)
         s.submit(10001, 8, "YOU", 99)
         status, rows = s.own(7)
         self.assertEqual(1, status)
@@ -134,7 +160,7 @@ class Boards(unittest.TestCase):
 
     def test_top_list_is_at_most_100(self):
         for device in range(105):
-            self.server.submit(10001, device + 1, "N", device)
+            self.server.submit(10001, device + 1, "NNN", device)
         status, rows = self.server.top()
         self.assertEqual(100, len(rows))
         self.assertEqual(104, rows[0][0])
@@ -151,10 +177,10 @@ class Boards(unittest.TestCase):
         s = self.server
         self.assertEqual(b"mode refuse\n", s.get("misbehave=refuse&count=2"))
         self.assertEqual(1, s.top()[0])  # queries do not count
-        self.assertEqual(0xF402, s.submit(10001, 1, "A", 1)[0])
-        self.assertEqual(1, s.submit(10002, 1, "A", 1)[0])
-        self.assertEqual(0xF402, s.submit(10001, 1, "A", 1)[0])
-        self.assertEqual(1, s.submit(10001, 1, "A", 1)[0])
+        self.assertEqual(0xF402, s.submit(10001, 1, "AAA", 1)[0])
+        self.assertEqual(1, s.submit(10002, 1, "AAA", 1)[0])
+        self.assertEqual(0xF402, s.submit(10001, 1, "AAA", 1)[0])
+        self.assertEqual(1, s.submit(10001, 1, "AAA", 1)[0])
         history = s.get("history").decode().splitlines()
         self.assertEqual(5, len(history))
         self.assertIn("status=0xF402", history[1])
@@ -176,6 +202,325 @@ class Boards(unittest.TestCase):
         self.assertEqual(1, s.top()[0])
         with self.assertRaises(urllib.error.HTTPError):
             s.get("misbehave=no-such-mode")
+
+
+# The scores table of a server without the best table.
+OLD_SCHEMA = """
+CREATE TABLE scores (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, game_key TEXT NOT NULL, board INTEGER NOT NULL, device TEXT NOT NULL,
+    platform INTEGER NOT NULL, mode INTEGER NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL,
+    last_wave INTEGER NOT NULL, extra_waves INTEGER NOT NULL, seconds INTEGER NOT NULL, kills INTEGER NOT NULL,
+    date INTEGER NOT NULL);
+CREATE INDEX scores_by_mode ON scores (game_key, mode, score DESC, date);
+"""
+# Its top list: each device's best by a window over every score of the mode.
+OLD_TOP = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM ("
+           " SELECT *, ROW_NUMBER() OVER (PARTITION BY device, platform ORDER BY score DESC, date, id) AS place"
+           " FROM scores WHERE game_key = ? AND mode = ?) WHERE place = 1 ORDER BY score DESC, date, id LIMIT 100")
+
+
+def make_old_database(path, rows, seed=1):
+    """rows scores over two keys, two modes, 40 devices and two platforms,
+    with many ties of score and date."""
+    rng = random.Random(seed)
+    db = sqlite3.connect(path)
+    db.executescript(OLD_SCHEMA)
+    db.executemany(
+        "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave, extra_waves,"
+        " seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+        ((rng.choice(["test", "other"]), 10001, "%064x" % rng.randrange(40), rng.choice([2, 2, 3]),
+          rng.choice([3000, 1001]), "%03d" % (i % 1000), rng.randrange(30), 1, 0, 2, i, 1700000000 + rng.randrange(5))
+         for i in range(rows)))
+    db.commit()
+    db.close()
+
+
+class Folder(unittest.TestCase):
+    """A test with a temp folder of its own."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="scoreserver-test-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def start_fails(self, arguments, command=SERVER, **options):
+        """The line on stderr of a start that must fail with status 2 and say nothing else."""
+        done = subprocess.run(command + list(arguments), stdin=subprocess.DEVNULL, capture_output=True, **options)
+        errors = done.stderr.decode("utf-8", "replace")
+        self.assertEqual(2, done.returncode, errors)
+        self.assertEqual(b"", done.stdout)
+        self.assertNotIn("Traceback", errors)
+        lines = errors.splitlines()
+        self.assertEqual(1, len(lines), errors)
+        self.assertTrue(lines[0].startswith("scoreserver: "), lines[0])
+        return lines[0]
+
+
+class StartupFaults(Folder):
+    def test_each_fault_is_one_line_and_status_2(self):
+        with open(self.path("text.txt"), "w") as text:
+            text.write("not a database\n" * 500)
+        make_old_database(self.path("damaged.sqlite3"), 3000)
+        with open(self.path("damaged.sqlite3"), "r+b") as damaged:
+            for page in range(3, 23):
+                damaged.seek(page * 4096)
+                damaged.write(random.Random(page).randbytes(4096))
+        db = sqlite3.connect(self.path("columns.sqlite3"))
+        db.execute("CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
+        db.commit()
+        db.close()
+        make_old_database(self.path("locked.sqlite3"), 10)
+        locker = sqlite3.connect(self.path("locked.sqlite3"), isolation_level=None)
+        locker.execute("BEGIN EXCLUSIVE")
+        taken = socket.socket()
+        taken.bind(("127.0.0.1", 0))
+        taken.listen(1)
+        cases = [
+            (["--db", self.path("nowhere/scores.sqlite3")], "does not exist"),
+            (["--db", self.folder], "is a folder"),
+            (["--db", self.path("text.txt")], "not an SQLite database"),
+            (["--db", self.path("damaged.sqlite3")], "damaged"),
+            (["--db", self.path("columns.sqlite3")], "columns id, player"),
+            (["--db", self.path("locked.sqlite3")], "locked"),
+            (["--port", str(taken.getsockname()[1])], "cannot listen on 127.0.0.1:%d" % taken.getsockname()[1]),
+            (["--host", "192.0.2.1", "--port", "0"], "cannot listen on 192.0.2.1"),  # an address not ours
+            (["--port", "70000"], "--port must be 0 to 65535"),
+            (["--port", "abc"], "--port"),
+            (["--no-such-option"], "--no-such-option"),
+        ]
+        try:
+            for arguments, says in cases:
+                with self.subTest(arguments=arguments):
+                    self.assertIn(says, self.start_fails(arguments))
+        finally:
+            taken.close()
+            locker.close()
+        with open(self.path("text.txt")) as text:
+            self.assertEqual("not a database\n" * 500, text.read(), "left as it was")
+
+    def test_an_unwritable_database_is_refused_at_start(self):
+        """As an ordinary user: nobody, when the tests run as root."""
+        options = {}
+        if os.geteuid() == 0:
+            try:
+                nobody = pwd.getpwnam("nobody")
+            except KeyError:
+                self.skipTest("no user nobody")
+            options = dict(user=nobody.pw_uid, group=nobody.pw_gid, extra_groups=[])
+        os.chmod(self.folder, 0o755)
+        # An interpreter the user may run (a version manager's may sit in
+        # root's home), and the server and the folder within its reach.
+        server = None
+        for python in (sys.executable, "/usr/bin/python3"):
+            try:
+                reach = subprocess.run(
+                    [python, "-c", "import os, sys; sys.exit(not (os.access(sys.argv[1], os.R_OK)"
+                     " and os.access(sys.argv[2], os.X_OK)))", SERVER[1], self.folder], **options)
+            except OSError:
+                continue
+            if reach.returncode == 0:
+                server = [python, SERVER[1]]
+                break
+        if server is None:
+            self.skipTest("the user cannot reach an interpreter, the server or the temp folder")
+        cases = [("read-only file", 0o444, 0o755, "the file is read-only"),
+                 ("writable file in a read-only folder", 0o666, 0o555, "its folder is read-only")]
+        for label, file_mode, folder_mode, says in cases:
+            with self.subTest(label):
+                inner = self.path(label.replace(" ", "-"))
+                os.mkdir(inner)
+                make_old_database(os.path.join(inner, "scores.sqlite3"), 50)
+                os.chmod(os.path.join(inner, "scores.sqlite3"), file_mode)
+                os.chmod(inner, folder_mode)
+                try:
+                    line = self.start_fails(["--port", "0", "--db", os.path.join(inner, "scores.sqlite3")],
+                                            command=server, **options)
+                finally:
+                    os.chmod(inner, 0o755)
+                self.assertIn("scores.sqlite3 cannot be written: " + says, line)
+                self.assertEqual(["scores.sqlite3"], os.listdir(inner), "no journal left behind")
+
+
+class RunTimeFaults(Folder):
+    def test_a_locked_database_fails_submits_with_the_error_status_and_still_answers_top_lists(self):
+        path = self.path("scores.sqlite3")
+        server = Server("--db", path)
+        try:
+            self.assertEqual((1, []), server.submit(10001, 1, "ABC", 50))
+            locker = sqlite3.connect(path, isolation_level=None)
+            locker.execute("BEGIN IMMEDIATE")  # a writer elsewhere: readers go on
+            self.assertEqual((0xF400, []), server.submit(10001, 2, "DEF", 60))
+            status, rows = server.top()
+            self.assertEqual(1, status)
+            self.assertEqual([("ABC", 50)], [(r[2], r[0]) for r in rows])
+            locker.execute("ROLLBACK")
+            locker.close()
+            self.assertEqual((1, []), server.submit(10001, 2, "DEF", 60))
+        finally:
+            errors = server.stop()
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(1, len(errors.splitlines()), errors)
+        self.assertIn("cannot store a score: database is locked", errors)
+
+    def test_a_database_of_the_older_format_keeps_every_row_and_the_same_lists(self):
+        path = self.path("scores.sqlite3")
+        make_old_database(path, 3000)
+        db = sqlite3.connect(path)
+        lists = {(key, mode): db.execute(OLD_TOP, (key, mode)).fetchall()
+                 for key in ("test", "other") for mode in (3000, 1001)}
+        rows = db.execute("SELECT * FROM scores ORDER BY id").fetchall()
+        db.close()
+        for start in ("brought up to date", "already up to date"):
+            server = Server("--db", path)
+            try:
+                for (key, mode), expected in lists.items():
+                    with self.subTest(start=start, key=key, mode=mode):
+                        status, got = server.top(mode=mode, game_key=key)
+                        self.assertEqual(1, status)
+                        self.assertEqual([(r[0], float(r[1])) + tuple(r[2:]) for r in expected],
+                                         [tuple(r) for r in got])
+            finally:
+                self.assertEqual("", server.stop())
+        db = sqlite3.connect(path)
+        self.assertEqual(rows, db.execute("SELECT * FROM scores ORDER BY id").fetchall())
+        db.close()
+
+
+class RefusedSubmissions(unittest.TestCase):
+    def test_what_the_game_cannot_send_is_refused_and_stored_nowhere(self):
+        cases = {
+            "negative kills": dict(kills=-1),
+            "kills beyond the game's limit": dict(kills=2000000001),
+            "negative seconds": dict(seconds=-1),
+            "seconds beyond the game's limit": dict(seconds=2 * 365 * 24 * 3600 + 1),
+            "negative wave": dict(wave=-1),
+            "negative score": dict(score=-5),
+            "negative mode": dict(mode=-1),
+            "mode past the levels": dict(mode=1064),
+            "mode between the tables": dict(mode=2500),
+            "negative platform": dict(platform=-1),
+            "another platform": dict(platform=3),
+            "name with a NUL": dict(name="A\x00B"),
+            "name with an ESC": dict(name="\x1b[m"),
+            "name with a line feed": dict(name="A\nB"),
+            "name above 0x7e": dict(name="\xe9AB"),
+            "name with a blank": dict(name="A B"),
+            "name of other printable characters": dict(name="<>?"),
+            "empty name": dict(name=""),
+            "name of two characters": dict(name="AB"),
+            "empty game key": dict(game_key=""),
+            "game key with a control character": dict(game_key="te\x01st"),
+            "game key with DEL": dict(game_key="test\x7f"),
+            "game key above 0x7e": dict(game_key="t\xe9st"),
+        }
+        server = Server()
+        try:
+            for label, fields in cases.items():
+                with self.subTest(label):
+                    values = dict(board=10001, device=3, name="ABC", score=100)
+                    values.update(fields)
+                    self.assertEqual((0xF400, []), server.submit(**values))
+            self.assertEqual(b"", server.get("dump"))
+            for key in ("test", "", "te\x01st", "test\x7f"):
+                self.assertEqual((1, []), server.top(game_key=key))
+            # The game's limits themselves are taken.
+            edge = dict(kills=2000000000, seconds=2 * 365 * 24 * 3600, wave=0)
+            for name, mode in (("\"~,", 1063), ("zZ9", 2008), ("!!!", 1000), ("Az.", 3000)):
+                self.assertEqual((1, []), server.submit(10001, 3, name, 100, mode=mode, **edge))
+            self.assertEqual((1, []), server.submit(10002, 4, "KEY", 7, game_key=" ~" + "k" * 62))
+            self.assertEqual(5, len(server.get("dump").splitlines()))
+        finally:
+            self.assertEqual("", server.stop())
+
+
+class Connections(unittest.TestCase):
+    def hang_ups(self, server, count):
+        """Clients that send a top list and go before the reply, half with a reset."""
+        request = ("GET /?q=%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % wire.encode_request(
+            1, "test", 10003, "int16", [3000], server.key)).encode()
+        for i in range(count):
+            with socket.create_connection(("127.0.0.1", server.port)) as connection:
+                if i % 2:
+                    connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\0\0\0\0\0\0\0")
+                connection.sendall(request)
+
+    def test_clients_that_hang_up_leave_no_traceback(self):
+        for verbose in (False, True):
+            with self.subTest(verbose=verbose):
+                server = Server(*(["--verbose"] if verbose else []))
+                try:
+                    self.hang_ups(server, 100)
+                    self.assertEqual(1, server.top()[0])
+                finally:
+                    errors = server.stop()
+                self.assertNotIn("Traceback", errors)
+                if not verbose:
+                    self.assertEqual("", errors)
+                else:
+                    hung_up = [line for line in errors.splitlines() if "hung up" in line]
+                    self.assertLessEqual(len(hung_up), 100)
+                    self.assertTrue(all(line.startswith("scoreserver: ") for line in errors.splitlines()))
+
+    def test_connections_that_say_nothing_are_closed(self):
+        server = Server()
+        openings = (b"", b"GET /?history HTTP/1.1\r\nHost: 127")
+        connections = [socket.create_connection(("127.0.0.1", server.port)) for _ in openings]
+        try:
+            for connection, opening in zip(connections, openings):
+                connection.sendall(opening)
+            for connection, opening in zip(connections, openings):
+                with self.subTest(opening=opening):
+                    connection.settimeout(120)  # only against a hang: the server closes it long before
+                    self.assertEqual(b"", connection.recv(4096))
+            self.assertEqual(1, server.top()[0])
+        finally:
+            for connection in connections:
+                connection.close()
+            self.assertEqual("", server.stop())
+
+    def test_openings_without_a_header_to_come_are_answered(self):
+        server = Server()
+        try:
+            for opening, reply in ((b"GET /?misbehave=none\r\n", b"mode none"), (b"hello there\r\n", b"<!DOCTYPE"),
+                                   (b"GET /?q=AAAA HTTP/1.1\r\nHost: x\r\n\r\n", b"HTTP/1.1 200 OK")):
+                with self.subTest(opening=opening):
+                    with socket.create_connection(("127.0.0.1", server.port)) as connection:
+                        connection.sendall(opening)
+                        connection.settimeout(120)
+                        self.assertTrue(connection.recv(4096).startswith(reply))
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_connections_held_past_the_file_limit_do_not_shut_out_a_submit(self):
+        server = Server(files=128)
+        held = []
+        try:
+            for _ in range(300):
+                held.append(socket.create_connection(("127.0.0.1", server.port)))
+            self.assertEqual((1, []), server.submit(10001, 1, "ABC", 10))
+            self.assertEqual(1, len(server.top()[1]))
+        finally:
+            for connection in held:
+                connection.close()
+            errors = server.stop()
+        self.assertNotIn("Traceback", errors)
+
+    def test_a_malformed_control_request_gets_400(self):
+        server = Server()
+        try:
+            for query in ("misbehave=none&count=abc", "misbehave=refuse&count=-1", "misbehave=refuse&count=0",
+                          "misbehave=refuse&count=1.5", "misbehave=refuse&count=%C3%A9"):
+                with self.subTest(query):
+                    with self.assertRaises(urllib.error.HTTPError) as caught:
+                        server.get(query)
+                    self.assertEqual(400, caught.exception.code)
+            self.assertEqual((1, []), server.submit(10001, 1, "ABC", 10))  # no refusal was set
+        finally:
+            self.assertEqual("", server.stop())
 
 
 if __name__ == "__main__":

@@ -227,7 +227,7 @@ TEST_F(HighScoresNetTest, OwnScoresRestoreALostBestAndGrantTheKillAward)
 {
     {
         ModeHighScores first("level", 1001, &host);
-        first.AddScore(Stats(9000, 300), "ME");
+        first.AddScore(Stats(9000, 300), "MEE");
         // Dropping a table drops its pending queries: its own-scores query
         // is answered before it goes.
         ASSERT_TRUE(PumpUntil(&first, [&] { return first.IsAccepted() && first.IsOwnScoresRestored(); }));
@@ -242,7 +242,7 @@ TEST_F(HighScoresNetTest, OwnScoresRestoreALostBestAndGrantTheKillAward)
     EXPECT_EQ(table.GetBest().stats.score, 0);
     ASSERT_TRUE(PumpUntil(&table, [&] { return table.IsOwnScoresRestored(); }));
     EXPECT_EQ(table.GetBest().stats.score, 9000);
-    EXPECT_EQ(table.GetBest().name, "ME");
+    EXPECT_EQ(table.GetBest().name, "MEE");
     EXPECT_EQ(table.GetBest().stats.kills, 300);
     EXPECT_TRUE(AllAwards::GetAward(1)->IsAchieved()) << "level 1 needs 290 kills";
     EXPECT_EQ(CountHistory(server, {"op=1", "board=11000", "status=0x1"}), 2) << "one per table";

@@ -4,8 +4,10 @@ hosting a local leaderboard.
 
     scoreserver.py --port 12000 --db scores.sqlite3
 
-The game's default server is http://127.0.0.1:12000/. With --port 0 the
-system picks a free port. The first line on stdout is always
+It listens on 127.0.0.1 unless --host names another address (0.0.0.0 or a
+LAN address for other machines). The game's default server is
+http://127.0.0.1:12000/. With --port 0 the system picks a free port. The
+first line on stdout is always
 
     PORT <port> PID <pid>
 
@@ -15,7 +17,12 @@ Boards: 10001 and 10002 take submissions (10002 is where entries go after
 two accepted ones, or after a refusal on 10001); 10003 answers the top list
 of a mode (each device's best, best first, at most 100); 11000 answers one
 device's own scores for a mode (best first, at most 100). Ties go to the
-earlier entry. Scores are kept per game key in SQLite.
+earlier entry. Scores are kept per game key in SQLite. A submission holding
+a value the game cannot send is refused with 0xF400, as is one whose
+checksum is wrong; so is one the database cannot store.
+
+A fault at start (options, address, database) is one line on stderr and
+exit status 2. Connections that send nothing for a few seconds are closed.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -24,14 +31,22 @@ seen, /?dump the stored rows and /?reset forgets both.
 """
 
 import argparse
+import collections
+import errno
+import io
 import os
+import queue
+import re
+import resource
+import selectors
 import signal
+import socket
 import sqlite3
 import sys
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -53,6 +68,36 @@ STATUS_OK = 1
 STATUS_REFUSED = 0xF402
 STATUS_BAD_REQUEST = 0xF400
 STATUS_UNKNOWN_BOARD = 0xF403
+
+# What the game can send, from its own code; a submission beyond any of these
+# was made by something else.
+# - The counters stop at GameLimits (game/simulation/GameLimits.h).
+MAX_KILLS = 2000000000
+MAX_SECONDS = 2 * 365 * 24 * 3600
+# - The score tables' modes (game/scores/HighScores.h): designed levels 0..63,
+#   Gauntlet stages 0..8, the endless modes.
+GAME_MODES = frozenset(list(range(1000, 1064)) + list(range(2000, 2009)) + [3000])
+# - Vexel::Platform::GetPlatformId.
+GAME_PLATFORMS = frozenset([2])
+# - The name-entry drum (NumberSelectionElement::kAlphabet), three drums.
+NAME_CHARACTERS = frozenset("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890!@#$%^&*()-+=_`~'\",.")
+NAME_LENGTH = 3
+# - The game key: 1 to 64 printable ASCII characters (LiveScoreService.cpp).
+GAME_KEY_CHARACTERS = frozenset(chr(c) for c in range(0x20, 0x7F))
+
+# The game sends its request at once and gives up after 10 s: a connection
+# whose request is not in after this long is not the game's.
+IDLE_SECONDS = 5.0
+# More than the longest request line and header the handler takes, so that
+# it answers one that is too long.
+MAX_HEAD = 1 << 17
+HTTP1_REQUEST_LINE = re.compile(rb"\S+ \S+ HTTP/1\.\d")
+WORKERS = 16
+# Connections held at once, accepted or being answered; the open-file limit
+# may lower it.
+MAX_CONNECTIONS = 256
+# A locked database is waited for this long before a write fails.
+BUSY_SECONDS = 1.0
 
 MODES = {
     "none": "behave",
@@ -78,6 +123,15 @@ MODES = {
     "silent": "accept and never answer",
 }
 
+SCORE_COLUMNS = ("id", "game_key", "board", "device", "platform", "mode", "name", "score", "last_wave",
+                 "extra_waves", "seconds", "kills", "date")
+BEST_COLUMNS = ("game_key", "mode", "device", "platform", "score", "date", "id")
+
+# Every row as sent is kept in scores. best holds each device's best row per
+# game key and mode (the one the top list shows: highest score, then earliest
+# date, then first stored), kept by a trigger so that a top list reads only
+# the rows it returns, through best_by_place. A database without best gets it
+# at start, filled in the order of scores_by_device so that nothing is sorted.
 SCHEMA_SQL = """
 CREATE TABLE IF NOT EXISTS scores (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -95,39 +149,109 @@ CREATE TABLE IF NOT EXISTS scores (
     date INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS scores_by_mode ON scores (game_key, mode, score DESC, date);
+CREATE INDEX IF NOT EXISTS scores_by_device ON scores (game_key, device, platform, mode, score DESC, date, id);
 """
+
+BEST_SQL = """
+CREATE TABLE best (
+    game_key TEXT NOT NULL,
+    mode INTEGER NOT NULL,
+    device TEXT NOT NULL,
+    platform INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    date INTEGER NOT NULL,
+    id INTEGER NOT NULL,
+    PRIMARY KEY (game_key, mode, device, platform)
+) WITHOUT ROWID;
+INSERT INTO best SELECT game_key, mode, device, platform, score, date, id FROM (
+    SELECT game_key, mode, device, platform, score, date, id, ROW_NUMBER() OVER (
+        PARTITION BY game_key, device, platform, mode ORDER BY score DESC, date, id) AS place
+    FROM scores) WHERE place = 1;
+"""
+
+BEST_UPKEEP_SQL = """
+CREATE INDEX IF NOT EXISTS best_by_place ON best (game_key, mode, score DESC, date, id);
+CREATE TRIGGER IF NOT EXISTS scores_keep_best AFTER INSERT ON scores BEGIN
+    INSERT INTO best VALUES (new.game_key, new.mode, new.device, new.platform, new.score, new.date, new.id)
+    ON CONFLICT (game_key, mode, device, platform) DO UPDATE
+        SET score = excluded.score, date = excluded.date, id = excluded.id
+        WHERE excluded.score > best.score
+           OR (excluded.score = best.score AND (excluded.date < best.date
+               OR (excluded.date = best.date AND excluded.id < best.id)));
+END;
+"""
+
+
+def say(text):
+    """One line on stderr."""
+    sys.stderr.write("scoreserver: %s\n" % " ".join(str(text).split()))
+    sys.stderr.flush()
+
+
+class StartupError(Exception):
+    """A fault that keeps the server from starting; its text is the line to say."""
+
+
+def impossible_field(game_key, values):
+    """What in a submission the game cannot send, or None."""
+    device, platform, mode, name, inverse, score, last_wave, extra, seconds, kills = values
+    if not game_key or any(c not in GAME_KEY_CHARACTERS for c in game_key):
+        return "game key"
+    if score < 0 or inverse != INT64_MAX - score:
+        return "checksum"
+    if not 0 <= kills <= MAX_KILLS:
+        return "kills"
+    if not 0 <= seconds <= MAX_SECONDS:
+        return "seconds"
+    if last_wave < 0 or extra < 0:
+        return "wave"
+    if mode not in GAME_MODES:
+        return "mode"
+    if platform not in GAME_PLATFORMS:
+        return "platform"
+    if len(name) != NAME_LENGTH or any(c not in NAME_CHARACTERS for c in name):
+        return "name"
+    return None
 
 
 class Store:
     """The scores, under one lock (the server answers on several threads)."""
 
     def __init__(self, path):
+        self.path = path
         self.lock = threading.Lock()
-        self.db = sqlite3.connect(path, check_same_thread=False)
-        self.db.executescript(SCHEMA_SQL)
-        self.db.commit()
+        self.db = open_database(path)
 
     def add(self, game_key, board, values):
+        """Stores a checked submission; raises sqlite3.Error when it cannot."""
         device, platform, mode, name, inverse, score, last_wave, extra, seconds, kills = values
-        if inverse != INT64_MAX - score or score < 0:
-            return False
         with self.lock:
-            self.db.execute(
+            self.write((
                 "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave,"
                 " extra_waves, seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
                 (game_key, board, "%064x" % device, platform, mode, name, score, last_wave, extra, seconds,
-                 kills, int(time.time())))
-            self.db.commit()
-        return True
+                 kills, int(time.time()))))
+
+    def write(self, *statements):
+        try:
+            self.db.execute("BEGIN IMMEDIATE")
+            for statement in statements:
+                if isinstance(statement, tuple):
+                    self.db.execute(*statement)
+                else:
+                    self.db.execute(statement)
+            self.db.execute("COMMIT")
+        except sqlite3.Error:
+            if self.db.in_transaction:
+                self.db.execute("ROLLBACK")
+            raise
 
     def top(self, game_key, mode):
         with self.lock:
             return self.db.execute(
-                "SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM ("
-                " SELECT *, ROW_NUMBER() OVER (PARTITION BY device, platform"
-                "  ORDER BY score DESC, date, id) AS place"
-                " FROM scores WHERE game_key = ? AND mode = ?)"
-                " WHERE place = 1 ORDER BY score DESC, date, id LIMIT ?",
+                "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves"
+                " FROM best AS b CROSS JOIN scores AS s ON s.id = b.id"
+                " WHERE b.game_key = ? AND b.mode = ? ORDER BY b.score DESC, b.date, b.id LIMIT ?",
                 (game_key, mode, MAX_ROWS)).fetchall()
 
     def own(self, game_key, device, platform, mode):
@@ -146,8 +270,76 @@ class Store:
 
     def reset(self):
         with self.lock:
-            self.db.execute("DELETE FROM scores")
-            self.db.commit()
+            self.write("DELETE FROM scores", "DELETE FROM best")
+
+
+def statements(script):
+    """The statements of a script, one by one (executescript would commit)."""
+    done, statement = [], ""
+    for line in script.splitlines(keepends=True):
+        statement += line
+        if sqlite3.complete_statement(statement):
+            done.append(statement.strip())
+            statement = ""
+    return done
+
+
+def columns_of(db, table):
+    return tuple(row[1] for row in db.execute("PRAGMA table_info(%s)" % table))
+
+
+def open_database(path):
+    """The database, checked and brought up to date; StartupError when it cannot serve."""
+    if path != ":memory:":
+        folder = os.path.dirname(os.path.abspath(path))
+        if not os.path.isdir(folder):
+            raise StartupError("%s: the folder %s does not exist" % (path, folder))
+        if os.path.isdir(path):
+            raise StartupError("%s is a folder, not a database file" % path)
+        if os.path.exists(path) and not os.path.isfile(path):
+            raise StartupError("%s is not a regular file" % path)
+        if not os.path.exists(path) and not os.access(folder, os.W_OK | os.X_OK):
+            raise StartupError("%s cannot be made: the folder %s is not writable" % (path, folder))
+    step = "open it"
+    try:
+        db = sqlite3.connect(path, timeout=BUSY_SECONDS, isolation_level=None, check_same_thread=False)
+        step = "read it"
+        tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+        for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
+            if table in tables and columns_of(db, table) != expected:
+                raise StartupError("%s: its %s table has the columns %s, not %s" % (
+                    path, table, ", ".join(columns_of(db, table)), ", ".join(expected)))
+        step = "check it"
+        problems = [row[0] for row in db.execute("PRAGMA quick_check")]
+        if problems != ["ok"]:
+            raise StartupError("%s is damaged (quick_check: %s%s)" % (
+                path, problems[0], "; and %d more" % (len(problems) - 1) if len(problems) > 1 else ""))
+        step = "bring it up to date"
+        db.execute("BEGIN IMMEDIATE")
+        for statement in statements(SCHEMA_SQL + (BEST_SQL if "best" not in tables else "") + BEST_UPKEEP_SQL):
+            db.execute(statement)
+        db.execute("COMMIT")
+        # A write that is taken back: a read-only file or folder, or a lock
+        # held by another process, shows here rather than at the first submit.
+        step = "write to it"
+        db.execute("BEGIN IMMEDIATE")
+        db.execute("CREATE TABLE write_check (x)")
+        db.execute("INSERT INTO write_check VALUES (1)")
+        db.execute("ROLLBACK")
+        return db
+    except sqlite3.Error as error:
+        text = str(error)
+        if "not a database" in text:
+            raise StartupError("%s is not an SQLite database" % path)
+        if "locked" in text or "busy" in text:
+            raise StartupError("%s is locked by another process" % path)
+        if "malformed" in text or "corrupt" in text:
+            raise StartupError("%s is damaged (%s)" % (path, text))
+        if path != ":memory:" and os.path.exists(path) and not os.access(path, os.W_OK):
+            raise StartupError("%s cannot be written: the file is read-only (%s)" % (path, text))
+        if path != ":memory:" and not os.access(os.path.dirname(os.path.abspath(path)), os.W_OK):
+            raise StartupError("%s cannot be written: its folder is read-only (%s)" % (path, text))
+        raise StartupError("%s: cannot %s: %s" % (path, step, text))
 
 
 class Behaviour:
@@ -188,16 +380,29 @@ class Behaviour:
             self.mode, self.remaining = "none", None
 
 
+# A client that goes before its reply, or stalls half-way.
+HANG_UPS = (BrokenPipeError, ConnectionResetError, ConnectionAbortedError, TimeoutError)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "CobaltKeepScores/1"
+    timeout = IDLE_SECONDS  # for the reply: a client that reads nothing
+
+    def setup(self):
+        # The request head was read by the server's selector.
+        self.request, head = self.request
+        super().setup()
+        self.rfile.close()
+        self.rfile = io.BytesIO(head)
 
     def log_message(self, format, *args):
         if self.server.verbose:
-            sys.stderr.write("scoreserver: " + (format % args) + "\n")
+            say(format % args)
 
     # Plain replies.
     def send_bytes(self, code, body, content_type="application/octet-stream", length=None):
+        self.replied = True
         self.send_response(code)
         self.send_header("Content-Type", content_type)
         if length is not False:
@@ -207,17 +412,34 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.close_connection = True
 
-    def send_text(self, text):
-        self.send_bytes(200, text.encode("utf-8"), "text/plain; charset=utf-8")
+    def send_text(self, text, code=200):
+        self.send_bytes(code, text.encode("utf-8"), "text/plain; charset=utf-8")
 
     def base_url(self):
         """The URL the client enciphers with: its Host header and our port."""
         if self.server.base_url:
             return self.server.base_url
-        host = (self.headers.get("Host") or self.server.host).split(":")[0].strip()
+        host = (self.headers.get("Host") or "").strip()
+        if host.startswith("[") and "]" in host:
+            host = host[:host.index("]") + 1]
+        else:
+            host = host.split(":")[0]
+        if not host:
+            host = "[%s]" % self.server.host if ":" in self.server.host else self.server.host
         return "http://%s:%d/" % (host, self.server.port)
 
     def do_GET(self):
+        self.replied = False
+        try:
+            self.get()
+        except HANG_UPS:
+            raise
+        except Exception as error:  # a fault of ours: said in a line, and the request still answered
+            say("answering %s failed: %s: %s" % (self.path[:200], error.__class__.__name__, error))
+            if not self.replied:
+                self.send_bytes(500, b"score server fault", "text/plain")
+
+    def get(self):
         query = urllib.parse.urlsplit(self.path).query
         params = dict(part.split("=", 1) if "=" in part else (part, "") for part in query.split("&") if part)
         if "q" not in params:
@@ -245,8 +467,10 @@ class Handler(BaseHTTPRequestHandler):
                 if mode == "refuse" and request.board == FIRST_BOARD:
                     return STATUS_REFUSED, []
                 values = wire.read_record(request.reader, SUBMIT_SCHEMA)
-                ok = store.add(request.game_key, request.board, values)
-                return (STATUS_OK if ok else STATUS_BAD_REQUEST), []
+                if impossible_field(request.game_key, values):
+                    return STATUS_BAD_REQUEST, []
+                store.add(request.game_key, request.board, values)
+                return STATUS_OK, []
             if request.operation == 1 and request.board == TOP_BOARD:
                 (mode_id,) = wire.read_record(request.reader, TOP_KEY_SCHEMA)
                 return STATUS_OK, store.top(request.game_key, mode_id)
@@ -254,6 +478,10 @@ class Handler(BaseHTTPRequestHandler):
                 device, platform, mode_id = wire.read_record(request.reader, OWN_KEY_SCHEMA)
                 return STATUS_OK, store.own(request.game_key, device, platform, mode_id)
         except wire.WireError:
+            return STATUS_BAD_REQUEST, []
+        except sqlite3.Error as error:
+            say("%s: cannot %s: %s" % (store.path, "store a score" if request.operation == 2 else "read scores",
+                                       error))
             return STATUS_BAD_REQUEST, []
         return STATUS_UNKNOWN_BOARD, []
 
@@ -307,6 +535,8 @@ class Handler(BaseHTTPRequestHandler):
             if mode not in MODES:
                 return self.send_bytes(404, ("unknown mode %s" % mode).encode(), "text/plain")
             count = params.get("count")
+            if count and not (count.isascii() and count.isdigit() and 0 < int(count) < 1 << 31):
+                return self.send_text("count must be a whole number from 1, not %r\n" % count, 400)
             behaviour.set(mode, int(count) if count else None)
             return self.send_text("mode %s\n" % mode)
         if "history" in params:
@@ -320,14 +550,200 @@ class Handler(BaseHTTPRequestHandler):
         return self.send_bytes(404, b"unknown control", "text/plain")
 
 
-class ScoreServer(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-    request_queue_size = 64
+class ScoreServer:
+    """Reads each connection's request head in one selector, and answers it
+    on one of a few worker threads once the head is in: a worker never waits
+    on a client. A connection whose head is not in after IDLE_SECONDS is
+    closed, and when too many are held the oldest waiting one is, so that
+    connections held open cannot shut out the game's requests."""
+
+    def __init__(self, args):
+        self.host = args.host
+        self.base_url = args.base_url
+        self.control = args.control
+        self.verbose = args.verbose
+        self.stopping = threading.Event()
+        self.listener = listen(args.host, args.port)
+        self.port = self.listener.getsockname()[1]
+        soft_files = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
+        room = MAX_CONNECTIONS if soft_files == resource.RLIM_INFINITY else soft_files - 64
+        self.max_connections = max(4, min(MAX_CONNECTIONS, room))
+        self.ready = queue.Queue()
+        self.busy = 0  # connections handed to the workers, not yet closed
+        self.busy_lock = threading.Lock()
+        # Kept to be given up when accept() runs out of descriptors.
+        self.spare = os.open(os.devnull, os.O_RDONLY)
+        self.last_shortage = 0.0
+
+    def serve(self):
+        for _ in range(WORKERS):
+            threading.Thread(target=self.work, daemon=True).start()
+        selector = selectors.DefaultSelector()
+        self.listener.setblocking(False)
+        selector.register(self.listener, selectors.EVENT_READ)
+        listening = True
+        # socket -> (time accepted, what it sent so far), oldest first
+        waiting = collections.OrderedDict()
+        try:
+            while not self.stopping.is_set():
+                for selected, _ in selector.select(0.1):
+                    connection = selected.fileobj
+                    if connection is self.listener:
+                        self.accept(selector, waiting)
+                    else:
+                        self.read_head(selector, waiting, connection)
+                now = time.monotonic()
+                while waiting:
+                    connection, (since, _) = next(iter(waiting.items()))
+                    if now - since < IDLE_SECONDS:
+                        break
+                    self.drop(selector, waiting, connection, "no request within %g s" % IDLE_SECONDS)
+                # Full of connections being answered: stop accepting rather
+                # than spin on a listener that stays readable.
+                full = len(waiting) + self.busy >= self.max_connections and not waiting
+                if full and listening:
+                    selector.unregister(self.listener)
+                elif not full and not listening:
+                    selector.register(self.listener, selectors.EVENT_READ)
+                listening = not full
+        finally:
+            for connection in list(waiting):
+                connection.close()
+            selector.close()
+            self.listener.close()
+
+    def accept(self, selector, waiting):
+        for _ in range(64):
+            if len(waiting) + self.busy >= self.max_connections:
+                if not waiting:
+                    return  # the loop stops accepting until one is answered
+                self.drop(selector, waiting, next(iter(waiting)), "connection limit reached")
+            try:
+                connection, _ = self.listener.accept()
+            except (BlockingIOError, InterruptedError):
+                return
+            except OSError as error:
+                if error.errno not in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
+                    if error.errno not in (errno.ECONNABORTED, errno.EPROTO):
+                        say("accept failed: %s" % error)
+                    return
+                self.shortage(error)
+                return
+            connection.setblocking(False)
+            waiting[connection] = (time.monotonic(), bytearray())
+            selector.register(connection, selectors.EVENT_READ)
+
+    def read_head(self, selector, waiting, connection):
+        """Reads what the connection has sent; hands it on once the head is
+        in (or too long to be one: the handler then says so)."""
+        head = waiting[connection][1]
+        try:
+            part = connection.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            part = b""  # reset: a hang-up like any other
+        if not part:
+            self.drop(selector, waiting, connection, "hung up before its request")
+            return
+        head += part
+        if len(head) <= MAX_HEAD and b"\r\n\r\n" not in head and b"\n\n" not in head:
+            # An HTTP/1 request line has a header to come; any other line
+            # (HTTP/0.9, garbage) is answered as it is.
+            end = head.find(b"\n")
+            if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
+                return
+        selector.unregister(connection)
+        del waiting[connection]
+        connection.setblocking(True)
+        with self.busy_lock:
+            self.busy += 1
+        self.ready.put((connection, bytes(head)))
+
+    def shortage(self, error):
+        """Out of descriptors: the spare one lets the waiting connection be
+        accepted and closed, so the listener does not stay readable."""
+        if self.spare is not None:
+            os.close(self.spare)
+        try:
+            self.listener.accept()[0].close()
+        except OSError:
+            pass
+        try:
+            self.spare = os.open(os.devnull, os.O_RDONLY)
+        except OSError:
+            self.spare = None
+            time.sleep(0.05)  # nothing to give up next time: at least do not spin
+        now = time.monotonic()
+        if now - self.last_shortage > 60:
+            say("out of file descriptors (%s): closing new connections until some end" % error.strerror)
+        self.last_shortage = now
+
+    def drop(self, selector, waiting, connection, why):
+        selector.unregister(connection)
+        del waiting[connection]
+        if self.verbose:
+            say("closed a connection: %s" % why)
+        connection.close()
+
+    def work(self):
+        while True:
+            connection, head = self.ready.get()
+            try:
+                self.answer(connection, head)
+            finally:
+                with self.busy_lock:
+                    self.busy -= 1
+
+    def answer(self, connection, head):
+        try:
+            address = connection.getpeername()
+        except OSError:
+            address = ("?", 0)
+        try:
+            Handler((connection, head), address, self)
+        except HANG_UPS as error:
+            if self.verbose:
+                say("%s hung up: %s" % (address[0], error.__class__.__name__))
+        except Exception as error:  # a fault of ours: said in a line, the server goes on
+            say("answering %s failed: %s: %s" % (address[0], error.__class__.__name__, error))
+        finally:
+            try:
+                connection.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+            connection.close()
+
+
+def listen(host, port):
+    try:
+        found = socket.getaddrinfo(host, port, type=socket.SOCK_STREAM, flags=socket.AI_PASSIVE)
+    except socket.gaierror as error:
+        raise StartupError("cannot listen on %s: %s" % (host, error.strerror))
+    family, kind, protocol, _, address = found[0]
+    where = "[%s]:%d" % (host, port) if ":" in host else "%s:%d" % (host, port)
+    try:
+        listener = socket.socket(family, kind, protocol)
+    except OSError as error:
+        raise StartupError("cannot listen on %s: %s" % (where, error.strerror))
+    try:
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(address)
+        listener.listen(socket.SOMAXCONN)
+    except OSError as error:
+        listener.close()
+        raise StartupError("cannot listen on %s: %s" % (where, error.strerror))
+    return listener
+
+
+class Options(argparse.ArgumentParser):
+    def error(self, message):
+        say("%s (see --help)" % message)
+        sys.exit(2)
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = Options(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=12000, help="port; 0 picks a free one (default 12000)")
     parser.add_argument("--db", default=":memory:", help="SQLite file (default: in memory)")
@@ -338,36 +754,40 @@ def main(argv=None):
     parser.add_argument("--exit-with-stdin", action="store_true",
                         help="stop when standard input closes (tests: the server dies with its test)")
     args = parser.parse_args(argv)
+    if not 0 <= args.port <= 65535:
+        parser.error("--port must be 0 to 65535, not %d" % args.port)
 
-    server = ScoreServer((args.host, args.port), Handler)
-    server.host = args.host
-    server.port = server.server_address[1]
-    server.base_url = args.base_url
-    server.store = Store(args.db)
+    try:
+        server = ScoreServer(args)
+        server.store = Store(args.db)
+    except StartupError as error:
+        say(error)
+        return 2
+    except Exception as error:
+        say("cannot start: %s: %s" % (error.__class__.__name__, error))
+        return 2
     server.behaviour = Behaviour(args.misbehave)
-    server.control = args.control
-    server.verbose = args.verbose
-    server.stopping = threading.Event()
 
     def stop(signum, frame):
         server.stopping.set()
-        threading.Thread(target=server.shutdown, daemon=True).start()
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     if args.exit_with_stdin:
         def watch_stdin():
-            while sys.stdin.buffer.read(4096):
+            try:
+                while sys.stdin.buffer.read(4096):
+                    pass
+            except OSError:
                 pass
-            stop(None, None)
+            server.stopping.set()
         threading.Thread(target=watch_stdin, daemon=True).start()
-    sys.stdout.write("PORT %d PID %d\n" % (server.port, os.getpid()))
-    sys.stdout.flush()
     try:
-        server.serve_forever(poll_interval=0.1)
-    finally:
-        server.stopping.set()
-        server.server_close()
+        sys.stdout.write("PORT %d PID %d\n" % (server.port, os.getpid()))
+        sys.stdout.flush()
+    except OSError:
+        pass  # nobody reads it
+    server.serve()
     return 0
 
 

@@ -1,0 +1,317 @@
+"""The score server on its own, seen from outside as clients see it:
+
+- a database made in the format of the server before the best table (scores
+  only), of 10,000 and of 1,000,000 scores: its start-up (which brings it up
+  to date), the top list, a device's own scores and a submit, each a round
+  trip; a submit while three clients ask for top lists without a pause; and
+  the cost of that older server's top-list query on the same file;
+- 1,100 idle connections under a limit of 1,024 open files: a submit's round
+  trip, the server's CPU share while they are held, and when the server has
+  closed them all;
+- 100 clients that hang up before their replies: what the server says.
+
+Run through bench/run-all, which keeps the figures in bench/results/.
+"""
+
+import os
+import random
+import resource
+import shutil
+import socket
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.dont_write_bytecode = True
+SERVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "scoreserver")
+sys.path.insert(0, SERVER_DIR)
+import wire  # noqa: E402
+
+SUBMIT_SCHEMA = "uint256 int16 int16 string:3 int64 int64 int32 byte int32 int32"
+ROW_SCHEMA = "int64 datetime string:3 int32 int32 int32 byte skip:7"
+INT64_MAX = (1 << 63) - 1
+GAME_KEY = "cobalt-keep"
+MODE = 3000
+
+# The scores table as the server kept it before the best table, and its top
+# list: each device's best found by a window over every score of the mode.
+OLD_SCHEMA = """
+CREATE TABLE scores (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    game_key TEXT NOT NULL,
+    board INTEGER NOT NULL,
+    device TEXT NOT NULL,
+    platform INTEGER NOT NULL,
+    mode INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    last_wave INTEGER NOT NULL,
+    extra_waves INTEGER NOT NULL,
+    seconds INTEGER NOT NULL,
+    kills INTEGER NOT NULL,
+    date INTEGER NOT NULL
+);
+CREATE INDEX scores_by_mode ON scores (game_key, mode, score DESC, date);
+"""
+OLD_TOP = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM ("
+           " SELECT *, ROW_NUMBER() OVER (PARTITION BY device, platform ORDER BY score DESC, date, id) AS place"
+           " FROM scores WHERE game_key = ? AND mode = ?) WHERE place = 1 ORDER BY score DESC, date, id LIMIT 100")
+
+
+def make_old_database(path, rows):
+    """rows scores of rows // 20 devices in one mode, dates one second apart."""
+    rng = random.Random(rows)
+    devices = max(100, rows // 20)
+    db = sqlite3.connect(path)
+    db.executescript(OLD_SCHEMA)
+    db.execute("PRAGMA synchronous = OFF")
+    base = 1700000000
+    db.executemany(
+        "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave, extra_waves,"
+        " seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+        ((GAME_KEY, 10001, "%064x" % rng.randrange(devices), 2, MODE, "ABC", rng.randrange(10000000),
+          rng.randrange(60), rng.randrange(3), rng.randrange(100000), rng.randrange(1000000), base + i)
+         for i in range(rows)))
+    db.commit()
+    db.close()
+    return devices
+
+
+class Server:
+    def __init__(self, folder, *arguments, files=None):
+        self.errors_path = os.path.join(folder, "stderr-%d.txt" % time.monotonic_ns())
+        self.errors = open(self.errors_path, "wb")
+
+        def limit():
+            if files:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (files, files))
+
+        start = time.monotonic()
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(SERVER_DIR, "scoreserver.py"), "--port", "0"] + list(arguments),
+            stdout=subprocess.PIPE, stderr=self.errors, preexec_fn=limit)
+        line = self.process.stdout.readline().decode()
+        self.startup = time.monotonic() - start
+        if not line.startswith("PORT "):
+            self.process.wait()
+            raise SystemExit("scoreserver_bench: the server did not start: %s" % self.stderr())
+        self.port = int(line.split()[1])
+        self.key = wire.key_for_url("http://127.0.0.1:%d/" % self.port)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+        self.errors.close()
+        return self.stderr()
+
+    def stderr(self):
+        with open(self.errors_path, "rb") as errors:
+            return errors.read().decode("utf-8", "replace")
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def open_files(self):
+        return len(os.listdir("/proc/%d/fd" % self.process.pid))
+
+    def request_text(self, operation, board, schema, values):
+        query = wire.encode_request(operation, GAME_KEY, board, schema, values, self.key)
+        return ("GET /?q=%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nConnection: close\r\n\r\n" % (
+            query, self.port)).encode()
+
+    def ask(self, operation, board, schema, values):
+        """(status, rows, seconds) of one request over a connection of its own."""
+        text = self.request_text(operation, board, schema, values)
+        start = time.monotonic()
+        with socket.create_connection(("127.0.0.1", self.port), timeout=60) as connection:
+            connection.sendall(text)
+            reply = b""
+            while True:
+                part = connection.recv(65536)
+                if not part:
+                    break
+                reply += part
+        seconds = time.monotonic() - start
+        body = reply.split(b"\r\n\r\n", 1)[1]
+        status, rows = wire.decode_reply(body, self.key, ROW_SCHEMA)
+        return status, rows, seconds
+
+    def top(self):
+        return self.ask(1, 10003, "int16", [MODE])
+
+    def own(self, device):
+        return self.ask(1, 11000, "uint256 int16 int16", [device, 2, MODE])
+
+    def submit(self, device, score):
+        return self.ask(2, 10001, SUBMIT_SCHEMA, [device, 2, MODE, "NEW", INT64_MAX - score, score, 9, 1, 300, 1000])
+
+
+def ms(seconds):
+    return "%.2f ms" % (seconds * 1000)
+
+
+def timed(call, count):
+    times = []
+    for _ in range(count):
+        status, _, seconds = call()
+        if status != 1:
+            raise SystemExit("scoreserver_bench: a request failed with status 0x%X" % status)
+        times.append(seconds)
+    return statistics.median(times), max(times)
+
+
+def scores_section(folder, rows):
+    path = os.path.join(folder, "scores-%d.sqlite3" % rows)
+    start = time.monotonic()
+    devices = make_old_database(path, rows)
+    made = time.monotonic() - start
+    db = sqlite3.connect(path)
+    start = time.monotonic()
+    old_list = db.execute(OLD_TOP, (GAME_KEY, MODE)).fetchall()
+    old_cost = time.monotonic() - start
+    db.close()
+
+    server = Server(folder, "--db", path)
+    print("## %d scores of %d devices in one mode (made in %.1f s)" % (rows, devices, made))
+    print("start-up, bringing the database up to date: %.2f s" % server.startup)
+    status, first, _ = server.top()
+    same = status == 1 and [tuple(row) for row in first] == [
+        (r[0], float(r[1]), r[2], r[3], r[4], r[5], r[6]) for r in old_list]
+    print("top list the same as the older server's: %s (%d rows)" % ("yes" if same else "NO", len(first)))
+    print("the older server's top-list query, in-process: %s" % ms(old_cost))
+    timed(server.top, 5)
+    median, worst = timed(server.top, 100)
+    print("top list, 100 rows (median / max of 100): %s / %s" % (ms(median), ms(worst)))
+    median_own, worst_own = timed(lambda: server.own(random.randrange(devices)), 100)
+    print("own scores (median / max of 100): %s / %s" % (ms(median_own), ms(worst_own)))
+    rng = random.Random(1)
+    median_submit, worst_submit = timed(lambda: server.submit(rng.randrange(devices), rng.randrange(10000000)), 100)
+    print("submit (median / max of 100): %s / %s" % (ms(median_submit), ms(worst_submit)))
+
+    stop = threading.Event()
+    asked = [0]
+
+    def ask_top_lists():
+        while not stop.is_set():
+            server.top()
+            asked[0] += 1
+
+    askers = [threading.Thread(target=ask_top_lists) for _ in range(3)]
+    for asker in askers:
+        asker.start()
+    time.sleep(0.2)
+    median_beside, worst_beside = timed(lambda: server.submit(rng.randrange(devices), rng.randrange(10000000)), 50)
+    stop.set()
+    for asker in askers:
+        asker.join()
+    print("submit beside three clients asking for top lists (median / max of 50): %s / %s (%d top lists meanwhile)"
+          % (ms(median_beside), ms(worst_beside), asked[0]))
+    errors = server.stop()
+    db = sqlite3.connect(path)
+    kept = db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+    db.close()
+    submitted = 100 + 50
+    print("rows kept: %d of %d, and the %d submitted" % (kept - submitted, rows, submitted))
+    again = Server(folder, "--db", path)
+    errors += again.stop()
+    print("start-up once up to date: %.2f s" % again.startup)
+    if errors:
+        print("server said: %r" % errors[:500])
+    print()
+    return median
+
+
+def idle_section(folder):
+    connections = 1100
+    files = 1024
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if hard != resource.RLIM_INFINITY and hard < connections + 100:
+        print("## idle connections: skipped, this process may open only %d files" % hard)
+        return
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, connections + 100), hard))
+    server = Server(folder, "--db", ":memory:", files=files)
+    print("## %d idle connections, the server limited to %d open files" % (connections, files))
+    opened = []
+    start = time.monotonic()
+    for _ in range(connections):
+        opened.append(socket.create_connection(("127.0.0.1", server.port), timeout=30))
+    print("connections opened in %.2f s; the server holds %d files" % (time.monotonic() - start, server.open_files()))
+    time.sleep(0.5)
+    status, _, seconds = server.submit(7, 1234)
+    print("submit round trip meanwhile: %s (status %d)" % (ms(seconds), status))
+    cpu_before, wall_before = server.cpu_seconds(), time.monotonic()
+    time.sleep(3)
+    share = (server.cpu_seconds() - cpu_before) / (time.monotonic() - wall_before)
+    print("server CPU while they are held: %.1f %% of a core" % (share * 100))
+
+    # Each connection reads as its end once the server has closed it.
+    for connection in opened:
+        connection.setblocking(False)
+    open_ones = set(opened)
+    last = 0.0
+    deadline = time.monotonic() + 60
+    while open_ones and time.monotonic() < deadline:
+        for connection in list(open_ones):
+            try:
+                if connection.recv(1) == b"":
+                    open_ones.discard(connection)
+                    last = time.monotonic() - start
+            except BlockingIOError:
+                pass
+            except OSError:
+                open_ones.discard(connection)
+                last = time.monotonic() - start
+        time.sleep(0.05)
+    print("closed by the server: %d of %d, the last %.1f s after the first was opened"
+          % (connections - len(open_ones), connections, last))
+    for connection in opened:
+        connection.close()
+    status, _, seconds = server.submit(8, 4321)
+    print("submit afterwards: %s (status %d)" % (ms(seconds), status))
+    errors = server.stop()
+    print("server said: %d lines%s" % (len(errors.splitlines()), ", with a traceback" if "Traceback" in errors else ""))
+    print()
+
+
+def hang_up_section(folder):
+    print("## 100 clients hanging up before their replies")
+    for verbose in ([], ["--verbose"]):
+        server = Server(folder, "--db", ":memory:", *verbose)
+        for i in range(100):
+            connection = socket.create_connection(("127.0.0.1", server.port), timeout=30)
+            if i % 2:
+                # A reset rather than a close.
+                connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+            connection.sendall(server.request_text(1, 10003, "int16", [MODE]))
+            connection.close()
+        status, _, _ = server.top()
+        errors = server.stop()
+        lines = [line for line in errors.splitlines() if "hung up" in line or "Traceback" in line or "Error" in line]
+        print("%s: top list afterwards status %d; stderr lines about them %d, tracebacks %d"
+              % ("with --verbose" if verbose else "without --verbose", status, len(lines), errors.count("Traceback")))
+    print()
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="scoreserver-bench-")
+    try:
+        small = scores_section(folder, 10000)
+        large = scores_section(folder, 1000000)
+        print("top list at 1,000,000 scores / at 10,000: %.2f" % (large / small))
+        print()
+        idle_section(folder)
+        hang_up_section(folder)
+    finally:
+        shutil.rmtree(folder)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
