@@ -36,8 +36,9 @@ static void DropLastComponent(char* path)
         *slash = '\0';
 }
 
-uid_t Platform_FolderController(const char* folder, gid_t* group)
+int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group)
 {
+    *controller = 0;
     *group = 0;
     char pending[2 * PATH_MAX]; /* what is left to walk */
     char current[PATH_MAX];     /* where the walk is: absolute, no links */
@@ -46,15 +47,16 @@ uid_t Platform_FolderController(const char* folder, gid_t* group)
     if (folder[0] == '/')
     {
         if (snprintf(pending, sizeof(pending), "%s", folder) >= (int)sizeof(pending))
-            return 0;
+            return ENAMETOOLONG;
     }
     else
     {
         /* A relative folder lies below the working folder, whose owners
          * count too. */
-        if (getcwd(current, sizeof(current)) == NULL ||
-            snprintf(pending, sizeof(pending), "%s/%s", current, folder) >= (int)sizeof(pending))
-            return 0;
+        if (getcwd(current, sizeof(current)) == NULL)
+            return errno;
+        if (snprintf(pending, sizeof(pending), "%s/%s", current, folder) >= (int)sizeof(pending))
+            return ENAMETOOLONG;
     }
     strcpy(current, "/");
     int links = 0;
@@ -82,14 +84,18 @@ uid_t Platform_FolderController(const char* folder, gid_t* group)
         char candidate[PATH_MAX];
         if (snprintf(candidate, sizeof(candidate), "%s%s%.*s", current, strcmp(current, "/") == 0 ? "" : "/",
                      (int)length, next) >= (int)sizeof(candidate))
-            return 0;
+            return ENAMETOOLONG;
         struct stat info;
+        /* Not made yet: whoever controls what is above makes it. Any other
+         * failure here meets root's own operation the same way, and the
+         * file layer names it. */
         if (lstat(candidate, &info) != 0)
-            return 0; /* not made yet: whoever controls what is above makes it */
+            return 0;
         if (info.st_uid != 0)
         {
+            *controller = info.st_uid;
             *group = info.st_gid;
-            return info.st_uid;
+            return 0;
         }
         if (!S_ISLNK(info.st_mode))
         {
@@ -97,15 +103,21 @@ uid_t Platform_FolderController(const char* folder, gid_t* group)
             next = rest;
             continue;
         }
-        /* Root's own link: the walk goes on where it leads. */
+        /* Root's own link: the walk goes on where it leads. More than the
+         * kernel follows: root's own operation fails there too, and says
+         * so. */
+        if (++links > MaxLinks)
+            return 0;
         char target[PATH_MAX];
         const ssize_t got = readlink(candidate, target, sizeof(target) - 1);
-        if (got <= 0 || ++links > MaxLinks)
-            return 0;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return ENOENT;
         target[got] = '\0';
         char spliced[2 * PATH_MAX];
         if (snprintf(spliced, sizeof(spliced), "%s%s", target, rest) >= (int)sizeof(spliced))
-            return 0;
+            return ENAMETOOLONG;
         strcpy(pending, spliced);
         next = pending;
         if (target[0] == '/')
@@ -223,14 +235,15 @@ int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* 
     acted->previousGroupCount = 0;
     if (folder == NULL || path == NULL || acting || geteuid() != 0 || !IsInside(path, folder))
         return 0;
+    uid_t owner = 0;
     gid_t folderGroup = 0;
-    const uid_t owner = Platform_FolderController(folder, &folderGroup);
-    if (owner == 0)
-        return 0;
+    int error = Platform_FolderController(folder, &owner, &folderGroup);
+    if (error != 0 || owner == 0)
+        return error;
     gid_t group = 0;
     gid_t* groups = NULL;
     int count = 0;
-    int error = GroupsOf(owner, folderGroup, &group, &groups, &count);
+    error = GroupsOf(owner, folderGroup, &group, &groups, &count);
     if (error == 0)
         error = SaveGroups(acted);
     if (error != 0)

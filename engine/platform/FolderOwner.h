@@ -39,15 +39,21 @@ typedef struct
  * (links followed, each link's own owner counted) that is not root's, since
  * that user can replace everything below it; 0 when every one is root's.
  * Components that do not exist yet end the walk: they will be made by
- * whoever controls what is above them. *group is that component's group. */
-uid_t Platform_FolderController(const char* folder, gid_t* group);
+ * whoever controls what is above them. *group is that component's group.
+ * Returns 0, or an errno value when the way cannot be walked (longer than
+ * a path, a link that cannot be read): then who controls the folder is
+ * unknown, and nothing is to be done there as root. A way the kernel
+ * refuses root too (a loop of links, a file where a folder belongs) is left
+ * to root's own operation to meet and name. */
+int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group);
 
 /* For a path in the folder (the folder itself or anything under it), when
  * the program is root and another user controls that folder: the calling
  * thread takes that user's file-system identity. Anything else changes
  * nothing. Nested calls on one thread change nothing more. Returns 0, or an
- * errno value when the identity could not be taken; then nothing may be
- * done at the path, and the thread is as it was. */
+ * errno value when who controls the folder is unknown or their identity
+ * could not be taken; then nothing may be done at the path, and the thread
+ * is as it was. */
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acting);
 
 /* Gives the thread back the identity it had; harmless when nothing was

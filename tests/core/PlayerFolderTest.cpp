@@ -344,29 +344,46 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRoot)
     link(b + "/player", "root/to-player", 0);
     link(b + "/root", "player-link", Player);
     link("inner", "root/relative", 0);
+    link("loop-b", "root/loop-a", 0);
+    link("loop-a", "root/loop-b", 0);
+    WriteText(b + "/root/file", "root's");
     struct Case
     {
         const char* what;
         std::string folder;
         uid_t controller;
+        int error;
     };
     const Case cases[] = {
-        {"root's all the way", b + "/root/inner/cobalt-keep", 0},
-        {"the player's folder", b + "/player/cobalt-keep", Player},
-        {"root's folder inside the player's", b + "/player/roots/cobalt-keep", Player},
-        {"root's link into the player's folder", b + "/root/to-player/cobalt-keep", Player},
-        {"the player's link into root's folder", b + "/player-link/inner", Player},
-        {"root's relative link within root's folder", b + "/root/relative/cobalt-keep", 0},
-        {"dots on the way", b + "/root/inner/../../player/./cobalt-keep", Player},
-        {"a way that does not exist yet under root's", b + "/root/missing/deeper/cobalt-keep", 0},
+        {"root's all the way", b + "/root/inner/cobalt-keep", 0, 0},
+        {"the player's folder", b + "/player/cobalt-keep", Player, 0},
+        {"root's folder inside the player's", b + "/player/roots/cobalt-keep", Player, 0},
+        {"root's link into the player's folder", b + "/root/to-player/cobalt-keep", Player, 0},
+        {"the player's link into root's folder", b + "/player-link/inner", Player, 0},
+        {"root's relative link within root's folder", b + "/root/relative/cobalt-keep", 0, 0},
+        {"dots on the way", b + "/root/inner/../../player/./cobalt-keep", Player, 0},
+        {"a way that does not exist yet under root's", b + "/root/missing/deeper/cobalt-keep", 0, 0},
+        // Who controls it is unknown: root does nothing there, and the file
+        // layer says why.
+        {"a way longer than a path", b + "/root/inner/" + std::string(PATH_MAX, 'x') + "/cobalt-keep", 0,
+         ENAMETOOLONG},
+        // Ways root's own calls cannot take either: they say why.
+        {"a loop of root's links", b + "/root/loop-a/cobalt-keep", 0, 0},
+        {"a file where a folder belongs", b + "/root/file/cobalt-keep", 0, 0},
     };
     for (Case const& c : cases)
     {
+        uid_t controller = 12345;
         gid_t group = 0;
-        EXPECT_EQ(Platform_FolderController(c.folder.c_str(), &group), c.controller) << c.what;
+        EXPECT_EQ(Platform_FolderController(c.folder.c_str(), &controller, &group), c.error) << c.what;
+        EXPECT_EQ(controller, c.controller) << c.what;
         if (c.controller != 0)
         {
             EXPECT_EQ(group, c.controller) << c.what;
         }
+        Platform_Acting acting;
+        EXPECT_EQ(Platform_ActInFolder(c.folder.c_str(), (c.folder + "/state.sav").c_str(), &acting), c.error)
+            << c.what;
+        Platform_StopActing(&acting);
     }
 }
