@@ -40,14 +40,22 @@ std::string Join(const char* directory, std::string const& name)
 // Work at a path in the save folder is done, for as long as this lives, as
 // whoever controls that folder (FolderOwner.h): root's game in a player's
 // folder goes nowhere the player may not. Anywhere else nothing changes.
+// When nobody can say who controls the folder (others may change the way to
+// it), that is said once for the whole folder, and the work on each file
+// says nothing more of it.
 class ActingForPath
 {
 public:
     explicit ActingForPath(std::string const& path)
     {
         char folder[PATH_MAX];
-        error = Platform_ActInFolder(
-            Platform_GetSaveDirectory(folder, sizeof(folder)) >= 0 ? folder : nullptr, path.c_str(), &acting);
+        const bool haveFolder = Platform_GetSaveDirectory(folder, sizeof(folder)) >= 0;
+        error = Platform_ActInFolder(haveFolder ? folder : nullptr, path.c_str(), &acting);
+        if (error != 0 && acting.problem.place[0] != '\0')
+        {
+            Platform_ReportWayProblem(folder, &acting.problem); // not acting: the call failed
+            said = true;
+        }
     }
     ~ActingForPath() { Platform_StopActing(&acting); }
     ActingForPath(ActingForPath const&) = delete;
@@ -56,6 +64,8 @@ public:
     // 0, or why the folder's owner could not be acted as: then nothing is
     // to be done at the path.
     int Error() const { return error; }
+    // Whether that why has been said for the whole save folder.
+    bool Said() const { return said; }
     std::string Reason() const
     {
         return std::string("the save folder's owner cannot be acted as (") + std::strerror(error) + ")";
@@ -64,6 +74,7 @@ public:
 private:
     Platform_Acting acting;
     int error = 0;
+    bool said = false;
 };
 
 // Where the name is in the save folder (empty without one), and what
@@ -207,6 +218,12 @@ std::string PrepareWrite(std::string const& path)
         if (records.kept.count(target) != 0)
             return std::string();
     }
+    {
+        // A folder whose way others may change gets nothing, and was said.
+        ActingForPath acting(target);
+        if (acting.Said())
+            return std::string();
+    }
     if (!IsAbsolute(path) && Platform_EnsureSaveDirectory() != 0)
     {
         ReportFailure(target, std::string("the save folder cannot be made: ") + std::strerror(errno));
@@ -231,6 +248,7 @@ int OpenChecked(std::string const& path, bool saved, ReadResult* result)
     {
         result->outcome = ReadOutcome::Unreadable;
         result->problem = "cannot be opened: " + acting.Reason();
+        result->said = acting.Said();
         return -1;
     }
     const int descriptor = Platform_OpenRegularFile(result->path.c_str(), problem, sizeof(problem));
@@ -313,7 +331,7 @@ uint8_t* ReadWhole(std::string const& path, bool saved, FileContent::Enum conten
 // that say nothing themselves.
 void ReportRefused(ReadResult const& result)
 {
-    if (result.outcome != ReadOutcome::Unreadable)
+    if (result.outcome != ReadOutcome::Unreadable || result.said)
         return;
     FileRecords& records = Records();
     {
@@ -351,13 +369,16 @@ public:
     {
         temporary.descriptor = -1;
         int error = 0;
+        bool said = false;
         {
             ActingForPath acting(target);
             error = acting.Error() != 0 ? acting.Error() : Platform_OpenTemporary(target.c_str(), &temporary);
+            said = acting.Said();
         }
         if (error != 0)
         {
-            ReportFailure(target, std::strerror(error));
+            if (!said)
+                ReportFailure(target, std::strerror(error));
             return; // not open: OpenWrite gives up
         }
         // The bytes go through a duplicate of the temporary's own
@@ -381,6 +402,7 @@ public:
         if (is_open())
             close();
         std::string failure;
+        bool said = false;
         {
             ActingForPath acting(target);
             if (fail() || acting.Error() != 0)
@@ -390,8 +412,9 @@ public:
             }
             else if (const int error = Platform_CommitTemporary(&temporary))
                 failure = std::strerror(error);
+            said = acting.Said();
         }
-        if (!failure.empty())
+        if (!failure.empty() && !said)
             ReportFailure(target, failure);
     }
 
@@ -469,12 +492,14 @@ bool WriteAllBytes(std::string const& path, const void* bytes, size_t size)
         return false;
     int error = 0;
     std::string reason;
+    bool said = false;
     {
         ActingForPath acting(target);
         error = acting.Error() != 0 ? acting.Error() : Platform_ReplaceFile(target.c_str(), bytes, size);
         reason = acting.Error() != 0 ? acting.Reason() : std::strerror(error);
+        said = acting.Said();
     }
-    if (error != 0)
+    if (error != 0 && !said)
         ReportFailure(target, reason);
     return error == 0;
 }
@@ -571,6 +596,13 @@ uint8_t* ReadSavedFile(std::string const& path, int* size)
     Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
     if (records.kept.count(result.path) != 0)
         return nullptr; // said already, and left as it is
+    if (result.said)
+    {
+        // Its folder is left alone, as said: not saved over in this run
+        // either, should the way to it be mended meanwhile.
+        records.kept.insert(result.path);
+        return nullptr;
+    }
     const std::string target = ResolveForWrite(path);
     if (target != result.path)
     {
@@ -582,11 +614,18 @@ uint8_t* ReadSavedFile(std::string const& path, int* size)
     }
     char aside[PATH_MAX + 32];
     int error = 0;
+    bool said = false;
     {
         ActingForPath acting(target);
         error = acting.Error() != 0 ? acting.Error()
                 : Platform_KeepAside(target.c_str(), ".unreadable", aside, sizeof(aside)) == 0 ? 0
                                                                                                : errno;
+        said = acting.Said();
+    }
+    if (said)
+    {
+        records.kept.insert(target);
+        return nullptr;
     }
     if (error == 0)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
+#include "engine/core/ThreadStartCheck.h"
 
 #include <atomic>
 #include <cstdio>
@@ -86,6 +87,7 @@ void Thread::Start(void* argument)
     impl->state.argument = argument;
     impl->running = true;
 
+    CheckNotActingBeforeStart("a thread");
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     sched_param parameter;

@@ -2,6 +2,7 @@
 
 #include "engine/core/AppEvents.h"
 #include "engine/core/Log.h"
+#include "engine/core/ThreadStartCheck.h"
 
 #include <atomic>
 #include <cstdio>
@@ -173,6 +174,7 @@ private:
 
     bool StartWorkerLocked()
     {
+        CheckNotActingBeforeStart("a worker thread");
         std::unique_ptr<Worker> worker(new Worker());
         worker->pool = this;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/ThreadPool.h"
+#include "engine/core/ThreadStartCheck.h"
 #include "engine/network/HostResolver.h"
 #include "engine/network/HttpReplyReader.h"
 #include "engine/network/HttpUrl.h"
@@ -94,6 +95,7 @@ TCPsocket Connect(HttpUrl const& url, Clock::time_point deadline, std::atomic<bo
     auto pending = std::make_shared<PendingConnect>();
     pending->host = url.host;
     pending->port = url.port;
+    Threading::CheckNotActingBeforeStart("a connecting thread");
     try
     {
         std::thread(ConnectInBackground, pending).detach();

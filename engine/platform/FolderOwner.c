@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 enum
 {
     MaxLinks = 40,             /* what the kernel follows in one path */
+    EndedExitStatus = 1,       /* a failure, as when the display is lost */
     OverflowGroup = 65534,     /* the kernel's "nogroup" */
     PasswordBufferSize = 16384 /* grown when an entry needs more */
 };
@@ -36,10 +38,37 @@ static void DropLastComponent(char* path)
         *slash = '\0';
 }
 
-int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group)
+/* Says where and why the walk stopped; returns the error for the caller. */
+static int Doubt(Platform_WayProblem* problem, int error, const char* place, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+static int Doubt(Platform_WayProblem* problem, int error, const char* place, const char* format, ...)
 {
-    *controller = 0;
-    *group = 0;
+    if (problem == NULL)
+        return error;
+    snprintf(problem->place, sizeof(problem->place), "%s", place);
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(problem->why, sizeof(problem->why), format, arguments);
+    va_end(arguments);
+    return error;
+}
+
+/* A folder others may write in and rename what is in it: only a sticky one
+ * keeps each entry to its own owner. */
+static const char* WhoElseMayChange(mode_t mode)
+{
+    if (!S_ISDIR(mode) || (mode & S_ISVTX) != 0)
+        return NULL;
+    if ((mode & S_IWOTH) != 0)
+        return "others";
+    if ((mode & S_IWGRP) != 0)
+        return "its group";
+    return NULL;
+}
+
+static int Walk(const char* folder, uid_t* controller, gid_t* group, Platform_WayProblem* problem)
+{
     char pending[2 * PATH_MAX]; /* what is left to walk */
     char current[PATH_MAX];     /* where the walk is: absolute, no links */
     if (folder == NULL || *folder == '\0')
@@ -47,18 +76,26 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
     if (folder[0] == '/')
     {
         if (snprintf(pending, sizeof(pending), "%s", folder) >= (int)sizeof(pending))
-            return ENAMETOOLONG;
+            return Doubt(problem, ENAMETOOLONG, folder, "is longer than a path may be");
     }
     else
     {
         /* A relative folder lies below the working folder, whose owners
          * count too. */
         if (getcwd(current, sizeof(current)) == NULL)
-            return errno;
+        {
+            const int error = errno;
+            return Doubt(problem, error, ".", "cannot be named (%s)", strerror(error));
+        }
         if (snprintf(pending, sizeof(pending), "%s/%s", current, folder) >= (int)sizeof(pending))
-            return ENAMETOOLONG;
+            return Doubt(problem, ENAMETOOLONG, folder, "is longer than a path may be");
     }
     strcpy(current, "/");
+    struct stat info;
+    if (lstat(current, &info) == 0 && WhoElseMayChange(info.st_mode) != NULL)
+        return Doubt(problem, EPERM, current, "may be written by %s and is not sticky (mode %04o)",
+                     WhoElseMayChange(info.st_mode), (unsigned)(info.st_mode & 07777));
+    int known = 0; /* *controller is the first owner on the way that is not root */
     int links = 0;
     const char* next = pending;
     for (;;)
@@ -84,45 +121,78 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
         char candidate[PATH_MAX];
         if (snprintf(candidate, sizeof(candidate), "%s%s%.*s", current, strcmp(current, "/") == 0 ? "" : "/",
                      (int)length, next) >= (int)sizeof(candidate))
-            return ENAMETOOLONG;
-        struct stat info;
-        /* Not made yet: whoever controls what is above makes it. Any other
-         * failure here meets root's own operation the same way, and the
-         * file layer names it. */
+            return Doubt(problem, ENAMETOOLONG, folder, "is longer than a path may be");
         if (lstat(candidate, &info) != 0)
-            return 0;
-        if (info.st_uid != 0)
         {
-            *controller = info.st_uid;
-            *group = info.st_gid;
+            /* Not made yet: whoever controls what is above makes it, unless
+             * others may write there and make it first. Any other failure
+             * here meets root's own operation the same way, and the file
+             * layer names it. */
+            struct stat above;
+            if (errno == ENOENT && lstat(current, &above) == 0 && (above.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+                return Doubt(problem, EPERM, current,
+                             "may be written by %s, who may make \"%.*s\" there first (mode %04o)",
+                             (above.st_mode & S_IWOTH) != 0 ? "others" : "its group", (int)length, next,
+                             (unsigned)(above.st_mode & 07777));
             return 0;
         }
+        if (info.st_uid != 0 && !known)
+        {
+            known = 1;
+            *controller = info.st_uid;
+            *group = info.st_gid;
+        }
+        else if (info.st_uid != 0 && info.st_uid != *controller)
+            return Doubt(problem, EPERM, candidate, "belongs to user %u, where the way above it is user %u's",
+                         (unsigned)info.st_uid, (unsigned)*controller);
         if (!S_ISLNK(info.st_mode))
         {
+            /* A link's own mode means nothing: only folders are looked at. */
+            if (WhoElseMayChange(info.st_mode) != NULL)
+                return Doubt(problem, EPERM, candidate, "may be written by %s and is not sticky (mode %04o)",
+                             WhoElseMayChange(info.st_mode), (unsigned)(info.st_mode & 07777));
             strcpy(current, candidate);
             next = rest;
             continue;
         }
-        /* Root's own link: the walk goes on where it leads. More than the
-         * kernel follows: root's own operation fails there too, and says
-         * so. */
+        /* A link: the walk goes on where it leads. More than the kernel
+         * follows: root's own operation fails there too, and says so. */
         if (++links > MaxLinks)
             return 0;
         char target[PATH_MAX];
         const ssize_t got = readlink(candidate, target, sizeof(target) - 1);
         if (got < 0)
-            return errno;
+        {
+            const int error = errno;
+            return Doubt(problem, error, candidate, "is a link that cannot be read (%s)", strerror(error));
+        }
         if (got == 0)
-            return ENOENT;
+            return Doubt(problem, ENOENT, candidate, "is an empty link");
         target[got] = '\0';
         char spliced[2 * PATH_MAX];
         if (snprintf(spliced, sizeof(spliced), "%s%s", target, rest) >= (int)sizeof(spliced))
-            return ENAMETOOLONG;
+            return Doubt(problem, ENAMETOOLONG, candidate, "leads further than a path may be long");
         strcpy(pending, spliced);
         next = pending;
         if (target[0] == '/')
             strcpy(current, "/");
     }
+}
+
+int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
+                              Platform_WayProblem* problem)
+{
+    *controller = 0;
+    *group = 0;
+    if (problem != NULL)
+        problem->place[0] = problem->why[0] = '\0';
+    const int error = Walk(folder, controller, group, problem);
+    if (error != 0)
+    {
+        *controller = 0;
+        *group = 0;
+    }
+    return error;
 }
 
 /* ---- the player's identity ---- */
@@ -221,11 +291,47 @@ static int SetThreadGroups(int count, const gid_t* groups)
     return syscall(SYS_setgroups, (size_t)count, groups) == 0 ? 0 : errno;
 }
 
+/* One line straight to stderr, then the end: the log may not be safe to use
+ * from here, and nothing more may be done as a mix of two identities. */
+static void EndWithLine(const char* format, ...) __attribute__((format(printf, 1, 2), noreturn));
+
+static void EndWithLine(const char* format, ...)
+{
+    char line[400] = "platform: ";
+    const size_t prefix = strlen(line);
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(line + prefix, sizeof(line) - prefix - 1, format, arguments);
+    va_end(arguments);
+    strcat(line, "\n");
+    const ssize_t written = write(STDERR_FILENO, line, strlen(line));
+    (void)written; /* nothing more can be done about a lost line */
+    _exit(EndedExitStatus);
+}
+
+static void EndForGivingBack(const char* call, int error)
+{
+    EndWithLine(
+        "the thread that acted as the save folder's owner could not take back its own identity (%s: %s); "
+        "the game ends at once",
+        call, strerror(error));
+}
+
+/* All three, each checked: a thread left with any part of the player's
+ * identity would go on with a mix of two, so the process ends instead
+ * (FolderOwner.h). setfsuid and setfsgid say nothing of a refusal but what
+ * they leave in place, which is asked after. */
 static void GiveBack(Platform_Acting* acted)
 {
-    setfsuid(acted->previousUid);
+    const int groupsError = SetThreadGroups(acted->previousGroupCount, acted->previousGroups);
     setfsgid(acted->previousGid);
-    SetThreadGroups(acted->previousGroupCount, acted->previousGroups);
+    setfsuid(acted->previousUid);
+    if (groupsError != 0)
+        EndForGivingBack("setgroups", groupsError);
+    if ((gid_t)setfsgid((gid_t)-1) != acted->previousGid)
+        EndForGivingBack("setfsgid", EPERM);
+    if ((uid_t)setfsuid((uid_t)-1) != acted->previousUid)
+        EndForGivingBack("setfsuid", EPERM);
 }
 
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acted)
@@ -233,11 +339,12 @@ int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* 
     acted->taken = 0;
     acted->previousGroups = NULL;
     acted->previousGroupCount = 0;
+    acted->problem.place[0] = acted->problem.why[0] = '\0';
     if (folder == NULL || path == NULL || acting || geteuid() != 0 || !IsInside(path, folder))
         return 0;
     uid_t owner = 0;
     gid_t folderGroup = 0;
-    int error = Platform_FolderController(folder, &owner, &folderGroup);
+    int error = Platform_FolderController(folder, &owner, &folderGroup, &acted->problem);
     if (error != 0 || owner == 0)
         return error;
     gid_t group = 0;
@@ -284,4 +391,18 @@ void Platform_StopActing(Platform_Acting* acted)
     acted->previousGroups = NULL;
     acted->taken = 0;
     acting = 0;
+}
+
+int Platform_IsActing(void)
+{
+    return acting;
+}
+
+void Platform_EndIfActing(const char* what)
+{
+    if (acting)
+        EndWithLine(
+            "%s was to be started by a thread acting as the save folder's owner, and would have run as "
+            "that user; the game ends at once",
+            what);
 }

@@ -1,5 +1,5 @@
-/* Root's game over a player's save folder (a root shell with their
- * XDG_DATA_HOME, or `sudo -E make run`) does everything there as that
+/* Root's game over a player's save folder (root given their
+ * XDG_DATA_HOME and nothing else of theirs) does everything there as that
  * player: reads, temporaries, saves, keeping a file aside, the start-up
  * sweep and making the folder. The kernel then decides where a planted link
  * may lead exactly as it would for the player, so a link to a file only
@@ -13,7 +13,8 @@
  * The process keeps root otherwise: its data files may sit in a tree only
  * root can read, and nothing but the save folder's files need change hands.
  * A thread made meanwhile would start as the player: nothing done while
- * acting starts one.
+ * acting starts one, and the engine's thread starters end the game rather
+ * than start one then.
  *
  * Nothing changes when the program is not root, or when whoever controls
  * the folder is root. Plain C, beside the rest of the platform layer. */
@@ -26,6 +27,14 @@
 extern "C" {
 #endif
 
+/* Why nobody can say who controls a folder: the place on the way where the
+ * walk stopped and what is wrong there, to be said in one line. */
+typedef struct
+{
+    char place[4096]; /* a folder or link on the way, or the folder itself */
+    char why[160];    /* follows the quoted place in a sentence */
+} Platform_WayProblem;
+
 typedef struct
 {
     int taken; /* this call changed the thread's identity: Platform_StopActing gives it back */
@@ -33,32 +42,55 @@ typedef struct
     gid_t previousGid;
     int previousGroupCount;
     gid_t* previousGroups;
+    Platform_WayProblem problem; /* filled when the call fails because the walk did */
 } Platform_Acting;
 
 /* Who controls the folder: the owner of the first component on its way
  * (links followed, each link's own owner counted) that is not root's, since
  * that user can replace everything below it; 0 when every one is root's.
- * Components that do not exist yet end the walk: they will be made by
- * whoever controls what is above them. *group is that component's group.
- * Returns 0, or an errno value when the way cannot be walked (longer than
- * a path, a link that cannot be read): then who controls the folder is
- * unknown, and nothing is to be done there as root. A way the kernel
- * refuses root too (a loop of links, a file where a folder belongs) is left
- * to root's own operation to meet and name. */
-int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group);
+ * *group is that component's group.
+ *
+ * The way is trusted only when nobody else can change it (the rule of
+ * OpenSSH's path check): every component belongs to root or to the
+ * controller, and no folder on it, the folder itself included, may be
+ * written by its group or by others unless it is sticky (as /tmp is), where
+ * nobody can rename what another put there. Components that do not exist
+ * yet end the walk: they will be made by whoever controls what is above
+ * them, unless others may write there too and so make them first.
+ *
+ * Returns 0, or an errno value when who controls the folder is unknown:
+ * EPERM for a way others may change, ENAMETOOLONG for one longer than a
+ * path, or why a link on it cannot be read. Then nothing is to be done
+ * there as root, and *problem (when not null) says where and why. A way the
+ * kernel refuses root too (a loop of links, a file where a folder belongs)
+ * is left to root's own operation to meet and name. */
+int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
+                              Platform_WayProblem* problem);
 
 /* For a path in the folder (the folder itself or anything under it), when
  * the program is root and another user controls that folder: the calling
  * thread takes that user's file-system identity. Anything else changes
  * nothing. Nested calls on one thread change nothing more. Returns 0, or an
- * errno value when who controls the folder is unknown or their identity
- * could not be taken; then nothing may be done at the path, and the thread
- * is as it was. */
+ * errno value when who controls the folder is unknown (acting->problem then
+ * says why) or their identity could not be taken; then nothing may be done
+ * at the path, and the thread is as it was. */
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acting);
 
 /* Gives the thread back the identity it had; harmless when nothing was
- * taken. */
+ * taken. A thread that cannot be given back root's own identity would go
+ * on as a mix of root and the player: the process ends at once instead,
+ * with one line on stderr saying why. */
 void Platform_StopActing(Platform_Acting* acting);
+
+/* Whether the calling thread acts as a folder's owner now. Nothing is to be
+ * reported then: what the log does is done as root. */
+int Platform_IsActing(void);
+
+/* No thread is to be started while acting: it would start with the
+ * player's identity and keep it. Every place that starts one calls this
+ * first; a call while acting ends the process at once with one line on
+ * stderr naming what (a fault of ours, never of the player's). */
+void Platform_EndIfActing(const char* what);
 
 #ifdef __cplusplus
 }

@@ -10,8 +10,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,7 +28,8 @@ enum
     DefaultWidth = 320,
     DefaultHeight = 480,
     DefaultDpi = 160,
-    IdDigits = 64
+    IdDigits = 64,
+    MaxWayProblemsSaid = 16
 };
 
 static const char* const DeviceIdFileName = "device.id";
@@ -35,22 +38,56 @@ static PDL_bool screenTimeoutEnabled = 1;
 static PDL_bool musicPlaying = 0;
 static char cachedId[IdDigits + 1];
 static Platform_ReportFunction reportFunction = NULL;
+static pthread_mutex_t saidLock = PTHREAD_MUTEX_INITIALIZER;
+static uint64_t saidWayProblems[MaxWayProblemsSaid];
+static int saidCount;
 
 /* ---- file-local helpers ---- */
 
-static void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static void ReportProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-static void Report(const char* format, ...)
+static void SayMessage(const char* message)
+{
+    if (reportFunction != NULL)
+        reportFunction(message);
+    else
+        fprintf(stderr, "platform: %s\n", message);
+}
+
+static void ReportProblem(const char* format, ...)
 {
     char message[1024];
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(message, sizeof(message), format, arguments);
     va_end(arguments);
-    if (reportFunction != NULL)
-        reportFunction(message);
-    else
-        fprintf(stderr, "platform: %s\n", message);
+    SayMessage(message);
+}
+
+/* What is found while acting as the save folder's owner is said once the
+ * thread is itself again (FolderOwner.h): the log is root's. */
+typedef struct
+{
+    int count;
+    char lines[2][1024];
+} LaterLines;
+
+static void SayLater(LaterLines* later, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+static void SayLater(LaterLines* later, const char* format, ...)
+{
+    if (later->count >= (int)(sizeof(later->lines) / sizeof(later->lines[0])))
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(later->lines[later->count++], sizeof(later->lines[0]), format, arguments);
+    va_end(arguments);
+}
+
+static void SayLines(const LaterLines* later)
+{
+    for (int i = 0; i < later->count; i++)
+        SayMessage(later->lines[i]);
 }
 
 static int CopyPath(char* buffer, int bufferLength, const char* path)
@@ -252,7 +289,7 @@ static int StoreId(const char* path, const char* id)
 
 /* Through a link the failure is the folder's the link leads into, which is
  * what refused the identity: that folder is named, as for every saved file. */
-static void ReportStoreFailure(const char* path, int error)
+static void ReportStoreFailure(const char* path, int error, LaterLines* later)
 {
     char linked[PATH_MAX];
     if (Platform_FollowLinks(path, linked, sizeof(linked)) == 0 && strcmp(linked, path) != 0)
@@ -260,13 +297,15 @@ static void ReportStoreFailure(const char* path, int error)
         char* slash = strrchr(linked, '/');
         if (slash != NULL)
             *(slash == linked ? slash + 1 : slash) = '\0';
-        Report("could not keep the device identity \"%s\" in \"%s\", where its link leads (%s); it holds for "
-               "this run only",
-               path, slash != NULL ? linked : ".", strerror(error));
+        SayLater(
+            later,
+            "could not keep the device identity \"%s\" in \"%s\", where its link leads (%s); it holds for "
+            "this run only",
+            path, slash != NULL ? linked : ".", strerror(error));
     }
     else
-        Report("could not keep the device identity in \"%s\" (%s); it holds for this run only", path,
-               strerror(error));
+        SayLater(later, "could not keep the device identity in \"%s\" (%s); it holds for this run only", path,
+                 strerror(error));
 }
 
 /* ---- the platform library ---- */
@@ -287,7 +326,7 @@ PDL_Err PDL_GetScreenMetrics(PDL_ScreenMetrics* metrics)
     int height = DefaultHeight;
     const char* requested = getenv("COBALT_KEEP_SCREEN");
     if (requested != NULL && *requested != '\0' && ParseScreenSize(requested, &width, &height) != 0)
-        Report("ignoring COBALT_KEEP_SCREEN=\"%s\" (expected WIDTHxHEIGHT)", requested);
+        ReportProblem("ignoring COBALT_KEEP_SCREEN=\"%s\" (expected WIDTHxHEIGHT)", requested);
     metrics->horizontalPixels = width;
     metrics->verticalPixels = height;
     metrics->horizontalDPI = DefaultDpi;
@@ -349,7 +388,7 @@ PDL_Err PDL_LaunchBrowser(const char* url)
 
 /* Reads the identity kept at the path (null: there is no save folder), or
  * makes one and keeps it there, into cachedId. */
-static PDL_Err ReadOrMakeId(const char* path)
+static PDL_Err ReadOrMakeId(const char* path, LaterLines* later)
 {
     char id[IdDigits + 1];
     char problem[160];
@@ -374,25 +413,27 @@ static PDL_Err ReadOrMakeId(const char* path)
         char aside[PATH_MAX + 32];
         if (Platform_KeepAside(path, ".damaged", aside, sizeof(aside)) == 0)
         {
-            Report("the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made", path,
-                   problem, aside);
+            SayLater(later, "the device identity \"%s\" %s; it is kept as \"%s\" and a new identity is made",
+                     path, problem, aside);
         }
         else
         {
-            Report("the device identity \"%s\" %s and cannot be kept aside (%s); a new identity is used for "
-                   "this "
-                   "run only",
-                   path, problem, strerror(errno));
+            SayLater(
+                later,
+                "the device identity \"%s\" %s and cannot be kept aside (%s); a new identity is used for "
+                "this "
+                "run only",
+                path, problem, strerror(errno));
             store = 0;
         }
     }
     if (path == NULL)
-        Report("no save directory: the device identity is kept for this run only");
+        SayLater(later, "no save directory: the device identity is kept for this run only");
     else if (store)
     {
         int error = Platform_EnsureSaveDirectory() == 0 ? StoreId(path, id) : (errno != 0 ? errno : EIO);
         if (error != 0)
-            ReportStoreFailure(path, error);
+            ReportStoreFailure(path, error, later);
     }
     /* Even unsaved, the identity stays the same for the rest of this run. */
     memcpy(cachedId, id, sizeof(id));
@@ -415,10 +456,13 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
         const int actingError = Platform_ActInFolder(directory, havePath ? path : NULL, &acted);
         if (actingError != 0)
         {
-            Report("could not act as the owner of the save folder to keep the device identity \"%s\" (%s); a "
-                   "new "
-                   "identity is used for this run only",
-                   path, strerror(actingError));
+            if (acted.problem.place[0] != '\0')
+                Platform_ReportWayProblem(directory, &acted.problem);
+            else
+                ReportProblem(
+                    "could not act as the owner of the save folder to keep the device identity \"%s\" "
+                    "(%s); a new identity is used for this run only",
+                    path, strerror(actingError));
             char id[IdDigits + 1];
             if (MakeRandomId(id) != 0)
                 return PDL_EOTHER;
@@ -426,8 +470,10 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
         }
         else
         {
-            const PDL_Err made = ReadOrMakeId(havePath ? path : NULL);
+            LaterLines later = {0};
+            const PDL_Err made = ReadOrMakeId(havePath ? path : NULL, &later);
             Platform_StopActing(&acted);
+            SayLines(&later);
             if (made != PDL_NOERROR)
                 return made;
         }
@@ -439,6 +485,30 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
 void Platform_ForgetDeviceId(void)
 {
     cachedId[0] = '\0';
+}
+
+void Platform_ReportWayProblem(const char* folder, const Platform_WayProblem* problem)
+{
+    char line[2 * PATH_MAX + 512];
+    snprintf(line, sizeof(line),
+             "the save folder \"%s\" is left alone: \"%s\" %s; running as root, the game reads and saves "
+             "nothing there",
+             folder, problem->place, problem->why);
+    /* Said once a run: every file of the folder meets it. */
+    uint64_t hash = 14695981039346656037ull;
+    for (const char* c = line; *c != '\0'; c++)
+        hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+    pthread_mutex_lock(&saidLock);
+    int said = 0;
+    for (int i = 0; i < saidCount && !said; i++)
+        said = saidWayProblems[i] == hash;
+    if (!said && saidCount < MaxWayProblemsSaid)
+        saidWayProblems[saidCount++] = hash;
+    else
+        said = 1; /* beyond that many, they are noise */
+    pthread_mutex_unlock(&saidLock);
+    if (!said)
+        SayMessage(line);
 }
 
 void Platform_SetReportFunction(Platform_ReportFunction report)
@@ -507,6 +577,8 @@ int Platform_EnsureSaveDirectory(void)
     const int error = Platform_ActInFolder(directory, directory, &acted);
     if (error != 0)
     {
+        if (acted.problem.place[0] != '\0')
+            Platform_ReportWayProblem(directory, &acted.problem);
         errno = error;
         return -1;
     }

@@ -5,6 +5,8 @@
 #ifndef COBALT_KEEP_PLATFORM_LIBRARY_H
 #define COBALT_KEEP_PLATFORM_LIBRARY_H
 
+#include "engine/platform/FolderOwner.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -59,6 +61,11 @@ void Platform_ForgetDeviceId(void);
  * newline. Null (the default) writes "platform: <message>" lines to stderr. */
 typedef void (*Platform_ReportFunction)(const char* message);
 void Platform_SetReportFunction(Platform_ReportFunction report);
+
+/* Says, through the report function and once a run for each, why the save
+ * folder is left alone by root's game (FolderOwner.h): every file there
+ * meets the same reason, and one line tells it. */
+void Platform_ReportWayProblem(const char* folder, const Platform_WayProblem* problem);
 
 /* What the recording calls last received (for tests and diagnostics). */
 PDL_bool Platform_IsScreenTimeoutEnabled(void);

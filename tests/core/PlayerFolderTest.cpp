@@ -3,10 +3,14 @@
 // planted takes it nowhere the player may not go, and everything it makes
 // there is the player's from its first byte, whatever root's umask.
 #include "engine/core/File.h"
+#include "engine/core/Log.h"
+#include "engine/core/Thread.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PlayerAccount.h"
+#include "tests/support/RefusedCalls.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TextFiles.h"
 
@@ -14,10 +18,13 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fstream>
+#include <functional>
 #include <grp.h>
 #include <memory>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <future>
 #include <thread>
@@ -319,18 +326,157 @@ TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
     Platform_StopActing(&acting);
 }
 
+// A shared folder root owns and a group may write (2775, as the system
+// makes some): any member may swap the game's folder in it for one of
+// theirs between a look at the way and the work. Root's game does nothing
+// in a folder reached that way, and one line says which and why.
+TEST_F(PlayerFolderTest, AFolderOthersMayChangeOnTheWayIsLeftAlone)
+{
+    const std::string shared = base.File("shared");
+    const std::string folder = shared + "/cobalt-keep";
+    MakeFolder(shared, 0, Friends, 02775);
+    MakeFolder(folder, 0, 0, 0755);
+    PlantFile(folder + "/state.sav", "the player's game", 0, 0, 0644);
+    PlantFile(folder + "/awards.awd.Old123.tmp", "half", 0, 0, 0600);
+    const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes((folder + "/awards.awd.Old123.tmp").c_str(), old), 0);
+    const std::vector<std::string> before = NamesIn(folder);
+    ScopedEnvironment dataHome("XDG_DATA_HOME", shared);
+
+    TestSupport::LogCapture log;
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    int size = 0;
+    EXPECT_EQ(std::unique_ptr<uint8_t[]>(Vexel::IO::File::ReadSavedFile("state.sav", &size)), nullptr);
+    EXPECT_FALSE(Save("state.sav", "saved over"));
+    EXPECT_FALSE(Save("awards.awd", "awards"));
+    EXPECT_EQ(std::unique_ptr<std::ofstream>(Vexel::IO::File::OpenWrite("streamed.sav")), nullptr);
+    char id[65];
+    Platform_ForgetDeviceId();
+    EXPECT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR) << "an identity for this run";
+
+    EXPECT_EQ(NamesIn(folder), before) << "nothing made, kept aside or swept";
+    EXPECT_EQ(ReadText(folder + "/state.sav"), "the player's game");
+    const std::string line = "the save folder \"" + folder + "\" is left alone: \"" + shared +
+                             "\" may be written by its group and is not sticky (mode 2775)";
+    EXPECT_EQ(CountContaining(log.Messages(), line), 1u) << "said once";
+    EXPECT_EQ(CountContaining(log.Messages(), folder), 1u) << "and nothing more of the folder";
+}
+
+// What the device identity's keeper finds while acting as the player (a
+// damaged identity kept aside) is said once the thread is root again: the
+// log is root's.
+TEST_F(PlayerFolderTest, TheIdentitysReportsAreMadeAsRoot)
+{
+    struct IdentityAtEachLine : Vexel::Log::ISink
+    {
+        IdentityAtEachLine() : previous(Vexel::Log::SetSink(this)) {}
+        ~IdentityAtEachLine() override { Vexel::Log::SetSink(previous); }
+        void Write(Vexel::Log::Level::Enum, const char*, const char* message) override
+        {
+            lines.push_back(std::to_string(setfsuid(uid_t(-1))) + " " + message);
+        }
+        Vexel::Log::ISink* previous;
+        std::vector<std::string> lines;
+    };
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantFile(SavePath("device.id"), "not an identity", Player, Players, 0600);
+    IdentityAtEachLine log;
+    char id[65];
+    Platform_ForgetDeviceId();
+    ASSERT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(
+        log.lines[0].rfind("0 the device identity \"" + SavePath("device.id") + "\" is not an identity", 0),
+        0u)
+        << log.lines[0];
+}
+
+// A thread that cannot take back root's own identity after acting would go
+// on as a mix of root and the player: the game ends at once, with one line
+// saying why. Here the system refuses the call that gives back each part.
+TEST_F(PlayerFolderTest, AThreadThatCannotTakeBackRootsIdentityEndsTheGame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        long call;
+        const char* name;
+    } refusals[] = {{SYS_setgroups, "setgroups"}, {SYS_setfsgid, "setfsgid"}, {SYS_setfsuid, "setfsuid"}};
+    for (auto const& refused : refusals)
+    {
+        SCOPED_TRACE(refused.name);
+        EXPECT_EXIT(
+            {
+                Platform_Acting acting;
+                const bool filtered = TestSupport::RunWithCallsRefused(
+                    {{refused.call}}, EPERM, [&] { Platform_StopActing(&acting); },
+                    [&] { Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting); });
+                fprintf(stderr, "went on after acting (%s)\n", filtered ? "refused" : "no filter");
+                _exit(filtered ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(1),
+            std::string(
+                "^platform: the thread that acted as the save folder's owner could not take back its own "
+                "identity \\(") +
+                refused.name + ": Operation not permitted\\); the game ends at once\n$");
+    }
+}
+
+// A thread starts with its maker's file-system identity: none of ours is
+// started by a thread acting as the player.
+TEST_F(PlayerFolderTest, NoThreadIsStartedWhileActing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* what;
+        std::function<void()> start;
+    } starters[] = {
+        {"a thread",
+         []
+         {
+             Vexel::Threading::Thread thread((Vexel::Action<Vexel::Threading::ThreadContext const&>()));
+             thread.Start();
+         }},
+        {"a worker thread", [] { Vexel::Threading::ThreadPool pool(1); }},
+    };
+    for (auto const& starter : starters)
+    {
+        SCOPED_TRACE(starter.what);
+        EXPECT_EXIT(
+            {
+                Platform_Acting acting;
+                if (Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting) != 0)
+                    _exit(3);
+                starter.start();
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(1),
+            std::string("^platform: ") + starter.what +
+                " was to be started by a thread acting as the save folder's owner, and would have run as "
+                "that "
+                "user; the game ends at once\n$");
+        starter.start(); // as root, it starts
+    }
+}
+
 // Who controls a save folder: the first owner on its way that is not root,
-// links followed and each link's own owner counted.
-TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRoot)
+// links followed and each link's own owner counted. The way is trusted only
+// when nobody else can change it: every step root's or the controller's,
+// and no folder on it that its group or others may write unless it is
+// sticky.
+TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChange)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "not root: only root can make folders and links of another owner";
+    const uid_t Stranger = Player + 7; // another user, who controls nothing here
     TempDirectory base;
     const std::string b = base.Path();
-    auto folder = [&](std::string const& name, uid_t owner)
+    auto folder = [&](std::string const& name, uid_t owner, mode_t mode = 0755)
     {
-        ASSERT_EQ(mkdir((b + "/" + name).c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((b + "/" + name).c_str(), 0700), 0);
         ASSERT_EQ(chown((b + "/" + name).c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod((b + "/" + name).c_str(), mode), 0);
     };
     auto link = [&](std::string const& to, std::string const& name, uid_t owner)
     {
@@ -341,8 +487,17 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRoot)
     folder("root/inner", 0);
     folder("player", Player);
     folder("player/roots", 0); // root's folder inside the player's: the player can swap it
+    folder("player/strangers", Stranger);
+    folder("player/open", Player, 0775);
+    folder("shared", 0, 02775); // as shared folders often are: its group may rename what is in it
+    folder("shared/cobalt-keep", 0);
+    folder("strangers", Stranger, 0777);
+    folder("strangers/player", Player);
+    folder("sticky", 0, 01777);
+    folder("sticky/player", Player);
     link(b + "/player", "root/to-player", 0);
     link(b + "/root", "player-link", Player);
+    link(b + "/root", "player/strangers-link", Stranger);
     link("inner", "root/relative", 0);
     link("loop-b", "root/loop-a", 0);
     link("loop-a", "root/loop-b", 0);
@@ -353,37 +508,59 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRoot)
         std::string folder;
         uid_t controller;
         int error;
+        std::string untrusted; // where the walk stops, for a way others may change
     };
     const Case cases[] = {
-        {"root's all the way", b + "/root/inner/cobalt-keep", 0, 0},
-        {"the player's folder", b + "/player/cobalt-keep", Player, 0},
-        {"root's folder inside the player's", b + "/player/roots/cobalt-keep", Player, 0},
-        {"root's link into the player's folder", b + "/root/to-player/cobalt-keep", Player, 0},
-        {"the player's link into root's folder", b + "/player-link/inner", Player, 0},
-        {"root's relative link within root's folder", b + "/root/relative/cobalt-keep", 0, 0},
-        {"dots on the way", b + "/root/inner/../../player/./cobalt-keep", Player, 0},
-        {"a way that does not exist yet under root's", b + "/root/missing/deeper/cobalt-keep", 0, 0},
+        {"root's all the way", b + "/root/inner/cobalt-keep", 0, 0, ""},
+        {"the player's folder", b + "/player/cobalt-keep", Player, 0, ""},
+        {"root's folder inside the player's", b + "/player/roots/cobalt-keep", Player, 0, ""},
+        {"root's link into the player's folder", b + "/root/to-player/cobalt-keep", Player, 0, ""},
+        {"the player's link into root's folder", b + "/player-link/inner", Player, 0, ""},
+        {"root's relative link within root's folder", b + "/root/relative/cobalt-keep", 0, 0, ""},
+        {"dots on the way", b + "/root/inner/../../player/./cobalt-keep", Player, 0, ""},
+        {"a way that does not exist yet under root's", b + "/root/missing/deeper/cobalt-keep", 0, 0, ""},
+        {"a sticky 1777 folder with the player's folder in it", b + "/sticky/player/cobalt-keep", Player, 0,
+         ""},
         // Who controls it is unknown: root does nothing there, and the file
         // layer says why.
+        {"a root-owned 2775 folder on the way", b + "/shared/cobalt-keep", 0, EPERM, b + "/shared"},
+        {"another user's 0777 folder on the way", b + "/strangers/player/cobalt-keep", 0, EPERM,
+         b + "/strangers"},
+        {"another user's folder inside the player's", b + "/player/strangers/cobalt-keep", 0, EPERM,
+         b + "/player/strangers"},
+        {"another user's link inside the player's folder", b + "/player/strangers-link/inner", 0, EPERM,
+         b + "/player/strangers-link"},
+        {"the player's own folder that its group may write", b + "/player/open/cobalt-keep", 0, EPERM,
+         b + "/player/open"},
+        {"a name not made yet in a sticky folder anyone may write", b + "/sticky/new/cobalt-keep", 0, EPERM,
+         b + "/sticky"},
         {"a way longer than a path", b + "/root/inner/" + std::string(PATH_MAX, 'x') + "/cobalt-keep", 0,
-         ENAMETOOLONG},
+         ENAMETOOLONG, ""},
         // Ways root's own calls cannot take either: they say why.
-        {"a loop of root's links", b + "/root/loop-a/cobalt-keep", 0, 0},
-        {"a file where a folder belongs", b + "/root/file/cobalt-keep", 0, 0},
+        {"a loop of root's links", b + "/root/loop-a/cobalt-keep", 0, 0, ""},
+        {"a file where a folder belongs", b + "/root/file/cobalt-keep", 0, 0, ""},
     };
     for (Case const& c : cases)
     {
+        SCOPED_TRACE(c.what);
         uid_t controller = 12345;
         gid_t group = 0;
-        EXPECT_EQ(Platform_FolderController(c.folder.c_str(), &controller, &group), c.error) << c.what;
-        EXPECT_EQ(controller, c.controller) << c.what;
+        Platform_WayProblem problem;
+        EXPECT_EQ(Platform_FolderController(c.folder.c_str(), &controller, &group, &problem), c.error);
+        EXPECT_EQ(controller, c.controller);
         if (c.controller != 0)
         {
-            EXPECT_EQ(group, c.controller) << c.what;
+            EXPECT_EQ(group, c.controller);
+        }
+        EXPECT_EQ(problem.place[0] != '\0', c.error != 0) << "a doubt says where";
+        if (!c.untrusted.empty())
+        {
+            EXPECT_EQ(std::string(problem.place), c.untrusted) << problem.why;
         }
         Platform_Acting acting;
-        EXPECT_EQ(Platform_ActInFolder(c.folder.c_str(), (c.folder + "/state.sav").c_str(), &acting), c.error)
-            << c.what;
+        EXPECT_EQ(Platform_ActInFolder(c.folder.c_str(), (c.folder + "/state.sav").c_str(), &acting),
+                  c.error);
+        EXPECT_EQ(setfsuid(uid_t(-1)), c.error == 0 ? int(c.controller) : 0);
         Platform_StopActing(&acting);
     }
 }

@@ -25,6 +25,8 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -292,6 +294,34 @@ TEST_F(ReplacingFileTest, ACleanerLeavesATemporaryInTheWritingAlone)
     ASSERT_EQ(Platform_CommitTemporary(&temporary), 0);
     EXPECT_EQ(ReadText(target), "whole");
     EXPECT_EQ(Names(), std::vector<std::string>{"highscore_level_1005.score"});
+}
+
+// Where the file system has no locks (flock says ENOLCK), nobody can tell a
+// live writer's temporary from a dead one's by its lock: one older than a
+// minute goes, a fresh one stays, its writer may be at work. Saves there
+// still land.
+TEST_F(ReplacingFileTest, WithoutLocksALeftoverGoesByItsAge)
+{
+    MakeFolder();
+    WriteText(SavePath("awards.awd.Old123.tmp"), "half");
+    WriteText(SavePath("awards.awd.New123.tmp"), "half");
+    const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(SavePath("awards.awd.Old123.tmp").c_str(), old), 0);
+    int removed = -1;
+    int saved = -1;
+    const bool filtered = TestSupport::RunWithCallsRefused(
+        {{SYS_flock}}, ENOLCK,
+        [&]
+        {
+            removed = Platform_RemoveLeftoversInFolder(Folder().c_str());
+            saved = Platform_ReplaceFile(SavePath("awards.awd").c_str(), "saved", 5);
+        });
+    if (!filtered)
+        GTEST_SKIP() << "no seccomp filter on this machine: flock cannot be refused";
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"awards.awd", "awards.awd.New123.tmp"}));
+    EXPECT_EQ(ReadText(SavePath("awards.awd")), "saved");
 }
 
 // The start-up sweep of the whole save folder: every name shaped exactly as

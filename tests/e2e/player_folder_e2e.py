@@ -13,12 +13,20 @@ XDG_DATA_HOME) acts as that player, here nobody:
   nothing of a file it cannot open and keeps nothing aside;
 - nobody's set-uid preferences are saved without set-id bits, and a
   state.sav of the group users (nobody is not in it) keeps that group or
-  ends with no group bits.
+  ends with no group bits;
+- a save folder reached through a root-owned 2775 folder of the group
+  users, whose members may rename what is in it: while nobody, given that
+  group, keeps exchanging the game's folder there with its own (whose save
+  names link to root's private file), root's game saves over and over and
+  exits 0; root's file keeps its bytes, nothing new is beside it, and one
+  line says which folder is left alone and why. Without the exchanging,
+  root's game makes nothing there.
 
     player_folder_e2e.py GAME OUTPUT_DIR [KILLS]
 
 Exit status 0 passes; 77 (skipped) when not run as root."""
 
+import ctypes
 import grp
 import os
 import pwd
@@ -193,6 +201,81 @@ def modes(game_path, env, folders, out):
               "state.sav of group %d has mode %o" % (info.st_gid, info.st_mode & 0o7777))
 
 
+RENAME_EXCHANGE = 2
+
+
+def exchange_forever(first, second, groups, uid, gid):
+    """In a child: as uid with those groups, swaps two folders as fast as it
+    can until it is killed."""
+    child = os.fork()
+    if child:
+        return child
+    try:
+        os.setgroups(groups)
+        os.setgid(gid)
+        os.setuid(uid)
+        libc = ctypes.CDLL(None, use_errno=True)
+        AT_FDCWD = -100
+        a, b = first.encode(), second.encode()
+        while True:
+            libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE)
+    finally:
+        os._exit(1)
+
+
+def shared_folder(game_path, env, folders, out, place):
+    try:
+        users = grp.getgrnam("users").gr_gid
+    except KeyError:
+        e2e.step("no group users here: the shared folder is not tried")
+        return
+    shared = os.path.join(place, "shared")
+    game_folder = os.path.join(shared, "cobalt-keep")
+    nobodys = os.path.join(shared, "nobodys")
+    os.mkdir(shared)
+    os.chown(shared, 0, users)
+    os.chmod(shared, 0o2775)
+    os.mkdir(game_folder)
+    os.chmod(game_folder, 0o755)
+    os.mkdir(nobodys)
+    folders.give(nobodys)
+    os.chmod(nobodys, 0o755)
+    names = (PREFS, "state.sav", "awards.awd", "device.id", "highscore_arcade_1.score")
+    for name in names:
+        os.symlink(folders.secret, os.path.join(nobodys, name))
+        folders.give(os.path.join(nobodys, name))
+    env = dict(env, XDG_DATA_HOME=shared)
+    said = '"%s" is left alone: "%s" may be written by its group and is not sticky (mode 2775)' % (
+        game_folder, shared)
+
+    e2e.step("%s exchanged with nobody's own folder while root's game saves" % game_folder)
+    racer = exchange_forever(game_folder, nobodys, [users], folders.nobody.pw_uid, folders.nobody.pw_gid)
+    try:
+        output = run_to_end([game_path], env, 240, os.path.join(out, "shared-exchanged.log"), saving=True)
+    finally:
+        os.kill(racer, signal.SIGKILL)
+        os.waitpid(racer, 0)
+    with open(folders.secret, "rb") as f:
+        check(f.read() == SECRET, "root's file lost its bytes")
+    check(os.listdir(folders.vault) == ["secret"], "root's folder holds more: %s" % os.listdir(folders.vault))
+    both = sorted(os.listdir(game_folder) + os.listdir(nobodys))
+    check(both == sorted(names), "the exchanged folders hold %s" % both)
+    check(all(os.path.islink(os.path.join(folder, name)) for folder in (game_folder, nobodys)
+              for name in os.listdir(folder)), "a link of nobody's was replaced")
+    lines = [line for line in output.splitlines() if "is left alone" in line]
+    check(len(lines) == 1 and said in lines[0], "said of the folder:\n%s" % "\n".join(lines))
+
+    e2e.step("%s left as it is while root's game saves" % game_folder)
+    if os.listdir(game_folder):
+        os.rename(game_folder, os.path.join(shared, "swapped"))
+        os.rename(nobodys, game_folder)
+        os.rename(os.path.join(shared, "swapped"), nobodys)
+    output = run_to_end([game_path], env, 60, os.path.join(out, "shared.log"), saving=True)
+    check(os.listdir(game_folder) == [], "root's game made %s there" % os.listdir(game_folder))
+    lines = [line for line in output.splitlines() if game_folder in line]
+    check(len(lines) == 1 and said in lines[0], "said of the folder:\n%s" % "\n".join(lines))
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         print(__doc__)
@@ -225,6 +308,7 @@ def main():
             kills(game_path, env, folders, out, count)
             nobodys_next_start(game_path, user, env, folders, out)
             modes(game_path, env, folders, out)
+            shared_folder(game_path, env, folders, out, place)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

@@ -33,15 +33,20 @@ constexpr unsigned FilteredArchitecture = AUDIT_ARCH_AARCH64;
 #endif
 
 // Whether the filter could be put in place and the code ran (on x86-64 and
-// ARM64, little-endian both: an argument's low half is its flags).
+// ARM64, little-endian both: an argument's low half is its flags). The
+// preparation, when given, runs on the same thread before the filter is in
+// place: what it sets up there is what the code then cannot undo.
 inline bool RunWithCallsRefused(std::vector<RefusedCall> const& refused, int error,
-                                std::function<void()> const& code)
+                                std::function<void()> const& code,
+                                std::function<void()> const& preparation = nullptr)
 {
 #if defined(__x86_64__) || defined(__aarch64__)
     bool ran = false;
     std::thread thread(
         [&]
         {
+            if (preparation)
+                preparation();
             std::vector<sock_filter> program;
             program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
             program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FilteredArchitecture, 1, 0));
@@ -79,6 +84,7 @@ inline bool RunWithCallsRefused(std::vector<RefusedCall> const& refused, int err
     (void)refused;
     (void)error;
     (void)code;
+    (void)preparation;
     return false;
 #endif
 }
