@@ -67,7 +67,7 @@ static const char* WhoElseMayChange(mode_t mode)
     return NULL;
 }
 
-static int Walk(const char* folder, uid_t* controller, gid_t* group, Platform_WayProblem* problem)
+static int FollowTheWay(const char* folder, uid_t* controller, gid_t* group, Platform_WayProblem* problem)
 {
     char pending[2 * PATH_MAX]; /* what is left to walk */
     char current[PATH_MAX];     /* where the walk is: absolute, no links */
@@ -186,7 +186,7 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
     *group = 0;
     if (problem != NULL)
         problem->place[0] = problem->why[0] = '\0';
-    const int error = Walk(folder, controller, group, problem);
+    const int error = FollowTheWay(folder, controller, group, problem);
     if (error != 0)
     {
         *controller = 0;
@@ -301,11 +301,10 @@ static void EndWithLine(const char* format, ...)
     const size_t prefix = strlen(line);
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(line + prefix, sizeof(line) - prefix - 1, format, arguments);
+    vsnprintf(line + prefix, sizeof(line) - prefix, format, arguments);
     va_end(arguments);
-    strcat(line, "\n");
-    const ssize_t written = write(STDERR_FILENO, line, strlen(line));
-    (void)written; /* nothing more can be done about a lost line */
+    /* To the descriptor itself: nothing is left in a buffer at _exit. */
+    dprintf(STDERR_FILENO, "%s\n", line);
     _exit(EndedExitStatus);
 }
 

@@ -69,25 +69,25 @@ static void ReportProblem(const char* format, ...)
 typedef struct
 {
     int count;
-    char lines[2][1024];
+    char texts[2][1024];
 } LaterLines;
 
 static void SayLater(LaterLines* later, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 static void SayLater(LaterLines* later, const char* format, ...)
 {
-    if (later->count >= (int)(sizeof(later->lines) / sizeof(later->lines[0])))
+    if (later->count >= (int)(sizeof(later->texts) / sizeof(later->texts[0])))
         return;
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(later->lines[later->count++], sizeof(later->lines[0]), format, arguments);
+    vsnprintf(later->texts[later->count++], sizeof(later->texts[0]), format, arguments);
     va_end(arguments);
 }
 
 static void SayLines(const LaterLines* later)
 {
     for (int i = 0; i < later->count; i++)
-        SayMessage(later->lines[i]);
+        SayMessage(later->texts[i]);
 }
 
 static int CopyPath(char* buffer, int bufferLength, const char* path)
