@@ -745,10 +745,10 @@ class Connections(unittest.TestCase):
         finally:
             self.assertEqual("", server.stop())
 
-    def test_a_burst_of_requests_past_the_bound_is_answered_in_full(self):
-        """Each request is answered: past the bound of connections held the
-        rest wait in the listen queue, and none that has sent its request is
-        dropped."""
+    def test_a_burst_of_requests_is_answered_in_full(self):
+        """Each request is answered, past the bound of connections held too
+        (under 128 files): the rest wait in the listen queue, and none that
+        has sent its request is dropped."""
         for count, files in ((600, None), (200, 128)):
             with self.subTest(count=count, files=files):
                 server = Server(files=files)

@@ -100,13 +100,15 @@ MAX_HEAD = 1 << 17
 HTTP1_REQUEST_LINE = re.compile(rb"\S+ \S+ HTTP/1\.\d")
 WORKERS = 16
 # Connections held at once, accepted or being answered; the open-file limit
-# may lower it.
-MAX_CONNECTIONS = 256
-# At that bound a connection accepted this recently is not dropped to make
-# room: its request may be a moment behind its connect (a burst of players
-# rather than a flood of idle connections). Accepting waits meanwhile, and
-# the listen queue holds the rest.
-FRESH_SECONDS = 0.2
+# may lower it. Enough that a burst of a thousand requests is held whole,
+# however slowly its clients get to sending them.
+MAX_CONNECTIONS = 1024
+# At that bound a connection accepted this recently that has sent nothing
+# yet is not dropped to make room: its request may be a moment behind its
+# connect (a burst of players rather than a flood of idle connections).
+# Accepting waits meanwhile, and the listen queue holds the rest. One that
+# has sent part of a head can go at once: a client sends its request whole.
+FRESH_SECONDS = 0.25
 # A locked database is waited for this long before a write fails.
 BUSY_SECONDS = 1.0
 
@@ -647,9 +649,10 @@ class ScoreServer:
     on one of a few worker threads once the head is in: a worker never waits
     on a client. A connection whose head is not in after IDLE_SECONDS is
     closed. At the bound of connections held, one whose request is in is
-    handed on and the oldest that has sent nothing whole is closed to make
-    room, so that connections held open cannot shut out the game's requests;
-    when none can be, accepting waits for a worker."""
+    handed on and the oldest that has sent nothing whole (and is not just
+    accepted with nothing sent yet) is closed to make room, so that
+    connections held open cannot shut out the game's requests; when none can
+    be, accepting waits."""
 
     def __init__(self, args):
         self.host = args.host
@@ -669,6 +672,8 @@ class ScoreServer:
         self.spare = os.open(os.devnull, os.O_RDONLY)
         self.last_shortage = 0.0
         self.last_fault = None
+        # The waiting connections that have sent part of a head, oldest first.
+        self.partial = collections.OrderedDict()
 
     def serve(self):
         for _ in range(WORKERS):
@@ -720,7 +725,7 @@ class ScoreServer:
     def wait_for_room(self, waiting, now):
         """None when a connection can be accepted now; else how long until a
         waiting one may be dropped for it (0 when only a worker can help)."""
-        if len(waiting) + self.busy < self.max_connections:
+        if len(waiting) + self.busy < self.max_connections or self.partial:
             return None
         if not waiting:
             return 0
@@ -730,12 +735,16 @@ class ScoreServer:
 
     def make_room(self, selector, waiting):
         """Whether one more connection may be accepted. At the bound the
-        oldest waiting connections are read: one whose request is in is
-        handed on, the first that has sent nothing whole is closed."""
+        oldest waiting connection that may go is read first: if its request
+        is in it is handed on, else it is closed."""
         while len(waiting) + self.busy >= self.max_connections:
             if self.wait_for_room(waiting, time.monotonic()) is not None:
                 return False
-            connection = next(iter(waiting))
+            oldest = next(iter(waiting))
+            if time.monotonic() - waiting[oldest][0] >= FRESH_SECONDS:
+                connection = oldest
+            else:
+                connection = next(iter(self.partial))
             self.read(selector, waiting, connection)
             if connection in waiting:
                 self.drop(selector, waiting, connection, "connection limit reached")
@@ -772,12 +781,18 @@ class ScoreServer:
     def fault(self, selector, waiting, connection, error):
         say("reading a request failed: %s: %s" % (error.__class__.__name__, error))
         # One no longer waiting is closed already, or a worker's.
-        if waiting.pop(connection, None) is not None:
+        if connection in waiting:
             try:
-                selector.unregister(connection)
+                self.release(selector, waiting, connection)
             except (KeyError, ValueError):
                 pass
             connection.close()
+
+    def release(self, selector, waiting, connection):
+        """Takes a connection out of those whose request is awaited."""
+        del waiting[connection]
+        self.partial.pop(connection, None)
+        selector.unregister(connection)
 
     def read_head(self, selector, waiting, connection):
         """Reads what the connection has sent; hands it on once the head is
@@ -798,10 +813,11 @@ class ScoreServer:
             # (HTTP/0.9, garbage) is answered as it is.
             end = head.find(b"\n")
             if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
+                if connection not in self.partial:
+                    self.partial[connection] = None
                 return
         connection.setblocking(True)
-        selector.unregister(connection)
-        del waiting[connection]
+        self.release(selector, waiting, connection)
         with self.busy_lock:
             self.busy += 1
         self.ready.put((connection, bytes(head)))
@@ -826,8 +842,7 @@ class ScoreServer:
         self.last_shortage = now
 
     def drop(self, selector, waiting, connection, why):
-        selector.unregister(connection)
-        del waiting[connection]
+        self.release(selector, waiting, connection)
         if self.verbose:
             say("closed a connection: %s" % why)
         connection.close()
