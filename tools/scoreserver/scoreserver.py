@@ -681,7 +681,6 @@ class ScoreServer:
         selector = selectors.DefaultSelector()
         self.listener.setblocking(False)
         selector.register(self.listener, selectors.EVENT_READ)
-        listening = True
         # socket -> (time accepted, what it sent so far), oldest first
         waiting = collections.OrderedDict()
         pause = 0.1
@@ -705,11 +704,11 @@ class ScoreServer:
                     wait = self.wait_for_room(waiting, now)
                     full = wait is not None
                     pause = min(0.1, wait) if wait else 0.1
+                    listening = self.listener in selector.get_map()
                     if full and listening:
                         selector.unregister(self.listener)
                     elif not full and not listening:
                         selector.register(self.listener, selectors.EVENT_READ)
-                    listening = not full
                 except Exception as error:  # a fault of ours: said, and the server goes on
                     text = "serving failed: %s: %s" % (error.__class__.__name__, error)
                     if (text, int(time.monotonic() // 60)) != self.last_fault:
