@@ -3,12 +3,20 @@
 - a database made in the format of the server before the best table (scores
   only), of 10,000 and of 1,000,000 scores: its start-up (which brings it up
   to date), the top list, a device's own scores and a submit, each a round
-  trip; a submit while three clients ask for top lists without a pause; and
-  the cost of that older server's top-list query on the same file;
+  trip; a submit while three clients ask for top lists without a pause; the
+  cost of that older server's top-list query on the same file; a device's
+  best row deleted and a score changed by hand while the server runs; and
+  the start-up of a file whose best table was kept only on insert;
+- 600 and 1,000 connections each sending a top-list request at once, from
+  one thread and from a thread each, and 300 under a limit of 128 open
+  files: how many are answered, and when the last is;
 - 1,100 idle connections under a limit of 1,024 open files: a submit's round
   trip, the server's CPU share while they are held, and when the server has
   closed them all;
-- 100 clients that hang up before their replies: what the server says.
+- 1,200 clients trickling a request a byte a second and connecting again
+  whenever they are closed, under the same limit: top lists meanwhile;
+- 100 clients that hang up before their replies, and 200 submits to a
+  database file removed under the server: what the server says.
 
 Run through bench/run-all, which keeps the figures in bench/results/.
 """
@@ -16,6 +24,7 @@ Run through bench/run-all, which keeps the figures in bench/results/.
 import os
 import random
 import resource
+import selectors
 import shutil
 import socket
 import sqlite3
@@ -153,6 +162,15 @@ class Server:
         return self.ask(2, 10001, SUBMIT_SCHEMA, [device, 2, MODE, "NEW", INT64_MAX - score, score, 9, 1, 300, 1000])
 
 
+def file_size(path):
+    db = sqlite3.connect(path)
+    size = db.execute("PRAGMA page_size").fetchone()[0]
+    pages = db.execute("PRAGMA page_count").fetchone()[0]
+    free = db.execute("PRAGMA freelist_count").fetchone()[0]
+    db.close()
+    return "%.1f MB, %.1f MB of it free for reuse" % (pages * size / 1e6, free * size / 1e6)
+
+
 def ms(seconds):
     return "%.2f ms" % (seconds * 1000)
 
@@ -213,15 +231,46 @@ def scores_section(folder, rows):
         asker.join()
     print("submit beside three clients asking for top lists (median / max of 50): %s / %s (%d top lists meanwhile)"
           % (ms(median_beside), ms(worst_beside), asked[0]))
+
+    # By hand, as a host removes a forged score: the leader's best row, then
+    # the runner-up's score lowered.
+    db = sqlite3.connect(path, timeout=10, isolation_level=None)
+    leader, runner_up = [row[0] for row in db.execute(
+        "SELECT id FROM best WHERE game_key = ? AND mode = ? ORDER BY score DESC, date, id LIMIT 2", (GAME_KEY, MODE))]
+    start = time.monotonic()
+    db.execute("DELETE FROM scores WHERE id = ?", (leader,))
+    deleted = time.monotonic() - start
+    start = time.monotonic()
+    db.execute("UPDATE scores SET score = 1 WHERE id = ?", (runner_up,))
+    changed = time.monotonic() - start
+    expected = [(r[0], float(r[1]), r[2], r[3], r[4], r[5], r[6]) for r in db.execute(OLD_TOP, (GAME_KEY, MODE))]
+    db.close()
+    status, after, _ = server.top()
+    print("by hand while it runs: the leader's best row deleted in %s, the runner-up's score lowered in %s;"
+          " top list then the same as a recomputation: %s" % (
+              ms(deleted), ms(changed), "yes" if status == 1 and [tuple(r) for r in after] == expected else "NO"))
     errors = server.stop()
     db = sqlite3.connect(path)
     kept = db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+    indexes = [row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")]
     db.close()
     submitted = 100 + 50
-    print("rows kept: %d of %d, and the %d submitted" % (kept - submitted, rows, submitted))
+    print("rows kept: %d of %d (one deleted by hand), and the %d submitted" % (kept - submitted, rows, submitted))
+    print("indexes: %s; the file: %s" % (", ".join(indexes), file_size(path)))
     again = Server(folder, "--db", path)
     errors += again.stop()
     print("start-up once up to date: %.2f s" % again.startup)
+    # As the file was before best followed deletes: scores_by_mode beside
+    # scores_by_device, and best kept only on insert.
+    db = sqlite3.connect(path)
+    db.executescript("DROP TRIGGER scores_keep_best_on_delete; DROP TRIGGER scores_keep_best_on_update;"
+                     " CREATE INDEX scores_by_mode ON scores (game_key, mode, score DESC, date);")
+    db.close()
+    before = file_size(path)
+    again = Server(folder, "--db", path)
+    errors += again.stop()
+    print("start-up of a file whose best was kept only on insert, with scores_by_mode (best filled anew, the"
+          " index dropped): %.2f s; the file before: %s, after: %s" % (again.startup, before, file_size(path)))
     if errors:
         print("server said: %r" % errors[:500])
     print()
@@ -242,7 +291,10 @@ def idle_section(folder):
     start = time.monotonic()
     for _ in range(connections):
         opened.append(socket.create_connection(("127.0.0.1", server.port), timeout=30))
-    print("connections opened in %.2f s; the server holds %d files" % (time.monotonic() - start, server.open_files()))
+    opened_in = time.monotonic() - start
+    status, _, seconds = server.submit(6, 1000)
+    print("connections opened in %.2f s; a submit right behind them: %s (status %d)" % (opened_in, ms(seconds), status))
+    print("the server holds %d files" % server.open_files())
     time.sleep(0.5)
     status, _, seconds = server.submit(7, 1234)
     print("submit round trip meanwhile: %s (status %d)" % (ms(seconds), status))
@@ -280,6 +332,187 @@ def idle_section(folder):
     print()
 
 
+def enough_files(count):
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if hard != resource.RLIM_INFINITY and hard < count:
+        return False
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, count), hard))
+    return True
+
+
+def read_to_end(connections, deadline):
+    """Each connection's bytes until the server closed it, and when that was (None: not by the deadline)."""
+    got = {connection: bytearray() for connection in connections}
+    ended = {}
+    with selectors.DefaultSelector() as selector:
+        for connection in connections:
+            connection.setblocking(False)
+            selector.register(connection, selectors.EVENT_READ)
+        while len(ended) < len(connections) and time.monotonic() < deadline:
+            for key, _ in selector.select(max(0.0, deadline - time.monotonic())):
+                try:
+                    part = key.fileobj.recv(65536)
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    part = b""
+                if part:
+                    got[key.fileobj] += part
+                else:
+                    selector.unregister(key.fileobj)
+                    ended[key.fileobj] = time.monotonic()
+    return [(bytes(got[c]), ended.get(c)) for c in connections]
+
+
+def burst_section(folder):
+    print("## connections each sending a top-list request at once")
+    if not enough_files(1100):
+        print("skipped: this process may not open enough files")
+        print()
+        return
+    for count, files, threads in ((600, None, False), (1000, None, False), (600, None, True), (1000, None, True),
+                                  (300, 128, False)):
+        server = Server(folder, "--db", ":memory:", files=files)
+        request = server.request_text(1, 10003, "int16", [MODE])
+        connections = [None] * count
+        go = threading.Event()
+
+        def connect(number):
+            go.wait()
+            try:
+                connection = socket.create_connection(("127.0.0.1", server.port), timeout=30)
+                connection.sendall(request)
+                connections[number] = connection
+            except OSError:
+                pass
+
+        start = time.monotonic()
+        if threads:
+            workers = [threading.Thread(target=connect, args=(number,)) for number in range(count)]
+            for worker in workers:
+                worker.start()
+            start = time.monotonic()
+            go.set()
+            for worker in workers:
+                worker.join()
+        else:
+            go.set()
+            for number in range(count):
+                connect(number)
+        sent = time.monotonic() - start
+        opened = [connection for connection in connections if connection is not None]
+        replies = read_to_end(opened, time.monotonic() + 60)
+        answered = [ended for reply, ended in replies
+                    if ended is not None and reply.startswith(b"HTTP/1.1 200 ")
+                    and wire.decode_reply(reply.split(b"\r\n\r\n", 1)[1], server.key, ROW_SCHEMA)[0] == 1]
+        for connection in opened:
+            connection.close()
+        status, _, seconds = server.top()
+        alive = server.process.poll() is None
+        errors = server.stop()
+        print("%d at once%s, %s: sent in %.2f s; %d answered, the last %.2f s after the first was sent;"
+              " afterwards %s, a top list in %s (status %d); server said %d lines" % (
+                  count, " under a limit of %d files" % files if files else "",
+                  "a thread each" if threads else "from one thread", sent, len(answered),
+                  max(answered) - start if answered else 0, "serving" if alive else "NOT SERVING",
+                  ms(seconds), status, len(errors.splitlines())))
+    print()
+
+
+def removed_database_section(folder):
+    print("## 200 submits to a database file removed under the server")
+    path = os.path.join(folder, "removed.sqlite3")
+    server = Server(folder, "--db", path)
+    server.submit(1, 100)
+    os.remove(path)
+    statuses = [server.submit(2, 200)[0] for _ in range(200)]
+    errors = server.stop()
+    print("status 0xF400: %d of 200; server said %d line(s)" % (statuses.count(0xF400), len(errors.splitlines())))
+    print()
+
+
+def trickle_section(folder, at_once):
+    """Clients that send a byte of a request each second and connect again
+    whenever the server closes them, beside one that asks for top lists."""
+    tricklers, files, seconds = 1200, 1024, 8.0
+    print("## %d clients trickling a request (%s) and reconnecting, the server limited to %d open files" % (
+        tricklers, "the first byte at once" if at_once else "the first byte after up to a second", files))
+    if not enough_files(tricklers + 200):
+        print("skipped: this process may not open enough files")
+        print()
+        return
+    server = Server(folder, "--db", ":memory:", files=files)
+    stop = threading.Event()
+    reconnects = [0]
+
+    def trickle():
+        selector = selectors.DefaultSelector()
+
+        def connect():
+            try:
+                connection = socket.create_connection(("127.0.0.1", server.port), timeout=5)
+            except OSError:
+                return
+            connection.setblocking(False)
+            selector.register(connection, selectors.EVENT_READ)
+            reconnects[0] += 1
+            try:
+                if at_once:
+                    connection.send(b"G")
+            except OSError:
+                pass
+
+        for _ in range(tricklers):
+            connect()
+        next_byte = time.monotonic()
+        while not stop.is_set():
+            for key, _ in selector.select(0.05):
+                try:
+                    ended = key.fileobj.recv(4096) == b""
+                except BlockingIOError:
+                    ended = False
+                except OSError:
+                    ended = True
+                if ended:
+                    selector.unregister(key.fileobj)
+                    key.fileobj.close()
+                    connect()
+            if time.monotonic() >= next_byte:
+                for key in list(selector.get_map().values()):
+                    try:
+                        key.fileobj.send(b"G")
+                    except OSError:
+                        pass
+                next_byte = time.monotonic() + 1.0
+        for key in list(selector.get_map().values()):
+            key.fileobj.close()
+        selector.close()
+
+    thread = threading.Thread(target=trickle)
+    thread.start()
+    time.sleep(1.0)
+    cpu_before, wall_before = server.cpu_seconds(), time.monotonic()
+    times, failed = [], 0
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            status, _, took = server.top()
+            times.append(took)
+            failed += status != 1
+        except (OSError, IndexError):
+            failed += 1
+        time.sleep(0.1)
+    share = (server.cpu_seconds() - cpu_before) / (time.monotonic() - wall_before)
+    stop.set()
+    thread.join()
+    errors = server.stop()
+    print("top lists asked meanwhile: %d, failed %d; round trip median %s, max %s" % (
+        len(times) + failed, failed, ms(statistics.median(times)) if times else "-", ms(max(times)) if times else "-"))
+    print("connections made by the tricklers: %d; server CPU meanwhile: %.0f %% of a core; server said %d lines" % (
+        reconnects[0], share * 100, len(errors.splitlines())))
+    print()
+
+
 def hang_up_section(folder):
     print("## 100 clients hanging up before their replies")
     for verbose in ([], ["--verbose"]):
@@ -306,8 +539,12 @@ def main():
         large = scores_section(folder, 1000000)
         print("top list at 1,000,000 scores / at 10,000: %.2f" % (large / small))
         print()
+        burst_section(folder)
         idle_section(folder)
+        trickle_section(folder, True)
+        trickle_section(folder, False)
         hang_up_section(folder)
+        removed_database_section(folder)
     finally:
         shutil.rmtree(folder)
     return 0

@@ -1,13 +1,17 @@
 """The score server on its own: its wire format against the fixed vectors
 the C++ client is tested with, its boards' sort and row rules, its control
 switches and misbehaviours, and its failure paths: faults at start, a
-database it cannot write, submissions the game cannot send, clients that hang
-up and connections that say nothing."""
+database it cannot write or that is changed under it, submissions the game
+cannot send, clients that hang up, connections that say nothing and bursts
+of connections."""
 
+import contextlib
 import os
 import pwd
 import random
 import resource
+import select
+import selectors
 import shutil
 import signal
 import socket
@@ -15,6 +19,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -24,6 +29,7 @@ SERVER_DIR = os.environ.get(
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "scoreserver"))
 sys.dont_write_bytecode = True
 sys.path.insert(0, SERVER_DIR)
+import scoreserver  # noqa: E402
 import wire  # noqa: E402
 
 SUBMIT_SCHEMA = "uint256 int16 int16 string:3 int64 int64 int32 byte int32 int32"
@@ -84,10 +90,10 @@ def limit_files(count):
 
 
 class Server:
-    def __init__(self, *arguments, files=None):
+    def __init__(self, *arguments, files=None, command=SERVER):
         # stderr is kept for the tests that read it: the server says little.
         self.process = subprocess.Popen(
-            SERVER + ["--port", "0", "--control"] + list(arguments),
+            command + ["--port", "0", "--control"] + list(arguments),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit_files(files) if files else None)
         words = self.process.stdout.readline().decode().split()
         if len(words) != 4:
@@ -235,6 +241,24 @@ def make_old_database(path, rows, seed=1):
     db.close()
 
 
+def make_current_database(path, rows):
+    """A database of rows scores already in today's format, without free
+    pages: the server's start then reads only its schema, and damage to its
+    rows shows only to a check of the whole file."""
+    make_old_database(path, rows)
+    scoreserver.open_database(path).close()
+    db = sqlite3.connect(path)
+    db.execute("VACUUM")
+    db.close()
+
+
+def damage(path, pages):
+    with open(path, "r+b") as damaged:
+        for page in pages:
+            damaged.seek(page * 4096)
+            damaged.write(random.Random(page).randbytes(4096))
+
+
 class Folder(unittest.TestCase):
     """A test with a temp folder of its own."""
 
@@ -249,14 +273,24 @@ class Folder(unittest.TestCase):
 
     def start_fails(self, arguments, command=SERVER, **options):
         """The line on stderr of a start that must fail with status 2 and say nothing else."""
-        done = subprocess.run(command + list(arguments), stdin=subprocess.DEVNULL, capture_output=True, **options)
-        errors = done.stderr.decode("utf-8", "replace")
-        self.assertEqual(2, done.returncode, errors)
-        self.assertEqual(b"", done.stdout)
+        with subprocess.Popen(command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, **options) as process:
+            # A server that starts says where it listens, and serves on: that
+            # fails here at once. The deadline is only against a hang.
+            said = process.stdout.read1(4096) if select.select([process.stdout], [], [], 30)[0] else None
+            if said != b"":
+                process.kill()
+                process.communicate()
+                self.fail("%s instead of refusing %s" % (
+                    "started (%r)" % said if said else "neither started nor stopped", " ".join(arguments)))
+            _, errors = process.communicate(timeout=30)
+        errors = errors.decode("utf-8", "replace")
+        self.assertEqual(2, process.returncode, errors)
         self.assertNotIn("Traceback", errors)
         lines = errors.splitlines()
         self.assertEqual(1, len(lines), errors)
         self.assertTrue(lines[0].startswith("scoreserver: "), lines[0])
+        self.assertLessEqual(len(lines[0]), 300, "a line to read, not a dump")
         return lines[0]
 
 
@@ -265,10 +299,9 @@ class StartupFaults(Folder):
         with open(self.path("text.txt"), "w") as text:
             text.write("not a database\n" * 500)
         make_old_database(self.path("damaged.sqlite3"), 3000)
-        with open(self.path("damaged.sqlite3"), "r+b") as damaged:
-            for page in range(3, 23):
-                damaged.seek(page * 4096)
-                damaged.write(random.Random(page).randbytes(4096))
+        damage(self.path("damaged.sqlite3"), range(3, 23))
+        make_current_database(self.path("damaged-current.sqlite3"), 3000)
+        damage(self.path("damaged-current.sqlite3"), range(3, 23))
         db = sqlite3.connect(self.path("columns.sqlite3"))
         db.execute("CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
         db.commit()
@@ -280,12 +313,13 @@ class StartupFaults(Folder):
         taken.bind(("127.0.0.1", 0))
         taken.listen(1)
         cases = [
-            (["--db", self.path("nowhere/scores.sqlite3")], "does not exist"),
-            (["--db", self.folder], "is a folder"),
-            (["--db", self.path("text.txt")], "not an SQLite database"),
-            (["--db", self.path("damaged.sqlite3")], "damaged"),
-            (["--db", self.path("columns.sqlite3")], "columns id, player"),
-            (["--db", self.path("locked.sqlite3")], "locked"),
+            (["--port", "0", "--db", self.path("nowhere/scores.sqlite3")], "does not exist"),
+            (["--port", "0", "--db", self.folder], "is a folder"),
+            (["--port", "0", "--db", self.path("text.txt")], "not an SQLite database"),
+            (["--port", "0", "--db", self.path("damaged.sqlite3")], "damaged"),
+            (["--port", "0", "--db", self.path("damaged-current.sqlite3")], "is damaged (quick_check: "),
+            (["--port", "0", "--db", self.path("columns.sqlite3")], "columns id, player"),
+            (["--port", "0", "--db", self.path("locked.sqlite3")], "locked"),
             (["--port", str(taken.getsockname()[1])], "cannot listen on 127.0.0.1:%d" % taken.getsockname()[1]),
             (["--host", "192.0.2.1", "--port", "0"], "cannot listen on 192.0.2.1"),  # an address not ours
             (["--port", "70000"], "--port must be 0 to 65535"),
@@ -353,41 +387,187 @@ class RunTimeFaults(Folder):
             self.assertEqual((1, []), server.submit(10001, 1, "ABC", 50))
             locker = sqlite3.connect(path, isolation_level=None)
             locker.execute("BEGIN IMMEDIATE")  # a writer elsewhere: readers go on
-            self.assertEqual((0xF400, []), server.submit(10001, 2, "DEF", 60))
+            for device in (2, 3):  # said once, not once per submit
+                self.assertEqual((0xF400, []), server.submit(10001, device, "DEF", 60))
             status, rows = server.top()
             self.assertEqual(1, status)
             self.assertEqual([("ABC", 50)], [(r[2], r[0]) for r in rows])
             locker.execute("ROLLBACK")
             locker.close()
             self.assertEqual((1, []), server.submit(10001, 2, "DEF", 60))
+            self.assertEqual((1, []), server.submit(10001, 3, "DEF", 70))
         finally:
             errors = server.stop()
         self.assertNotIn("Traceback", errors)
-        self.assertEqual(1, len(errors.splitlines()), errors)
-        self.assertIn("cannot store a score: database is locked", errors)
+        lines = errors.splitlines()
+        self.assertEqual(2, len(lines), errors)
+        self.assertIn("cannot store a score: database is locked", lines[0])
+        self.assertIn("scores are stored again", lines[1])
 
-    def test_a_database_of_the_older_format_keeps_every_row_and_the_same_lists(self):
+    def test_a_database_moved_away_under_the_server_takes_no_more_scores_and_says_so_once(self):
+        """Writing on to a file no longer at its path would lose what it
+        acknowledged, or undo a restore."""
         path = self.path("scores.sqlite3")
-        make_old_database(path, 3000)
-        db = sqlite3.connect(path)
-        lists = {(key, mode): db.execute(OLD_TOP, (key, mode)).fetchall()
-                 for key in ("test", "other") for mode in (3000, 1001)}
-        rows = db.execute("SELECT * FROM scores ORDER BY id").fetchall()
-        db.close()
-        for start in ("brought up to date", "already up to date"):
-            server = Server("--db", path)
-            try:
-                for (key, mode), expected in lists.items():
-                    with self.subTest(start=start, key=key, mode=mode):
-                        status, got = server.top(mode=mode, game_key=key)
-                        self.assertEqual(1, status)
-                        self.assertEqual([(r[0], float(r[1])) + tuple(r[2:]) for r in expected],
-                                         [tuple(r) for r in got])
-            finally:
-                self.assertEqual("", server.stop())
-        db = sqlite3.connect(path)
-        self.assertEqual(rows, db.execute("SELECT * FROM scores ORDER BY id").fetchall())
-        db.close()
+        moved = self.path("moved.sqlite3")
+
+        def replace():
+            shutil.copy(path, moved)
+            os.replace(moved, path)
+
+        cases = [("removed", lambda: os.remove(path), None),
+                 ("replaced by a copy", replace, None),
+                 ("renamed, then put back", lambda: os.rename(path, moved), lambda: os.rename(moved, path))]
+        for label, change, undo in cases:
+            with self.subTest(label):
+                for name in os.listdir(self.folder):
+                    os.remove(self.path(name))
+                server = Server("--db", path)
+                try:
+                    self.assertEqual((1, []), server.submit(10001, 1, "ABC", 50))
+                    change()
+                    for device in (2, 3):
+                        self.assertEqual((0xF400, []), server.submit(10001, device, "DEF", 60))
+                    self.assertEqual([50], [r[0] for r in server.top()[1]])  # the scores it has are still shown
+                    if undo:
+                        undo()
+                        self.assertEqual((1, []), server.submit(10001, 4, "GHI", 70))
+                finally:
+                    errors = server.stop()
+                self.assertNotIn("Traceback", errors)
+                lines = errors.splitlines()
+                self.assertEqual(2 if undo else 1, len(lines), errors)
+                self.assertIn("cannot store a score: the file was removed or replaced while the server ran", lines[0])
+                if undo:
+                    self.assertIn("scores are stored again", lines[1])
+                if os.path.exists(path):
+                    db = sqlite3.connect(path)
+                    self.assertEqual([50] + ([70] if undo else []),
+                                     [row[0] for row in db.execute("SELECT score FROM scores ORDER BY id")])
+                    db.close()
+
+    def test_a_backup_restored_into_the_live_file_is_served(self):
+        """As sqlite3's .restore does it: through SQLite's locks, into the same file."""
+        path = self.path("scores.sqlite3")
+        server = Server("--db", path)
+        try:
+            self.assertEqual((1, []), server.submit(10001, 1, "ABC", 50))
+            live = sqlite3.connect(path, timeout=10)
+            backup = sqlite3.connect(self.path("backup.sqlite3"))
+            live.backup(backup)
+            self.assertEqual((1, []), server.submit(10001, 2, "DEF", 60))
+            self.assertEqual([60, 50], [r[0] for r in server.top()[1]])
+            backup.backup(live)
+            backup.close()
+            live.close()
+            self.assertEqual([50], [r[0] for r in server.top()[1]])
+            self.assertEqual((1, []), server.submit(10001, 3, "GHI", 70))
+            self.assertEqual([70, 50], [r[0] for r in server.top()[1]])
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_an_older_database_keeps_every_row_and_the_same_lists(self):
+        def best_kept_only_on_insert(path):
+            """Today's format before best followed deletes, with rows since
+            deleted by hand: its best is wrong until it is filled anew."""
+            make_current_database(path, 3000)
+            db = sqlite3.connect(path)
+            db.executescript("""
+                DROP TRIGGER scores_keep_best_on_delete;
+                DROP TRIGGER scores_keep_best_on_update;
+                CREATE INDEX scores_by_mode ON scores (game_key, mode, score DESC, date);
+                DELETE FROM scores WHERE score >= 27;""")
+            db.close()
+
+        formats = {"scores only": lambda path: make_old_database(path, 3000),
+                   "best kept only on insert": best_kept_only_on_insert}
+        for label, make in formats.items():
+            path = self.path(label.replace(" ", "-") + ".sqlite3")
+            make(path)
+            db = sqlite3.connect(path)
+            lists = {(key, mode): db.execute(OLD_TOP, (key, mode)).fetchall()
+                     for key in ("test", "other") for mode in (3000, 1001)}
+            rows = db.execute("SELECT * FROM scores ORDER BY id").fetchall()
+            db.close()
+            for start in ("brought up to date", "already up to date"):
+                server = Server("--db", path)
+                try:
+                    for (key, mode), expected in lists.items():
+                        with self.subTest(label, start=start, key=key, mode=mode):
+                            status, got = server.top(mode=mode, game_key=key)
+                            self.assertEqual(1, status)
+                            self.assertEqual([(r[0], float(r[1])) + tuple(r[2:]) for r in expected],
+                                             [tuple(r) for r in got])
+                finally:
+                    self.assertEqual("", server.stop())
+            db = sqlite3.connect(path)
+            self.assertEqual(rows, db.execute("SELECT * FROM scores ORDER BY id").fetchall(), label)
+            names = {row[0] for row in db.execute("SELECT name FROM sqlite_master")}
+            db.close()
+            self.assertNotIn("scores_by_mode", names, "an index no query uses")
+            self.assertLessEqual({"scores_keep_best_on_delete", "scores_keep_best_on_update"}, names)
+
+
+# A device's own list, from its rows as stored.
+OWN = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
+       " WHERE game_key = 'test' AND device = ? AND platform = 2 AND mode = ? ORDER BY score DESC, date, id LIMIT 100")
+
+
+class HandEdits(Folder):
+    """A host removes a forged score, or mends one, with sqlite3 while the
+    server runs: the lists are then as if the row had never been stored, or
+    had always held what it holds now."""
+
+    def test_lists_follow_rows_deleted_and_changed_by_hand(self):
+        path = self.path("scores.sqlite3")
+        server = Server("--db", path)
+
+        def device(number):
+            return "%064x" % number
+
+        def lists(db):
+            return [db.execute(OLD_TOP, ("test", mode)).fetchall() for mode in (3000, 1005)] + [
+                db.execute(OWN, (device(d), mode)).fetchall() for d in (1, 2, 3, 4) for mode in (3000, 1005)]
+
+        def served():
+            return [server.top(mode=mode)[1] for mode in (3000, 1005)] + [
+                server.own(d, mode=mode)[1] for d in (1, 2, 3, 4) for mode in (3000, 1005)]
+
+        def by_hand(sql):
+            db = sqlite3.connect(path, timeout=10)
+            with db:
+                db.execute(sql)
+            expected = [[[r[0], float(r[1])] + list(r[2:]) for r in rows] for rows in lists(db)]
+            db.close()
+            return expected
+
+        try:
+            for d, score in ((1, 100), (1, 9000), (2, 500), (3, 300), (3, 250), (4, 8000), (2, 20)):
+                self.assertEqual((1, []), server.submit(10001, d, "AAA", score))
+            self.assertEqual([9000, 8000, 500, 300], [r[0] for r in server.top()[1]])
+            expected = by_hand("DELETE FROM scores WHERE score IN (9000, 8000)")  # the two forged ones
+            self.assertEqual(expected, served())
+            self.assertEqual([500, 300, 100], [r[0] for r in server.top()[1]], "device 1's next best, no device 4")
+            self.assertEqual((1, []), server.submit(10001, 4, "DDD", 50))  # device 4's honest score
+            self.assertEqual([500, 300, 100, 50], [r[0] for r in server.top()[1]])
+            edits = [
+                ("a best lowered below the device's next", "UPDATE scores SET score = 10 WHERE score = 300"),
+                ("a lesser score raised above every best", "UPDATE scores SET score = 700 WHERE score = 20"),
+                ("a tie, the earlier entry first", "UPDATE scores SET score = 700, date = date - 60 WHERE score = 250"),
+                ("a tie of the same date, the first stored first",
+                 "UPDATE scores SET score = 700, date = (SELECT MIN(date) FROM scores) WHERE score = 500"),
+                ("a row moved to another mode", "UPDATE scores SET mode = 1005 WHERE score = 10"),
+                ("a row moved to another device", "UPDATE scores SET device = '%s' WHERE score = 100" % device(4)),
+                ("every score of a device removed", "DELETE FROM scores WHERE device = '%s'" % device(2)),
+            ]
+            for label, sql in edits:
+                with self.subTest(label):
+                    self.assertEqual(by_hand(sql), served())
+            self.assertEqual((1, []), server.submit(10001, 2, "BBB", 5))  # scores still come in after all that
+            db = sqlite3.connect(path)
+            self.assertEqual(lists(db)[0], [(r[0], int(r[1])) + tuple(r[2:]) for r in server.top()[1]])
+            db.close()
+        finally:
+            self.assertEqual("", server.stop())
 
 
 class RefusedSubmissions(unittest.TestCase):
@@ -437,6 +617,70 @@ class RefusedSubmissions(unittest.TestCase):
             self.assertEqual("", server.stop())
 
 
+@contextlib.contextmanager
+def enough_files(count):
+    """This process may open count files meanwhile, where its hard limit allows."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft != resource.RLIM_INFINITY and soft < count:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (count if hard == resource.RLIM_INFINITY else min(count, hard),
+                                                    hard))
+    try:
+        yield
+    finally:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
+
+
+def read_to_end(connections, seconds):
+    """What each connection received until the server closed it (a reset
+    ends it too), for those closed within seconds."""
+    got = {connection: bytearray() for connection in connections}
+    done = {}
+    with selectors.DefaultSelector() as selector:
+        for connection in connections:
+            connection.setblocking(False)
+            selector.register(connection, selectors.EVENT_READ)
+        deadline = time.monotonic() + seconds
+        while len(done) < len(connections) and time.monotonic() < deadline:
+            for key, _ in selector.select(max(0.0, deadline - time.monotonic())):
+                try:
+                    part = key.fileobj.recv(65536)
+                except BlockingIOError:
+                    continue
+                except ConnectionResetError:
+                    part = b""
+                if part:
+                    got[key.fileobj] += part
+                else:
+                    selector.unregister(key.fileobj)
+                    done[key.fileobj] = bytes(got[key.fileobj])
+    return [done[connection] for connection in connections if connection in done]
+
+
+# The server with a fault planted where it reads requests: a connection that
+# opens with FAULT makes it raise.
+PLANTED_FAULT = """
+import socket, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv.pop(1))
+import scoreserver
+
+read_head = scoreserver.ScoreServer.read_head
+
+
+def faulty_read_head(self, selector, waiting, connection):
+    try:
+        if connection.recv(5, socket.MSG_PEEK) == b"FAULT":
+            raise RuntimeError("planted fault")
+    except BlockingIOError:
+        pass
+    read_head(self, selector, waiting, connection)
+
+
+scoreserver.ScoreServer.read_head = faulty_read_head
+sys.exit(scoreserver.main(sys.argv[1:]))
+"""
+
+
 class Connections(unittest.TestCase):
     def hang_ups(self, server, count):
         """Clients that send a top list and go before the reply, half with a reset."""
@@ -469,13 +713,19 @@ class Connections(unittest.TestCase):
         server = Server()
         openings = (b"", b"GET /?history HTTP/1.1\r\nHost: 127")
         connections = [socket.create_connection(("127.0.0.1", server.port)) for _ in openings]
+        # Generous against a loaded machine, and well short of the suite's own time limit.
+        deadline = time.monotonic() + 4 * scoreserver.IDLE_SECONDS
         try:
             for connection, opening in zip(connections, openings):
                 connection.sendall(opening)
             for connection, opening in zip(connections, openings):
                 with self.subTest(opening=opening):
-                    connection.settimeout(120)  # only against a hang: the server closes it long before
-                    self.assertEqual(b"", connection.recv(4096))
+                    connection.settimeout(max(0.1, deadline - time.monotonic()))
+                    try:
+                        self.assertEqual(b"", connection.recv(4096))
+                    except socket.timeout:
+                        self.fail("still open %g s after it connected: the idle limit is %g s" % (
+                            4 * scoreserver.IDLE_SECONDS, scoreserver.IDLE_SECONDS))
             self.assertEqual(1, server.top()[0])
         finally:
             for connection in connections:
@@ -494,6 +744,47 @@ class Connections(unittest.TestCase):
                         self.assertTrue(connection.recv(4096).startswith(reply))
         finally:
             self.assertEqual("", server.stop())
+
+    def test_a_burst_of_requests_is_answered_in_full(self):
+        """Each request is answered, past the bound of connections held too
+        (under 128 files): the rest wait in the listen queue, and none that
+        has sent its request is dropped."""
+        for count, files in ((600, None), (200, 128)):
+            with self.subTest(count=count, files=files):
+                server = Server(files=files)
+                request = ("GET /?q=%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % wire.encode_request(
+                    1, "test", 10003, "int16", [3000], server.key)).encode()
+                connections = []
+                try:
+                    with enough_files(count + 64):
+                        for _ in range(count):
+                            connections.append(socket.create_connection(("127.0.0.1", server.port)))
+                            connections[-1].sendall(request)
+                        replies = read_to_end(connections, 120)  # only against a hang
+                    self.assertEqual(count, len(replies), "answered before the deadline")
+                    statuses = [wire.decode_reply(reply.split(b"\r\n\r\n", 1)[-1], server.key, ROW_SCHEMA)[0]
+                                if reply.startswith(b"HTTP/1.1 200 ") else reply[:40] for reply in replies]
+                    self.assertEqual([1] * count, statuses)
+                    self.assertEqual((1, []), server.submit(10001, 1, "ABC", 10))
+                    self.assertEqual(1, len(server.top()[1]))
+                finally:
+                    for connection in connections:
+                        connection.close()
+                    self.assertEqual("", server.stop())
+
+    def test_a_fault_in_one_connection_closes_it_alone_in_a_line(self):
+        server = Server(command=[sys.executable, "-c", PLANTED_FAULT, SERVER_DIR])
+        try:
+            for device in (1, 2, 3):
+                with socket.create_connection(("127.0.0.1", server.port)) as connection:
+                    connection.sendall(b"FAULT / HTTP/1.1\r\n\r\n")
+                    self.assertEqual([b""], read_to_end([connection], 120))  # only against a hang
+                self.assertEqual((1, []), server.submit(10001, device, "ABC", 10))
+            self.assertEqual(3, len(server.top()[1]))
+        finally:
+            errors = server.stop()
+        self.assertEqual(["scoreserver: reading a request failed: RuntimeError: planted fault"] * 3,
+                         errors.splitlines())
 
     def test_connections_held_past_the_file_limit_do_not_shut_out_a_submit(self):
         server = Server(files=128)

@@ -19,10 +19,15 @@ of a mode (each device's best, best first, at most 100); 11000 answers one
 device's own scores for a mode (best first, at most 100). Ties go to the
 earlier entry. Scores are kept per game key in SQLite. A submission holding
 a value the game cannot send is refused with 0xF400, as is one whose
-checksum is wrong; so is one the database cannot store.
+checksum is wrong; so is one the database cannot store, or one that comes
+after the database file was removed or replaced under the server. Rows
+deleted or changed by hand (sqlite3 on the live file) show in the lists at
+once, as if they had never been stored or had always been so.
 
 A fault at start (options, address, database) is one line on stderr and
-exit status 2. Connections that send nothing for a few seconds are closed.
+exit status 2. A failing store or read is one line when it starts failing
+and one when it works again. Connections that send nothing for a few
+seconds are closed.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -32,6 +37,7 @@ seen, /?dump the stored rows and /?reset forgets both.
 
 import argparse
 import collections
+import contextlib
 import errno
 import io
 import os
@@ -94,8 +100,15 @@ MAX_HEAD = 1 << 17
 HTTP1_REQUEST_LINE = re.compile(rb"\S+ \S+ HTTP/1\.\d")
 WORKERS = 16
 # Connections held at once, accepted or being answered; the open-file limit
-# may lower it.
-MAX_CONNECTIONS = 256
+# may lower it. Enough that a burst of a thousand requests is held whole,
+# however slowly its clients get to sending them.
+MAX_CONNECTIONS = 1024
+# At that bound a connection accepted this recently that has sent nothing
+# yet is not dropped to make room: its request may be a moment behind its
+# connect (a burst of players rather than a flood of idle connections).
+# Accepting waits meanwhile, and the listen queue holds the rest. One that
+# has sent part of a head can go at once: a client sends its request whole.
+FRESH_SECONDS = 0.25
 # A locked database is waited for this long before a write fails.
 BUSY_SECONDS = 1.0
 
@@ -129,9 +142,15 @@ BEST_COLUMNS = ("game_key", "mode", "device", "platform", "score", "date", "id")
 
 # Every row as sent is kept in scores. best holds each device's best row per
 # game key and mode (the one the top list shows: highest score, then earliest
-# date, then first stored), kept by a trigger so that a top list reads only
-# the rows it returns, through best_by_place. A database without best gets it
-# at start, filled in the order of scores_by_device so that nothing is sorted.
+# date, then first stored), so that a top list reads only the rows it returns,
+# through best_by_place. Triggers keep it through every change to scores, a
+# row deleted or edited by hand with sqlite3 included: an insert can only
+# raise a device's best, and a delete or an edit finds the device's best
+# again through scores_by_device. A database without best gets it at start,
+# filled in the order of scores_by_device so that nothing is sorted; one whose
+# best was kept only on insert gets it filled anew, since a row removed by
+# hand may have left it wrong. No query reads scores by mode alone: the
+# older index for that is dropped.
 SCHEMA_SQL = """
 CREATE TABLE IF NOT EXISTS scores (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -148,11 +167,11 @@ CREATE TABLE IF NOT EXISTS scores (
     kills INTEGER NOT NULL,
     date INTEGER NOT NULL
 );
-CREATE INDEX IF NOT EXISTS scores_by_mode ON scores (game_key, mode, score DESC, date);
+DROP INDEX IF EXISTS scores_by_mode;
 CREATE INDEX IF NOT EXISTS scores_by_device ON scores (game_key, device, platform, mode, score DESC, date, id);
 """
 
-BEST_SQL = """
+BEST_TABLE_SQL = """
 CREATE TABLE best (
     game_key TEXT NOT NULL,
     mode INTEGER NOT NULL,
@@ -163,10 +182,23 @@ CREATE TABLE best (
     id INTEGER NOT NULL,
     PRIMARY KEY (game_key, mode, device, platform)
 ) WITHOUT ROWID;
+"""
+
+FILL_BEST_SQL = """
 INSERT INTO best SELECT game_key, mode, device, platform, score, date, id FROM (
     SELECT game_key, mode, device, platform, score, date, id, ROW_NUMBER() OVER (
         PARTITION BY game_key, device, platform, mode ORDER BY score DESC, date, id) AS place
     FROM scores) WHERE place = 1;
+"""
+
+# One device's best in one game key and mode, found again from its scores.
+FIND_BEST_SQL = """
+    DELETE FROM best WHERE game_key = {row}.game_key AND mode = {row}.mode AND device = {row}.device
+        AND platform = {row}.platform;
+    INSERT INTO best SELECT game_key, mode, device, platform, score, date, id FROM scores
+        WHERE game_key = {row}.game_key AND device = {row}.device AND platform = {row}.platform
+            AND mode = {row}.mode
+        ORDER BY score DESC, date, id LIMIT 1;
 """
 
 BEST_UPKEEP_SQL = """
@@ -179,13 +211,31 @@ CREATE TRIGGER IF NOT EXISTS scores_keep_best AFTER INSERT ON scores BEGIN
            OR (excluded.score = best.score AND (excluded.date < best.date
                OR (excluded.date = best.date AND excluded.id < best.id)));
 END;
+CREATE TRIGGER IF NOT EXISTS scores_keep_best_on_delete AFTER DELETE ON scores BEGIN
+""" + FIND_BEST_SQL.format(row="old") + """END;
+CREATE TRIGGER IF NOT EXISTS scores_keep_best_on_update
+AFTER UPDATE OF id, game_key, device, platform, mode, score, date ON scores BEGIN
+""" + FIND_BEST_SQL.format(row="old") + FIND_BEST_SQL.format(row="new") + """END;
 """
 
 
 def say(text):
-    """One line on stderr."""
-    sys.stderr.write("scoreserver: %s\n" % " ".join(str(text).split()))
-    sys.stderr.flush()
+    """One line on stderr; a closed or broken stderr does not stop the server."""
+    try:
+        sys.stderr.write("scoreserver: %s\n" % " ".join(str(text).split()))
+        sys.stderr.flush()
+    except (OSError, ValueError):
+        pass
+
+
+def first_reason(text, limit=200):
+    """The first line of what SQLite says (a check can list thousands), at most limit characters."""
+    lines = [line.strip() for line in str(text).splitlines() if line.strip() and not line.startswith("***")]
+    reason = lines[0] if lines else str(text).strip()
+    more = len(lines) - 1
+    if len(reason) > limit:
+        reason = reason[:limit - 3] + "..."
+    return reason + (", and %d more" % more if more > 0 else "")
 
 
 class StartupError(Exception):
@@ -214,25 +264,52 @@ def impossible_field(game_key, values):
     return None
 
 
+class FileGone(sqlite3.Error):
+    """The database's path no longer leads to the file the server opened."""
+
+
 class Store:
-    """The scores, under one lock (the server answers on several threads)."""
+    """The scores, under one lock (the server answers on several threads).
+
+    A store or a read that fails is said once, and once more when one
+    succeeds again: a full disk would otherwise write a line per submit."""
 
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
         self.db = open_database(path)
+        self.identity = file_identity(path)
+        self.failing = {}  # what fails -> the reason last said
 
     def add(self, game_key, board, values):
         """Stores a checked submission; raises sqlite3.Error when it cannot."""
         device, platform, mode, name, inverse, score, last_wave, extra, seconds, kills = values
-        with self.lock:
+        with self.lock, self.watch("store a score", "scores are stored again"):
             self.write((
                 "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave,"
                 " extra_waves, seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
                 (game_key, board, "%064x" % device, platform, mode, name, score, last_wave, extra, seconds,
                  kills, int(time.time()))))
 
+    @contextlib.contextmanager
+    def watch(self, what, mended):
+        try:
+            yield
+        except sqlite3.Error as error:
+            reason = first_reason(error)
+            if self.failing.get(what) != reason:
+                self.failing[what] = reason
+                say("%s: cannot %s: %s (said once; a line follows when it works again)" % (self.path, what, reason))
+            raise
+        if self.failing.pop(what, None) is not None:
+            say("%s: %s" % (self.path, mended))
+
     def write(self, *statements):
+        # A file removed, renamed or replaced while the server runs: writing
+        # on to the one still open would be lost, or undo a restore.
+        if self.identity is not None and file_identity(self.path) not in (self.identity, None):
+            raise FileGone("the file was removed or replaced while the server ran; stop the server before"
+                           " moving or restoring it, and start it again to serve what is there now")
         try:
             self.db.execute("BEGIN IMMEDIATE")
             for statement in statements:
@@ -247,7 +324,7 @@ class Store:
             raise
 
     def top(self, game_key, mode):
-        with self.lock:
+        with self.lock, self.watch("read scores", "scores are read again"):
             return self.db.execute(
                 "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves"
                 " FROM best AS b CROSS JOIN scores AS s ON s.id = b.id"
@@ -255,7 +332,7 @@ class Store:
                 (game_key, mode, MAX_ROWS)).fetchall()
 
     def own(self, game_key, device, platform, mode):
-        with self.lock:
+        with self.lock, self.watch("read scores", "scores are read again"):
             return self.db.execute(
                 "SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
                 " WHERE game_key = ? AND device = ? AND platform = ? AND mode = ?"
@@ -284,6 +361,19 @@ def statements(script):
     return done
 
 
+def file_identity(path):
+    """Device and inode of the file at path; None in memory or where it cannot be told."""
+    if path == ":memory:":
+        return None
+    try:
+        found = os.stat(path)
+    except FileNotFoundError:
+        return "gone"
+    except OSError:
+        return None
+    return found.st_dev, found.st_ino
+
+
 def columns_of(db, table):
     return tuple(row[1] for row in db.execute("PRAGMA table_info(%s)" % table))
 
@@ -305,6 +395,7 @@ def open_database(path):
         db = sqlite3.connect(path, timeout=BUSY_SECONDS, isolation_level=None, check_same_thread=False)
         step = "read it"
         tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+        triggers = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'trigger'")}
         for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
             if table in tables and columns_of(db, table) != expected:
                 raise StartupError("%s: its %s table has the columns %s, not %s" % (
@@ -312,11 +403,16 @@ def open_database(path):
         step = "check it"
         problems = [row[0] for row in db.execute("PRAGMA quick_check")]
         if problems != ["ok"]:
-            raise StartupError("%s is damaged (quick_check: %s%s)" % (
-                path, problems[0], "; and %d more" % (len(problems) - 1) if len(problems) > 1 else ""))
+            raise StartupError("%s is damaged (quick_check: %s)" % (path, first_reason("\n".join(problems))))
         step = "bring it up to date"
+        if "best" not in tables:
+            script = SCHEMA_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL
+        elif "scores_keep_best_on_delete" not in triggers:
+            script = SCHEMA_SQL + "DELETE FROM best;\n" + FILL_BEST_SQL + BEST_UPKEEP_SQL
+        else:
+            script = SCHEMA_SQL + BEST_UPKEEP_SQL
         db.execute("BEGIN IMMEDIATE")
-        for statement in statements(SCHEMA_SQL + (BEST_SQL if "best" not in tables else "") + BEST_UPKEEP_SQL):
+        for statement in statements(script):
             db.execute(statement)
         db.execute("COMMIT")
         # A write that is taken back: a read-only file or folder, or a lock
@@ -328,7 +424,7 @@ def open_database(path):
         db.execute("ROLLBACK")
         return db
     except sqlite3.Error as error:
-        text = str(error)
+        text = first_reason(error)
         if "not a database" in text:
             raise StartupError("%s is not an SQLite database" % path)
         if "locked" in text or "busy" in text:
@@ -479,9 +575,7 @@ class Handler(BaseHTTPRequestHandler):
                 return STATUS_OK, store.own(request.game_key, device, platform, mode_id)
         except wire.WireError:
             return STATUS_BAD_REQUEST, []
-        except sqlite3.Error as error:
-            say("%s: cannot %s: %s" % (store.path, "store a score" if request.operation == 2 else "read scores",
-                                       error))
+        except sqlite3.Error:  # the store has said why
             return STATUS_BAD_REQUEST, []
         return STATUS_UNKNOWN_BOARD, []
 
@@ -554,8 +648,11 @@ class ScoreServer:
     """Reads each connection's request head in one selector, and answers it
     on one of a few worker threads once the head is in: a worker never waits
     on a client. A connection whose head is not in after IDLE_SECONDS is
-    closed, and when too many are held the oldest waiting one is, so that
-    connections held open cannot shut out the game's requests."""
+    closed. At the bound of connections held, one whose request is in is
+    handed on and the oldest that has sent nothing whole (and is not just
+    accepted with nothing sent yet) is closed to make room, so that
+    connections held open cannot shut out the game's requests; when none can
+    be, accepting waits."""
 
     def __init__(self, args):
         self.host = args.host
@@ -574,6 +671,9 @@ class ScoreServer:
         # Kept to be given up when accept() runs out of descriptors.
         self.spare = os.open(os.devnull, os.O_RDONLY)
         self.last_shortage = 0.0
+        self.last_fault = None
+        # The waiting connections that have sent part of a head, oldest first.
+        self.partial = collections.OrderedDict()
 
     def serve(self):
         for _ in range(WORKERS):
@@ -581,43 +681,78 @@ class ScoreServer:
         selector = selectors.DefaultSelector()
         self.listener.setblocking(False)
         selector.register(self.listener, selectors.EVENT_READ)
-        listening = True
         # socket -> (time accepted, what it sent so far), oldest first
         waiting = collections.OrderedDict()
+        pause = 0.1
         try:
             while not self.stopping.is_set():
-                for selected, _ in selector.select(0.1):
-                    connection = selected.fileobj
-                    if connection is self.listener:
-                        self.accept(selector, waiting)
-                    else:
-                        self.read_head(selector, waiting, connection)
-                now = time.monotonic()
-                while waiting:
-                    connection, (since, _) = next(iter(waiting.items()))
-                    if now - since < IDLE_SECONDS:
-                        break
-                    self.drop(selector, waiting, connection, "no request within %g s" % IDLE_SECONDS)
-                # Full of connections being answered: stop accepting rather
-                # than spin on a listener that stays readable.
-                full = len(waiting) + self.busy >= self.max_connections and not waiting
-                if full and listening:
-                    selector.unregister(self.listener)
-                elif not full and not listening:
-                    selector.register(self.listener, selectors.EVENT_READ)
-                listening = not full
+                try:
+                    for selected, _ in selector.select(pause):
+                        connection = selected.fileobj
+                        if connection is self.listener:
+                            self.accept(selector, waiting)
+                        elif connection in waiting:  # not closed or handed on earlier in this batch
+                            self.read(selector, waiting, connection)
+                    now = time.monotonic()
+                    while waiting:
+                        connection, (since, _) = next(iter(waiting.items()))
+                        if now - since < IDLE_SECONDS:
+                            break
+                        self.drop(selector, waiting, connection, "no request within %g s" % IDLE_SECONDS)
+                    # Stop accepting while no room can be made, rather than
+                    # spin on a listener that stays readable.
+                    wait = self.wait_for_room(waiting, now)
+                    full = wait is not None
+                    pause = min(0.1, wait) if wait else 0.1
+                    listening = self.listener in selector.get_map()
+                    if full and listening:
+                        selector.unregister(self.listener)
+                    elif not full and not listening:
+                        selector.register(self.listener, selectors.EVENT_READ)
+                except Exception as error:  # a fault of ours: said, and the server goes on
+                    text = "serving failed: %s: %s" % (error.__class__.__name__, error)
+                    if (text, int(time.monotonic() // 60)) != self.last_fault:
+                        say(text + " (said once a minute at most)")
+                    self.last_fault = (text, int(time.monotonic() // 60))
+                    time.sleep(0.1)
         finally:
             for connection in list(waiting):
                 connection.close()
             selector.close()
             self.listener.close()
 
+    def wait_for_room(self, waiting, now):
+        """None when a connection can be accepted now; else how long until a
+        waiting one may be dropped for it (0 when only a worker can help)."""
+        if len(waiting) + self.busy < self.max_connections or self.partial:
+            return None
+        if not waiting:
+            return 0
+        since = next(iter(waiting.values()))[0]
+        fresh_for = FRESH_SECONDS - (now - since)
+        return None if fresh_for <= 0 else fresh_for
+
+    def make_room(self, selector, waiting):
+        """Whether one more connection may be accepted. At the bound the
+        oldest waiting connection that may go is read first: if its request
+        is in it is handed on, else it is closed."""
+        while len(waiting) + self.busy >= self.max_connections:
+            if self.wait_for_room(waiting, time.monotonic()) is not None:
+                return False
+            oldest = next(iter(waiting))
+            if time.monotonic() - waiting[oldest][0] >= FRESH_SECONDS:
+                connection = oldest
+            else:
+                connection = next(iter(self.partial))
+            self.read(selector, waiting, connection)
+            if connection in waiting:
+                self.drop(selector, waiting, connection, "connection limit reached")
+        return True
+
     def accept(self, selector, waiting):
         for _ in range(64):
-            if len(waiting) + self.busy >= self.max_connections:
-                if not waiting:
-                    return  # the loop stops accepting until one is answered
-                self.drop(selector, waiting, next(iter(waiting)), "connection limit reached")
+            if not self.make_room(selector, waiting):
+                return  # the loop stops accepting until there is room
             try:
                 connection, _ = self.listener.accept()
             except (BlockingIOError, InterruptedError):
@@ -629,9 +764,34 @@ class ScoreServer:
                     return
                 self.shortage(error)
                 return
-            connection.setblocking(False)
             waiting[connection] = (time.monotonic(), bytearray())
-            selector.register(connection, selectors.EVENT_READ)
+            try:
+                connection.setblocking(False)
+                selector.register(connection, selectors.EVENT_READ)
+            except Exception as error:  # a fault of ours: this connection alone is closed
+                self.fault(selector, waiting, connection, error)
+
+    def read(self, selector, waiting, connection):
+        try:
+            self.read_head(selector, waiting, connection)
+        except Exception as error:  # a fault of ours: this connection alone is closed
+            self.fault(selector, waiting, connection, error)
+
+    def fault(self, selector, waiting, connection, error):
+        say("reading a request failed: %s: %s" % (error.__class__.__name__, error))
+        # One no longer waiting is closed already, or a worker's.
+        if connection in waiting:
+            try:
+                self.release(selector, waiting, connection)
+            except (KeyError, ValueError):
+                pass
+            connection.close()
+
+    def release(self, selector, waiting, connection):
+        """Takes a connection out of those whose request is awaited."""
+        del waiting[connection]
+        self.partial.pop(connection, None)
+        selector.unregister(connection)
 
     def read_head(self, selector, waiting, connection):
         """Reads what the connection has sent; hands it on once the head is
@@ -652,10 +812,11 @@ class ScoreServer:
             # (HTTP/0.9, garbage) is answered as it is.
             end = head.find(b"\n")
             if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
+                if connection not in self.partial:
+                    self.partial[connection] = None
                 return
-        selector.unregister(connection)
-        del waiting[connection]
         connection.setblocking(True)
+        self.release(selector, waiting, connection)
         with self.busy_lock:
             self.busy += 1
         self.ready.put((connection, bytes(head)))
@@ -680,8 +841,7 @@ class ScoreServer:
         self.last_shortage = now
 
     def drop(self, selector, waiting, connection, why):
-        selector.unregister(connection)
-        del waiting[connection]
+        self.release(selector, waiting, connection)
         if self.verbose:
             say("closed a connection: %s" % why)
         connection.close()
@@ -691,6 +851,8 @@ class ScoreServer:
             connection, head = self.ready.get()
             try:
                 self.answer(connection, head)
+            except Exception as error:  # answer says its own faults: this keeps the worker whatever comes
+                say("answering failed: %s: %s" % (error.__class__.__name__, error))
             finally:
                 with self.busy_lock:
                     self.busy -= 1
