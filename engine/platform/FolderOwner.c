@@ -1,6 +1,8 @@
 #define _GNU_SOURCE
 #include "engine/platform/FolderOwner.h"
 
+#include "engine/platform/PlatformReport.h"
+
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
@@ -291,29 +293,18 @@ static int SetThreadGroups(int count, const gid_t* groups)
     return syscall(SYS_setgroups, (size_t)count, groups) == 0 ? 0 : errno;
 }
 
-/* One line straight to stderr, then the end: the log may not be safe to use
- * from here, and nothing more may be done as a mix of two identities. */
-static void EndWithLine(const char* format, ...) __attribute__((format(printf, 1, 2), noreturn));
-
-static void EndWithLine(const char* format, ...)
-{
-    char line[400] = "platform: ";
-    const size_t prefix = strlen(line);
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(line + prefix, sizeof(line) - prefix, format, arguments);
-    va_end(arguments);
-    /* To the descriptor itself: nothing is left in a buffer at _exit. */
-    dprintf(STDERR_FILENO, "%s\n", line);
-    _exit(EndedExitStatus);
-}
+/* The process ends here: a thread with part of the player's identity may do
+ * nothing more. Its one line goes to the log first, which writes to stderr
+ * alone, so nothing the mixed identity could change. */
+static void EndForGivingBack(const char* call, int error) __attribute__((noreturn));
 
 static void EndForGivingBack(const char* call, int error)
 {
-    EndWithLine(
-        "the thread that acted as the save folder's owner could not take back its own identity (%s: %s); "
-        "the game ends at once",
+    Platform_Report(
+        "the thread that acted as the save folder's owner could not take back its own identity (%s: "
+        "%s); the game ends at once",
         call, strerror(error));
+    _exit(EndedExitStatus);
 }
 
 /* All three, each checked: a thread left with any part of the player's
@@ -392,16 +383,13 @@ void Platform_StopActing(Platform_Acting* acted)
     acting = 0;
 }
 
-int Platform_IsActing(void)
-{
-    return acting;
-}
-
 void Platform_EndIfActing(const char* what)
 {
-    if (acting)
-        EndWithLine(
-            "%s was to be started by a thread acting as the save folder's owner, and would have run as "
-            "that user; the game ends at once",
-            what);
+    if (!acting)
+        return;
+    Platform_Report(
+        "%s was to be started by a thread acting as the save folder's owner, and would have run as "
+        "that user; the game ends at once",
+        what);
+    _exit(EndedExitStatus);
 }

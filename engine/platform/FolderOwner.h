@@ -14,7 +14,8 @@
  * root can read, and nothing but the save folder's files need change hands.
  * A thread made meanwhile would start as the player: nothing done while
  * acting starts one, and the engine's thread starters end the game rather
- * than start one then.
+ * than start one then. Nothing is reported while acting either: what is
+ * found is said once the thread is itself again.
  *
  * Nothing changes when the program is not root, or when whoever controls
  * the folder is root. Plain C, beside the rest of the platform layer. */
@@ -79,17 +80,13 @@ int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* 
 /* Gives the thread back the identity it had; harmless when nothing was
  * taken. A thread that cannot be given back root's own identity would go
  * on as a mix of root and the player: the process ends at once instead,
- * with one line on stderr saying why. */
+ * with one line saying why. */
 void Platform_StopActing(Platform_Acting* acting);
-
-/* Whether the calling thread acts as a folder's owner now. Nothing is to be
- * reported then: what the log does is done as root. */
-int Platform_IsActing(void);
 
 /* No thread is to be started while acting: it would start with the
  * player's identity and keep it. Every place that starts one calls this
- * first; a call while acting ends the process at once with one line on
- * stderr naming what (a fault of ours, never of the player's). */
+ * first; a call while acting ends the process at once with one line naming
+ * what (a fault of ours, never of the player's). */
 void Platform_EndIfActing(const char* what);
 
 #ifdef __cplusplus

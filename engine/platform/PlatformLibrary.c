@@ -37,32 +37,11 @@ static const char* const DeviceIdFileName = "device.id";
 static PDL_bool screenTimeoutEnabled = 1;
 static PDL_bool musicPlaying = 0;
 static char cachedId[IdDigits + 1];
-static Platform_ReportFunction reportFunction = NULL;
 static pthread_mutex_t saidLock = PTHREAD_MUTEX_INITIALIZER;
 static uint64_t saidWayProblems[MaxWayProblemsSaid];
 static int saidCount;
 
 /* ---- file-local helpers ---- */
-
-static void ReportProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-static void SayMessage(const char* message)
-{
-    if (reportFunction != NULL)
-        reportFunction(message);
-    else
-        fprintf(stderr, "platform: %s\n", message);
-}
-
-static void ReportProblem(const char* format, ...)
-{
-    char message[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(message, sizeof(message), format, arguments);
-    va_end(arguments);
-    SayMessage(message);
-}
 
 /* What is found while acting as the save folder's owner is said once the
  * thread is itself again (FolderOwner.h): the log is root's. */
@@ -87,7 +66,7 @@ static void SayLater(LaterLines* later, const char* format, ...)
 static void SayLines(const LaterLines* later)
 {
     for (int i = 0; i < later->count; i++)
-        SayMessage(later->texts[i]);
+        Platform_Report("%s", later->texts[i]);
 }
 
 static int CopyPath(char* buffer, int bufferLength, const char* path)
@@ -326,7 +305,7 @@ PDL_Err PDL_GetScreenMetrics(PDL_ScreenMetrics* metrics)
     int height = DefaultHeight;
     const char* requested = getenv("COBALT_KEEP_SCREEN");
     if (requested != NULL && *requested != '\0' && ParseScreenSize(requested, &width, &height) != 0)
-        ReportProblem("ignoring COBALT_KEEP_SCREEN=\"%s\" (expected WIDTHxHEIGHT)", requested);
+        Platform_Report("ignoring COBALT_KEEP_SCREEN=\"%s\" (expected WIDTHxHEIGHT)", requested);
     metrics->horizontalPixels = width;
     metrics->verticalPixels = height;
     metrics->horizontalDPI = DefaultDpi;
@@ -459,7 +438,7 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
             if (acted.problem.place[0] != '\0')
                 Platform_ReportWayProblem(directory, &acted.problem);
             else
-                ReportProblem(
+                Platform_Report(
                     "could not act as the owner of the save folder to keep the device identity \"%s\" "
                     "(%s); a new identity is used for this run only",
                     path, strerror(actingError));
@@ -508,12 +487,7 @@ void Platform_ReportWayProblem(const char* folder, const Platform_WayProblem* pr
         said = 1; /* beyond that many, they are noise */
     pthread_mutex_unlock(&saidLock);
     if (!said)
-        SayMessage(line);
-}
-
-void Platform_SetReportFunction(Platform_ReportFunction report)
-{
-    reportFunction = report;
+        Platform_Report("%s", line);
 }
 
 PDL_bool Platform_IsScreenTimeoutEnabled(void)

@@ -6,6 +6,7 @@
 #define COBALT_KEEP_PLATFORM_LIBRARY_H
 
 #include "engine/platform/FolderOwner.h"
+#include "engine/platform/PlatformReport.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -56,11 +57,6 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength);
 /* Forgets the identity read in this run: the next query reads the file
  * again. */
 void Platform_ForgetDeviceId(void);
-
-/* Where the library's reports go: one message a call, without a trailing
- * newline. Null (the default) writes "platform: <message>" lines to stderr. */
-typedef void (*Platform_ReportFunction)(const char* message);
-void Platform_SetReportFunction(Platform_ReportFunction report);
 
 /* Says, through the report function and once a run for each, why the save
  * folder is left alone by root's game (FolderOwner.h): every file there

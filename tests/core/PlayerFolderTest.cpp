@@ -396,6 +396,8 @@ TEST_F(PlayerFolderTest, TheIdentitysReportsAreMadeAsRoot)
 // saying why. Here the system refuses the call that gives back each part.
 TEST_F(PlayerFolderTest, AThreadThatCannotTakeBackRootsIdentityEndsTheGame)
 {
+    if (!TestSupport::RunWithCallsRefused({}, EPERM, [] {}))
+        GTEST_SKIP() << "no seccomp filter on this machine: the calls cannot be refused";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct
     {
@@ -412,7 +414,7 @@ TEST_F(PlayerFolderTest, AThreadThatCannotTakeBackRootsIdentityEndsTheGame)
                     {{refused.call}}, EPERM, [&] { Platform_StopActing(&acting); },
                     [&] { Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting); });
                 fprintf(stderr, "went on after acting (%s)\n", filtered ? "refused" : "no filter");
-                _exit(filtered ? 0 : 3);
+                _exit(0);
             },
             ::testing::ExitedWithCode(1),
             std::string(
