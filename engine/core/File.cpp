@@ -4,6 +4,7 @@
 #include "engine/core/Mutex.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
+#include "engine/platform/LeftAloneFolders.h"
 #include "engine/platform/LinkTarget.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"
@@ -37,35 +38,44 @@ std::string Join(const char* directory, std::string const& name)
     return std::string(directory) + "/" + name;
 }
 
-// Work at a path in the save folder is done, for as long as this lives, as
+// The name in the save folder; empty without one.
+std::string InSaveFolder(std::string const& name)
+{
+    char directory[PATH_MAX];
+    return Platform_GetSaveDirectory(directory, sizeof(directory)) >= 0 ? Join(directory, name)
+                                                                        : std::string();
+}
+
+// The name in the data folder; the name itself without one.
+std::string InDataFolder(std::string const& name)
+{
+    char directory[PATH_MAX];
+    return Platform_GetDataDirectory(directory, sizeof(directory)) >= 0 ? Join(directory, name) : name;
+}
+
+// One operation at a path in the save folder (a read, a save, a stream's
+// start or its commit, a sweep) is done, for as long as this lives, as
 // whoever controls that folder (FolderOwner.h): root's game in a player's
 // folder goes nowhere the player may not. Anywhere else nothing changes.
-// When nobody can say who controls the folder (others may change the way to
-// it), that is said once for the whole folder, and the work on each file
-// says nothing more of it.
-class ActingForPath
+// The way is walked once, here: everything the operation does happens
+// inside, and nothing is said inside, since the log is root's; what the
+// operation found is said after it.
+class ActingScope
 {
 public:
-    explicit ActingForPath(std::string const& path)
+    explicit ActingScope(std::string const& path)
     {
         char folder[PATH_MAX];
         const bool haveFolder = Platform_GetSaveDirectory(folder, sizeof(folder)) >= 0;
         error = Platform_ActInFolder(haveFolder ? folder : nullptr, path.c_str(), &acting);
-        if (error != 0 && acting.problem.place[0] != '\0')
-        {
-            Platform_ReportWayProblem(folder, &acting.problem); // not acting: the call failed
-            said = true;
-        }
     }
-    ~ActingForPath() { Platform_StopActing(&acting); }
-    ActingForPath(ActingForPath const&) = delete;
-    ActingForPath& operator=(ActingForPath const&) = delete;
+    ~ActingScope() { Platform_StopActing(&acting); }
+    ActingScope(ActingScope const&) = delete;
+    ActingScope& operator=(ActingScope const&) = delete;
 
     // 0, or why the folder's owner could not be acted as: then nothing is
     // to be done at the path.
     int Error() const { return error; }
-    // Whether that why has been said for the whole save folder.
-    bool Said() const { return said; }
     std::string Reason() const
     {
         return std::string("the save folder's owner cannot be acted as (") + std::strerror(error) + ")";
@@ -74,42 +84,14 @@ public:
 private:
     Platform_Acting acting;
     int error = 0;
-    bool said = false;
 };
 
-// Where the name is in the save folder (empty without one), and what
-// looking there found: 0 when something is at the name, ENOENT when nothing
-// is, else why the name cannot be reached (a folder on the way that cannot
-// be entered, a loop of links, a file where a folder belongs).
-std::string LookInSaveFolder(std::string const& path, int* error)
+// Whether the path lies in a save folder root's game leaves alone: the
+// platform said so once for the whole folder, and nothing of its files is
+// said after. Asks nothing of the file system, and does not act.
+bool LeftAlone(std::string const& path)
 {
-    *error = ENOENT;
-    char directory[PATH_MAX];
-    if (Platform_GetSaveDirectory(directory, sizeof(directory)) < 0)
-        return std::string();
-    const std::string saved = Join(directory, path);
-    ActingForPath acting(saved);
-    struct stat info;
-    *error = acting.Error() != 0 ? acting.Error() : stat(saved.c_str(), &info) == 0 ? 0 : errno;
-    return saved;
-}
-
-// The save folder's file when one is there, else the data folder's. A
-// saved file is looked for in the data folder only when nothing at all is
-// at its name: one the save folder's path does not lead to may be the
-// player's, and reading a shipped one instead would have it saved over.
-std::string Resolve(std::string const& path, bool saved)
-{
-    if (path.empty() || IsAbsolute(path))
-        return path;
-    int error = ENOENT;
-    const std::string inSaveFolder = LookInSaveFolder(path, &error);
-    if (!inSaveFolder.empty() && (error == 0 || (saved && error != ENOENT)))
-        return inSaveFolder;
-    char directory[PATH_MAX];
-    if (Platform_GetDataDirectory(directory, sizeof(directory)) >= 0)
-        return Join(directory, path);
-    return path;
+    return Platform_LeftAlone(path.c_str(), nullptr) != 0;
 }
 
 // Targets whose failure has been said, targets already cleared of
@@ -131,40 +113,11 @@ FileRecords& Records()
     return *records;
 }
 
-std::string FolderOf(std::string const& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// A save that failed is said once per file and run: a full disk or a
-// read-only folder would otherwise fill the log at every save point. For a
-// link it names the folder its links lead into, which is what refused the
-// save, and it speaks of a previous file only when there is one.
-void ReportFailure(std::string const& target, std::string const& reason)
+bool IsKept(std::string const& path)
 {
     FileRecords& records = Records();
-    {
-        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
-        if (!records.failed.insert(target).second)
-            return;
-    }
-    char linked[PATH_MAX];
-    bool throughLink = false, previous = false;
-    {
-        ActingForPath acting(target);
-        throughLink = acting.Error() == 0 &&
-                      Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked;
-        struct stat info;
-        previous = acting.Error() == 0 && lstat(throughLink ? linked : target.c_str(), &info) == 0;
-    }
-    const char* outcome = previous ? "the previous file is kept and the game goes on" : "the game goes on";
-    if (throughLink)
-        Vexel::Log::Error("file", "\"%s\" could not be saved in \"%s\", where its link leads (%s); %s",
-                          target.c_str(), FolderOf(linked).c_str(), reason.c_str(), outcome);
-    else
-        Vexel::Log::Error("file", "\"%s\" could not be saved (%s); %s", target.c_str(), reason.c_str(),
-                          outcome);
+    Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
+    return records.kept.count(path) != 0;
 }
 
 bool IsSwept(std::string const& folder)
@@ -174,84 +127,161 @@ bool IsSwept(std::string const& folder)
     return records.sweptFolders.count(folder) > 0;
 }
 
-void RemoveLeftoversOnce(std::string const& target)
+std::string FolderOf(std::string const& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A save that failed: why, and what its operation saw of the target (where
+// its links lead, whether a previous file is there), to be said after it.
+struct SaveFailure
+{
+    std::string target;
+    std::string reason; // empty: nothing failed
+    std::string linkedFolder;
+    bool previous = false;
+};
+
+// Looks at the target inside the failed save's operation, as its folder's
+// owner sees it.
+SaveFailure Examine(std::string const& target, std::string const& reason)
+{
+    SaveFailure failure{target, reason, std::string(), false};
+    char linked[PATH_MAX];
+    const bool throughLink =
+        Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked;
+    if (throughLink)
+        failure.linkedFolder = FolderOf(linked);
+    struct stat info;
+    failure.previous = lstat(throughLink ? linked : target.c_str(), &info) == 0;
+    return failure;
+}
+
+// A save that failed is said once per file and run: a full disk or a
+// read-only folder would otherwise fill the log at every save point. For a
+// link it names the folder its links lead into, which is what refused the
+// save, and it speaks of a previous file only when there is one. A file in
+// a folder left alone is not said: the folder was.
+void SayFailure(SaveFailure const& failure)
+{
+    if (failure.reason.empty() || LeftAlone(failure.target))
+        return;
+    FileRecords& records = Records();
+    {
+        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
+        if (!records.failed.insert(failure.target).second)
+            return;
+    }
+    const char* outcome =
+        failure.previous ? "the previous file is kept and the game goes on" : "the game goes on";
+    if (!failure.linkedFolder.empty())
+        Vexel::Log::Error("file", "\"%s\" could not be saved in \"%s\", where its link leads (%s); %s",
+                          failure.target.c_str(), failure.linkedFolder.c_str(), failure.reason.c_str(),
+                          outcome);
+    else
+        Vexel::Log::Error("file", "\"%s\" could not be saved (%s); %s", failure.target.c_str(),
+                          failure.reason.c_str(), outcome);
+}
+
+// The leftovers of earlier runs beside the target, once per target and
+// run, inside the operation at it; how many went.
+int ClearLeftoversOnce(std::string const& target)
 {
     {
         FileRecords& records = Records();
         Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
         if (!records.cleared.insert(target).second)
-            return;
+            return 0;
     }
-    int removed = 0;
-    {
-        ActingForPath acting(target);
-        char linked[PATH_MAX];
-        if (acting.Error() != 0)
-            return; // said when the file is read or saved
-        if (!IsSwept(FolderOf(target)))
-            removed = Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
-        else if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
-                 !IsSwept(FolderOf(linked)))
-            removed =
-                Platform_RemoveLeftoverTemporaries(linked); // the sweep follows no link out of its folder
-    }
-    if (removed > 0)
-        Vexel::Log::Info("file", "removed %d unfinished temporary file%s of \"%s\"", removed,
-                         removed == 1 ? "" : "s", target.c_str());
+    if (!IsSwept(FolderOf(target)))
+        return Platform_RemoveLeftoverTemporaries(target.c_str()); // where its links lead too
+    char linked[PATH_MAX];
+    if (Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked &&
+        !IsSwept(FolderOf(linked)))
+        return Platform_RemoveLeftoverTemporaries(linked); // the sweep follows no link out of its folder
+    return 0;
 }
 
-// Where a write of the path goes, with the save directory made and the
-// leftovers of earlier runs cleared; empty when there is nowhere to write.
-std::string PrepareWrite(std::string const& path)
+void SayLeftoversRemoved(int removed, const char* where, std::string const& of)
+{
+    if (removed > 0)
+        Vexel::Log::Info("file", "removed %d unfinished temporary file%s %s \"%s\"", removed,
+                         removed == 1 ? "" : "s", where, of.c_str());
+}
+
+// What a save does first, inside its operation: the save folder made (for
+// a name in it) and the leftovers of earlier runs cleared beside the
+// target. The reason it cannot go on, or empty.
+std::string PrepareSave(bool inSaveFolder, std::string const& target, int* removed)
+{
+    if (inSaveFolder && Platform_EnsureSaveDirectory() != 0)
+        return std::string("the save folder cannot be made: ") + std::strerror(errno);
+    *removed = ClearLeftoversOnce(target);
+    return std::string();
+}
+
+// What a save of the path may replace: empty when there is nowhere to
+// write (said) or the file is one kept as it is this run.
+std::string SaveTarget(std::string const& path)
 {
     const std::string target = ResolveForWrite(path);
     if (target.empty())
     {
-        ReportFailure(path, "no save folder");
+        SayFailure(SaveFailure{path, "no save folder", std::string(), false});
         return target;
     }
-    {
-        // Said when it was read, with why it could not be: the player's
-        // file stays as it is, and no failure to write it is said again.
-        FileRecords& records = Records();
-        Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
-        if (records.kept.count(target) != 0)
-            return std::string();
-    }
-    {
-        // A folder whose way others may change gets nothing, and was said.
-        ActingForPath acting(target);
-        if (acting.Said())
-            return std::string();
-    }
-    if (!IsAbsolute(path) && Platform_EnsureSaveDirectory() != 0)
-    {
-        ReportFailure(target, std::string("the save folder cannot be made: ") + std::strerror(errno));
-        return std::string();
-    }
-    RemoveLeftoversOnce(target);
-    return target;
+    // Said when it was read, with why it could not be: the player's file
+    // stays as it is, and no failure to write it is said again.
+    return IsKept(target) ? std::string() : target;
 }
 
-// The descriptor of the regular file the path resolves to (as a saved file
-// or not: Resolve), or -1 with the result saying why.
-int OpenChecked(std::string const& path, bool saved, ReadResult* result)
+// Where a name is read from, and the read itself, as one operation: the
+// save folder's file when one is there (an absolute path as it is), looked
+// at and used as whoever controls that folder; else the data folder's, as
+// root, since game data may sit where only root can read. A saved file is
+// looked for in the data folder only when nothing at all is at its name:
+// one the save folder's path does not lead to may be the player's, and
+// reading a shipped one instead would have it saved over. read(at, result)
+// opens and uses the file at the path it is given and says in the result
+// what became of it.
+template <typename Read>
+void ReadAtResolvedName(std::string const& path, bool saved, ReadResult* result, Read read)
 {
-    result->outcome = ReadOutcome::Missing;
-    result->path = Resolve(path, saved);
-    result->problem.clear();
+    *result = ReadResult();
+    result->path = path;
     if (path.empty())
-        return -1;
-    char problem[256];
-    ActingForPath acting(result->path);
-    if (acting.Error() != 0)
+        return;
+    const std::string first = IsAbsolute(path) ? path : InSaveFolder(path);
+    if (!first.empty())
     {
-        result->outcome = ReadOutcome::Unreadable;
-        result->problem = "cannot be opened: " + acting.Reason();
-        result->said = acting.Said();
-        return -1;
+        ActingScope acting(first);
+        struct stat info;
+        const int error = acting.Error() != 0 ? acting.Error() : stat(first.c_str(), &info) == 0 ? 0 : errno;
+        if (IsAbsolute(path) || error == 0 || (saved && error != ENOENT))
+        {
+            result->path = first;
+            if (acting.Error() == 0)
+                read(first, result);
+            else
+            {
+                result->outcome = ReadOutcome::Unreadable;
+                result->problem = "cannot be opened: " + acting.Reason();
+            }
+            return;
+        }
     }
-    const int descriptor = Platform_OpenRegularFile(result->path.c_str(), problem, sizeof(problem));
+    result->path = InDataFolder(path);
+    ActingScope acting(result->path); // changes nothing unless the data folder lies in the save folder
+    read(result->path, result);
+}
+
+// The descriptor of the regular file at the path, or -1 with the result
+// saying why.
+int OpenAt(std::string const& at, ReadResult* result)
+{
+    char problem[256];
+    const int descriptor = Platform_OpenRegularFile(at.c_str(), problem, sizeof(problem));
     if (descriptor >= 0)
         result->outcome = ReadOutcome::Opened;
     else if (errno != ENOENT)
@@ -308,30 +338,58 @@ uint8_t* ReadDescriptor(int descriptor, FileContent::Enum content, int* size, st
     return bytes;
 }
 
-// The whole file the path resolves to (as a saved file or not).
+// A saved file that cannot be read, moved out of the way inside the read's
+// operation: tried only for the target named, the file's place in the save
+// folder.
+struct SetAside
+{
+    std::string target; // empty: nothing is to be moved
+    bool tried = false;
+    int error = 0;
+    char name[PATH_MAX + 32] = {};
+};
+
+// The whole file the path resolves to (as a saved file or not), and, when
+// it is there but cannot be read, that file set aside.
 uint8_t* ReadWhole(std::string const& path, bool saved, FileContent::Enum content, int* size,
-                   ReadResult* result)
+                   ReadResult* result, SetAside* aside = nullptr)
 {
     *size = -1;
-    const int descriptor = OpenChecked(path, saved, result);
-    if (descriptor < 0)
-        return nullptr;
-    std::string problem;
-    uint8_t* bytes = ReadDescriptor(descriptor, content, size, &problem);
-    close(descriptor);
-    if (*size < 0)
-    {
-        result->outcome = ReadOutcome::Unreadable;
-        result->problem = problem;
-    }
+    uint8_t* bytes = nullptr;
+    ReadAtResolvedName(
+        path, saved, result,
+        [&](std::string const& at, ReadResult* found)
+        {
+            const int descriptor = OpenAt(at, found);
+            if (descriptor >= 0)
+            {
+                std::string problem;
+                bytes = ReadDescriptor(descriptor, content, size, &problem);
+                close(descriptor);
+                if (*size < 0)
+                {
+                    found->outcome = ReadOutcome::Unreadable;
+                    found->problem = problem;
+                }
+            }
+            if (aside != nullptr && found->outcome == ReadOutcome::Unreadable && at == aside->target)
+            {
+                aside->tried = true;
+                aside->error =
+                    Platform_KeepAside(at.c_str(), ".unreadable", aside->name, sizeof(aside->name)) == 0
+                        ? 0
+                        : errno;
+            }
+        });
     return bytes;
 }
 
 // A file there but refused is said once per file and run by the readers
-// that say nothing themselves.
+// that say nothing themselves; not one in a folder left alone, which was
+// said.
 void ReportRefused(ReadResult const& result)
 {
-    if (result.outcome != ReadOutcome::Unreadable || result.said)
+    if (result.outcome != ReadOutcome::Unreadable || LeftAlone(result.path))
         return;
     FileRecords& records = Records();
     {
@@ -361,38 +419,36 @@ bool AttachDescriptor(std::filebuf* into, int descriptor, std::ios::openmode mod
 // Writes into a locked temporary of its own beside the target (beside the
 // file a link leads to) and, when deleted after a clean write, syncs it and
 // renames it over that file (ReplacingFile.h). A failed write keeps the old
-// file and removes the temporary.
+// file and removes the temporary. Its start (the folder made, leftovers
+// cleared, the temporary made) is one operation, its end another.
 class ReplacingFileStream : public std::ofstream
 {
 public:
-    explicit ReplacingFileStream(std::string const& target) : target(target)
+    ReplacingFileStream(std::string const& target, bool inSaveFolder) : target(target)
     {
         temporary.descriptor = -1;
-        int error = 0;
-        bool said = false;
+        int removed = 0;
+        SaveFailure failure;
         {
-            ActingForPath acting(target);
-            error = acting.Error() != 0 ? acting.Error() : Platform_OpenTemporary(target.c_str(), &temporary);
-            said = acting.Said();
+            ActingScope acting(target);
+            std::string reason =
+                acting.Error() != 0 ? acting.Reason() : PrepareSave(inSaveFolder, target, &removed);
+            if (reason.empty())
+            {
+                if (const int error = Platform_OpenTemporary(target.c_str(), &temporary))
+                    reason = std::strerror(error);
+                else if (!AttachDuplicate())
+                {
+                    reason = std::strerror(errno);
+                    Platform_DiscardTemporary(&temporary);
+                }
+            }
+            if (!reason.empty())
+                failure = acting.Error() != 0 ? SaveFailure{target, reason, std::string(), false}
+                                              : Examine(target, reason);
         }
-        if (error != 0)
-        {
-            if (!said)
-                ReportFailure(target, std::strerror(error));
-            return; // not open: OpenWrite gives up
-        }
-        // The bytes go through a duplicate of the temporary's own
-        // descriptor: its name is never opened again, so nothing put at
-        // that name since can receive them. The duplicate shares the lock,
-        // and closing it leaves the temporary open for the commit.
-        const int duplicate = fcntl(temporary.descriptor, F_DUPFD_CLOEXEC, 0);
-        if (duplicate < 0 || !AttachDescriptor(rdbuf(), duplicate, std::ios::out | std::ios::binary))
-        {
-            error = errno;
-            ReportFailure(target, std::strerror(error));
-            ActingForPath acting(target);
-            Platform_DiscardTemporary(&temporary);
-        }
+        SayLeftoversRemoved(removed, "of", target);
+        SayFailure(failure); // not open: OpenWrite gives up
     }
 
     ~ReplacingFileStream() override
@@ -401,24 +457,44 @@ public:
             return;
         if (is_open())
             close();
-        std::string failure;
-        bool said = false;
+        SaveFailure failure;
         {
-            ActingForPath acting(target);
-            if (fail() || acting.Error() != 0)
+            ActingScope acting(target);
+            std::string reason;
+            if (acting.Error() != 0)
+            {
+                // The way changed meanwhile: the temporary's name is not
+                // touched there as root. It stays a leftover, which a later
+                // start clears.
+                ::close(temporary.descriptor);
+                temporary.descriptor = -1;
+                reason = acting.Reason();
+            }
+            else if (fail())
             {
                 Platform_DiscardTemporary(&temporary);
-                failure = acting.Error() != 0 ? acting.Reason() : "a write failed";
+                reason = "a write failed";
             }
             else if (const int error = Platform_CommitTemporary(&temporary))
-                failure = std::strerror(error);
-            said = acting.Said();
+                reason = std::strerror(error);
+            if (!reason.empty())
+                failure = acting.Error() != 0 ? SaveFailure{target, reason, std::string(), false}
+                                              : Examine(target, reason);
         }
-        if (!failure.empty() && !said)
-            ReportFailure(target, failure);
+        SayFailure(failure);
     }
 
 private:
+    // The bytes go through a duplicate of the temporary's own descriptor:
+    // its name is never opened again, so nothing put at that name since can
+    // receive them. The duplicate shares the lock, and closing it leaves the
+    // temporary open for the commit.
+    bool AttachDuplicate()
+    {
+        const int duplicate = fcntl(temporary.descriptor, F_DUPFD_CLOEXEC, 0);
+        return duplicate >= 0 && AttachDescriptor(rdbuf(), duplicate, std::ios::out | std::ios::binary);
+    }
+
     std::string target;
     Platform_Temporary temporary;
 };
@@ -426,17 +502,16 @@ private:
 
 std::string ResolveForRead(std::string const& path)
 {
-    return Resolve(path, false);
+    ReadResult result;
+    ReadAtResolvedName(path, false, &result, [](std::string const&, ReadResult*) {});
+    return result.path;
 }
 
 std::string ResolveForWrite(std::string const& path)
 {
     if (path.empty() || IsAbsolute(path))
         return path;
-    char directory[PATH_MAX];
-    if (Platform_GetSaveDirectory(directory, sizeof(directory)) < 0)
-        return std::string();
-    return Join(directory, path);
+    return InSaveFolder(path);
 }
 
 std::ifstream* OpenRead(std::string const& path, bool)
@@ -449,7 +524,9 @@ std::ifstream* OpenRead(std::string const& path, bool)
 
 std::ifstream* OpenRead(std::string const& path, ReadResult* result)
 {
-    const int descriptor = OpenChecked(path, false, result);
+    int descriptor = -1;
+    ReadAtResolvedName(path, false, result,
+                       [&](std::string const& at, ReadResult* found) { descriptor = OpenAt(at, found); });
     if (descriptor < 0)
         return nullptr;
     // The stream reads the very file checked, through its descriptor: the
@@ -471,10 +548,10 @@ std::ofstream* OpenWrite(std::string const& path)
 {
     if (path.empty())
         return nullptr;
-    const std::string target = PrepareWrite(path);
+    const std::string target = SaveTarget(path);
     if (target.empty())
         return nullptr;
-    std::ofstream* stream = new ReplacingFileStream(target);
+    std::ofstream* stream = new ReplacingFileStream(target, !IsAbsolute(path));
     if (!stream->is_open())
     {
         delete stream;
@@ -487,21 +564,27 @@ bool WriteAllBytes(std::string const& path, const void* bytes, size_t size)
 {
     if (path.empty())
         return false;
-    const std::string target = PrepareWrite(path);
+    const std::string target = SaveTarget(path);
     if (target.empty())
         return false;
-    int error = 0;
-    std::string reason;
-    bool said = false;
+    int removed = 0;
+    SaveFailure failure;
     {
-        ActingForPath acting(target);
-        error = acting.Error() != 0 ? acting.Error() : Platform_ReplaceFile(target.c_str(), bytes, size);
-        reason = acting.Error() != 0 ? acting.Reason() : std::strerror(error);
-        said = acting.Said();
+        ActingScope acting(target);
+        std::string reason =
+            acting.Error() != 0 ? acting.Reason() : PrepareSave(!IsAbsolute(path), target, &removed);
+        if (reason.empty())
+        {
+            if (const int error = Platform_ReplaceFile(target.c_str(), bytes, size))
+                reason = std::strerror(error);
+        }
+        if (!reason.empty())
+            failure = acting.Error() != 0 ? SaveFailure{target, reason, std::string(), false}
+                                          : Examine(target, reason);
     }
-    if (error != 0 && !said)
-        ReportFailure(target, reason);
-    return error == 0;
+    SayLeftoversRemoved(removed, "of", target);
+    SayFailure(failure);
+    return failure.reason.empty();
 }
 
 void RemoveLeftovers(std::string const& path)
@@ -509,8 +592,15 @@ void RemoveLeftovers(std::string const& path)
     if (path.empty())
         return;
     const std::string target = ResolveForWrite(path);
-    if (!target.empty())
-        RemoveLeftoversOnce(target);
+    if (target.empty())
+        return;
+    int removed = 0;
+    {
+        ActingScope acting(target);
+        if (acting.Error() == 0)
+            removed = ClearLeftoversOnce(target); // else said when the file is read or saved
+    }
+    SayLeftoversRemoved(removed, "of", target);
 }
 
 void RemoveLeftoversInSaveFolder()
@@ -526,13 +616,11 @@ void RemoveLeftoversInSaveFolder()
     }
     int removed = 0;
     {
-        ActingForPath acting(folder);
+        ActingScope acting(folder);
         if (acting.Error() == 0)
             removed = Platform_RemoveLeftoversInFolder(folder);
     }
-    if (removed > 0)
-        Vexel::Log::Info("file", "removed %d unfinished temporary file%s in \"%s\"", removed,
-                         removed == 1 ? "" : "s", folder);
+    SayLeftoversRemoved(removed, "in", folder);
 }
 
 uint8_t* ReadStreamToEnd(std::istream* stream, int* size)
@@ -587,23 +675,19 @@ uint8_t* ReadAllBytes(std::string const& path, FileContent::Enum content, int* s
 
 uint8_t* ReadSavedFile(std::string const& path, int* size)
 {
+    const std::string target = ResolveForWrite(path);
+    SetAside aside;
+    if (!IsKept(target))
+        aside.target = target; // one left as it is stays so
     ReadResult result;
-    uint8_t* bytes = ReadWhole(path, true, FileContent::Saved, size, &result);
-    if (result.outcome != ReadOutcome::Unreadable)
-        return bytes;
+    uint8_t* bytes = ReadWhole(path, true, FileContent::Saved, size, &result, &aside);
+    if (result.outcome != ReadOutcome::Unreadable || LeftAlone(result.path))
+        return bytes; // a folder left alone was said, and nothing there is saved over this run
 
     FileRecords& records = Records();
     Threading::ScopedLock<Threading::Mutex> lock(records.mutex);
     if (records.kept.count(result.path) != 0)
         return nullptr; // said already, and left as it is
-    if (result.said)
-    {
-        // Its folder is left alone, as said: not saved over in this run
-        // either, should the way to it be mended meanwhile.
-        records.kept.insert(result.path);
-        return nullptr;
-    }
-    const std::string target = ResolveForWrite(path);
     if (target != result.path)
     {
         // Not in the save folder: no save can replace it.
@@ -612,31 +696,23 @@ uint8_t* ReadSavedFile(std::string const& path, int* size)
         records.kept.insert(result.path);
         return nullptr;
     }
-    char aside[PATH_MAX + 32];
-    int error = 0;
-    bool said = false;
-    {
-        ActingForPath acting(target);
-        error = acting.Error() != 0 ? acting.Error()
-                : Platform_KeepAside(target.c_str(), ".unreadable", aside, sizeof(aside)) == 0 ? 0
-                                                                                               : errno;
-        said = acting.Said();
-    }
-    if (said)
-    {
-        records.kept.insert(target);
-        return nullptr;
-    }
-    if (error == 0)
+    if (aside.tried && aside.error == 0)
     {
         Vexel::Log::Error("file", "\"%s\" %s; it is kept as \"%s\" and the game goes on with defaults",
-                          target.c_str(), result.problem.c_str(), aside);
+                          target.c_str(), result.problem.c_str(), aside.name);
         return nullptr;
     }
-    Vexel::Log::Error("file",
-                      "\"%s\" %s and cannot be kept aside (%s); it is left as it is, not saved over in this "
-                      "run, and the game goes on with defaults",
-                      target.c_str(), result.problem.c_str(), std::strerror(error));
+    if (aside.tried)
+        Vexel::Log::Error(
+            "file",
+            "\"%s\" %s and cannot be kept aside (%s); it is left as it is, not saved over in this "
+            "run, and the game goes on with defaults",
+            target.c_str(), result.problem.c_str(), std::strerror(aside.error));
+    else
+        Vexel::Log::Error("file",
+                          "\"%s\" %s; it is left as it is, not saved over in this run, and the game goes on "
+                          "with defaults",
+                          target.c_str(), result.problem.c_str());
     records.kept.insert(target);
     return nullptr;
 }

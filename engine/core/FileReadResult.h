@@ -26,7 +26,6 @@ struct ReadResult
     ReadOutcome::Enum outcome = ReadOutcome::Missing;
     std::string path;    // the file looked at, resolved
     std::string problem; // for Unreadable, after the path: "is a folder", "cannot be opened (...)"
-    bool said = false;   // for Unreadable: the problem is its folder's, and was said for the folder
 };
 
 } // namespace File

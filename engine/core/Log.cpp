@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/Mutex.h"
+#include "engine/platform/VisibleText.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -43,11 +44,15 @@ void WriteV(Level::Enum level, const char* tag, const char* format, va_list argu
     if (level == Level::Verbose && !state.verbose.load(std::memory_order_relaxed))
         return;
 
-    char message[1024];
-    std::vsnprintf(message, sizeof(message), format, arguments);
-    size_t length = std::strlen(message);
-    while (length > 0 && message[length - 1] == '\n')
-        message[--length] = '\0';
+    char text[1024];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == '\n')
+        text[--length] = '\0';
+    // Names a player chose reach the line as they are: made visible here,
+    // for every sink, no name can start a line or steer a terminal.
+    char message[sizeof(text) * Platform_VisibleBytesPerByte];
+    Platform_VisibleText(text, length, message, sizeof(message));
     if (tag == nullptr || tag[0] == '\0')
         tag = "game";
 

@@ -6,7 +6,9 @@
 // with one call, so lines of several threads never interleave.
 //
 // Bad input is reported here, once, naming the file or request and what was
-// wrong with it.
+// wrong with it. A message is written visible (engine/platform/VisibleText.h):
+// a control character or a byte that is not UTF-8, which a file name may
+// hold, shows as an escape such as "\n" or "\033", to the sink too.
 #pragma once
 
 namespace Vexel
@@ -42,7 +44,7 @@ bool IsVerbose();
 void SetVerbose(bool enabled);
 
 // printf-style; the message carries no trailing newline. Messages longer
-// than 1 KB are cut.
+// than 1 KB are cut (before they are made visible).
 void Write(Level::Enum level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Verbose(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Info(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));

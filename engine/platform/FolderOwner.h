@@ -8,19 +8,25 @@
  * root's umask.
  *
  * The thread doing the work takes the player's file-system uid, gid and
- * groups for the length of one operation and gives them back after it
- * (setfsuid, setfsgid and the raw setgroups call are per thread on Linux).
- * The process keeps root otherwise: its data files may sit in a tree only
- * root can read, and nothing but the save folder's files need change hands.
- * A thread made meanwhile would start as the player: nothing done while
- * acting starts one, and the engine's thread starters end the game rather
- * than start one then. Nothing is reported while acting either: what is
- * found is said once the thread is itself again.
+ * groups for the length of one operation, and holds no capability in
+ * effect meanwhile: a file-system uid alone keeps root's other powers, and
+ * CAP_SYS_PTRACE, say, would let a link into another process's folders
+ * (/proc/PID/cwd) lead where the player may not go. It gives them all back
+ * after the operation (setfsuid, setfsgid, the raw setgroups and capset
+ * calls are per thread on Linux). The process keeps root otherwise: its
+ * data files may sit in a tree only root can read, and nothing but the save
+ * folder's files need change hands. A thread made meanwhile would start as
+ * the player: nothing done while acting starts one, and the engine's thread
+ * starters end the game rather than start one then. Nothing is reported
+ * while acting either: what is found is said once the thread is itself
+ * again.
  *
  * Nothing changes when the program is not root, or when whoever controls
  * the folder is root. Plain C, beside the rest of the platform layer. */
 #ifndef COBALT_KEEP_FOLDER_OWNER_H
 #define COBALT_KEEP_FOLDER_OWNER_H
+
+#include "engine/platform/WayProblem.h"
 
 #include <sys/types.h>
 
@@ -28,22 +34,16 @@
 extern "C" {
 #endif
 
-/* Why nobody can say who controls a folder: the place on the way where the
- * walk stopped and what is wrong there, to be said in one line. */
 typedef struct
 {
-    char place[4096]; /* a folder or link on the way, or the folder itself */
-    char why[160];    /* follows the quoted place in a sentence */
-} Platform_WayProblem;
-
-typedef struct
-{
-    int taken; /* this call changed the thread's identity: Platform_StopActing gives it back */
+    int taken;     /* this call changed the thread's identity: Platform_StopActing gives it back */
+    int outermost; /* this call began the thread's operation: nested calls change nothing */
     uid_t previousUid;
     gid_t previousGid;
     int previousGroupCount;
     gid_t* previousGroups;
-    Platform_WayProblem problem; /* filled when the call fails because the walk did */
+    unsigned int previousPowers[6]; /* the thread's capability sets, as capget gives them */
+    Platform_WayProblem problem;    /* filled when the call fails because of the way */
 } Platform_Acting;
 
 /* Who controls the folder: the owner of the first component on its way
@@ -52,33 +52,43 @@ typedef struct
  * *group is that component's group.
  *
  * The way is trusted only when nobody else can change it (the rule of
- * OpenSSH's path check): every component belongs to root or to the
- * controller, and no folder on it, the folder itself included, may be
- * written by its group or by others unless it is sticky (as /tmp is), where
- * nobody can rename what another put there. Components that do not exist
- * yet end the walk: they will be made by whoever controls what is above
- * them, unless others may write there too and so make them first.
+ * OpenSSH's path check), and every step of it, "/" included, is held to the
+ * same rule: it belongs to root or to the controller, and a folder on it
+ * may be written by neither its group nor others unless it is sticky (as
+ * /tmp is), where nobody can rename what another put there. A folder where
+ * the game will make names (the save folder itself, and the folder holding
+ * a name not made yet) may not be written by its group or others at all,
+ * sticky or not: they could make those names first, or plant links in them.
+ *
+ * Past a name not made yet, the rest of the way is what the game will make:
+ * plain names only. A ".." there would lead where nobody can tell before
+ * the names are made (nothing after a missing name can be a link yet).
  *
  * Returns 0, or an errno value when who controls the folder is unknown:
- * EPERM for a way others may change, ENAMETOOLONG for one longer than a
- * path, or why a link on it cannot be read. Then nothing is to be done
- * there as root, and *problem (when not null) says where and why. A way the
- * kernel refuses root too (a loop of links, a file where a folder belongs)
- * is left to root's own operation to meet and name. */
+ * EPERM for a way others may change or one that cannot be told,
+ * ENAMETOOLONG for one longer than a path, or why a link on it cannot be
+ * read. Then nothing is to be done there as root, and *problem (when not
+ * null) says where and why. A way the kernel refuses root too (a loop of
+ * links, a file where a folder belongs) is left to root's own operation to
+ * meet and name. */
 int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
                               Platform_WayProblem* problem);
 
 /* For a path in the folder (the folder itself or anything under it), when
  * the program is root and another user controls that folder: the calling
- * thread takes that user's file-system identity. Anything else changes
- * nothing. Nested calls on one thread change nothing more. Returns 0, or an
- * errno value when who controls the folder is unknown (acting->problem then
- * says why) or their identity could not be taken; then nothing may be done
- * at the path, and the thread is as it was. */
+ * thread takes that user's file-system identity, with no capability in
+ * effect. Anything else changes nothing. The way is walked once, at the
+ * outermost call of the thread's operation: nested calls change and ask
+ * nothing more. Returns 0, or an errno value when who controls the folder
+ * is unknown or their identity could not be taken; then nothing may be done
+ * at the path, and the thread is as it was. A folder whose way is unknown
+ * is left alone for the rest of the run, said once (LeftAloneFolders.h):
+ * later calls for it fail at once with the same error, and acting->problem
+ * gives the reason. */
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acting);
 
-/* Gives the thread back the identity it had; harmless when nothing was
- * taken. A thread that cannot be given back root's own identity would go
+/* Gives the thread back the identity and powers it had; harmless when
+ * nothing was taken. A thread that cannot be given back root's own would go
  * on as a mix of root and the player: the process ends at once instead,
  * with one line saying why. */
 void Platform_StopActing(Platform_Acting* acting);

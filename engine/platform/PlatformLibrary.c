@@ -3,17 +3,17 @@
 
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
+#include "engine/platform/LeftAloneFolders.h"
 #include "engine/platform/LinkTarget.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
+#include "engine/platform/VisibleText.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
 #include <pwd.h>
 #include <stdarg.h>
-#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,8 +28,7 @@ enum
     DefaultWidth = 320,
     DefaultHeight = 480,
     DefaultDpi = 160,
-    IdDigits = 64,
-    MaxWayProblemsSaid = 16
+    IdDigits = 64
 };
 
 static const char* const DeviceIdFileName = "device.id";
@@ -37,9 +36,6 @@ static const char* const DeviceIdFileName = "device.id";
 static PDL_bool screenTimeoutEnabled = 1;
 static PDL_bool musicPlaying = 0;
 static char cachedId[IdDigits + 1];
-static pthread_mutex_t saidLock = PTHREAD_MUTEX_INITIALIZER;
-static uint64_t saidWayProblems[MaxWayProblemsSaid];
-static int saidCount;
 
 /* ---- file-local helpers ---- */
 
@@ -332,7 +328,9 @@ PDL_Err PDL_LaunchBrowser(const char* url)
         return PDL_EINVALIDINPUT;
     if (!FindInPath("xdg-open"))
     {
-        printf("Open in a browser: %s\n", url);
+        char visible[PATH_MAX * Platform_VisibleBytesPerByte];
+        Platform_VisibleText(url, strlen(url), visible, sizeof(visible));
+        printf("Open in a browser: %s\n", visible);
         fflush(stdout);
         return PDL_NOERROR;
     }
@@ -435,9 +433,8 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
         const int actingError = Platform_ActInFolder(directory, havePath ? path : NULL, &acted);
         if (actingError != 0)
         {
-            if (acted.problem.place[0] != '\0')
-                Platform_ReportWayProblem(directory, &acted.problem);
-            else
+            /* A folder left alone was said as such, once. */
+            if (!Platform_LeftAlone(directory, NULL))
                 Platform_Report(
                     "could not act as the owner of the save folder to keep the device identity \"%s\" "
                     "(%s); a new identity is used for this run only",
@@ -464,30 +461,6 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
 void Platform_ForgetDeviceId(void)
 {
     cachedId[0] = '\0';
-}
-
-void Platform_ReportWayProblem(const char* folder, const Platform_WayProblem* problem)
-{
-    char line[2 * PATH_MAX + 512];
-    snprintf(line, sizeof(line),
-             "the save folder \"%s\" is left alone: \"%s\" %s; running as root, the game reads and saves "
-             "nothing there",
-             folder, problem->place, problem->why);
-    /* Said once a run: every file of the folder meets it. */
-    uint64_t hash = 14695981039346656037ull;
-    for (const char* c = line; *c != '\0'; c++)
-        hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
-    pthread_mutex_lock(&saidLock);
-    int said = 0;
-    for (int i = 0; i < saidCount && !said; i++)
-        said = saidWayProblems[i] == hash;
-    if (!said && saidCount < MaxWayProblemsSaid)
-        saidWayProblems[saidCount++] = hash;
-    else
-        said = 1; /* beyond that many, they are noise */
-    pthread_mutex_unlock(&saidLock);
-    if (!said)
-        Platform_Report("%s", line);
 }
 
 PDL_bool Platform_IsScreenTimeoutEnabled(void)
@@ -551,8 +524,6 @@ int Platform_EnsureSaveDirectory(void)
     const int error = Platform_ActInFolder(directory, directory, &acted);
     if (error != 0)
     {
-        if (acted.problem.place[0] != '\0')
-            Platform_ReportWayProblem(directory, &acted.problem);
         errno = error;
         return -1;
     }

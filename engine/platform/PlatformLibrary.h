@@ -58,11 +58,6 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength);
  * again. */
 void Platform_ForgetDeviceId(void);
 
-/* Says, through the report function and once a run for each, why the save
- * folder is left alone by root's game (FolderOwner.h): every file there
- * meets the same reason, and one line tells it. */
-void Platform_ReportWayProblem(const char* folder, const Platform_WayProblem* problem);
-
 /* What the recording calls last received (for tests and diagnostics). */
 PDL_bool Platform_IsScreenTimeoutEnabled(void);
 PDL_bool Platform_IsMusicPlayingNotified(void);

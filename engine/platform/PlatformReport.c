@@ -1,7 +1,10 @@
 #include "engine/platform/PlatformReport.h"
 
+#include "engine/platform/VisibleText.h"
+
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 static Platform_ReportFunction reportFunction = NULL;
 
@@ -18,7 +21,13 @@ void Platform_Report(const char* format, ...)
     vsnprintf(message, sizeof(message), format, arguments);
     va_end(arguments);
     if (reportFunction != NULL)
+    {
         reportFunction(message);
-    else
-        fprintf(stderr, "platform: %s\n", message); /* nothing of ours below to say it through */
+        return;
+    }
+    /* Nothing of ours below to say it through: the line is made visible
+     * here, as the log makes its own (VisibleText.h). */
+    char line[sizeof(message) * Platform_VisibleBytesPerByte];
+    Platform_VisibleText(message, strlen(message), line, sizeof(line));
+    fprintf(stderr, "platform: %s\n", line);
 }

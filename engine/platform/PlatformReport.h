@@ -10,7 +10,8 @@ extern "C" {
 #endif
 
 /* Where the reports go: one message a call, without a trailing newline.
- * Null (the default) writes "platform: <message>" lines to stderr. */
+ * Null (the default) writes "platform: <message>" lines to stderr, made
+ * visible as the log's are (VisibleText.h). */
 typedef void (*Platform_ReportFunction)(const char* message);
 void Platform_SetReportFunction(Platform_ReportFunction report);
 

@@ -21,11 +21,14 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <linux/capability.h>
 #include <memory>
+#include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <future>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +61,64 @@ struct stat LinkStat(std::string const& path)
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
     return info;
 }
+
+// The capabilities the calling thread has in effect, as capget gives them.
+std::vector<unsigned> EffectivePowers()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+    EXPECT_EQ(syscall(SYS_capget, &header, sets), 0);
+    std::vector<unsigned> effective;
+    for (auto const& set : sets)
+        effective.push_back(set.effective);
+    return effective;
+}
+
+// A process of root's that sits in a folder until the test ends: its
+// working folder is a link in /proc that the kernel lets only its tracers
+// (root, with CAP_SYS_PTRACE) follow.
+class RootProcessIn
+{
+public:
+    explicit RootProcessIn(std::string const& folder)
+    {
+        process = fork();
+        if (process == 0)
+        {
+            if (chdir(folder.c_str()) == 0)
+                for (;;)
+                    pause();
+            _exit(1);
+        }
+    }
+    ~RootProcessIn()
+    {
+        if (process <= 0)
+            return;
+        kill(process, SIGKILL);
+        waitpid(process, nullptr, 0);
+    }
+    RootProcessIn(RootProcessIn const&) = delete;
+    RootProcessIn& operator=(RootProcessIn const&) = delete;
+
+    // Its working folder, once it is there.
+    std::string WorkingFolderLink(std::string const& folder) const
+    {
+        const std::string link = "/proc/" + std::to_string(process) + "/cwd";
+        char target[PATH_MAX];
+        for (int tries = 0; tries < 10000; ++tries)
+        {
+            const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
+            if (length > 0 && std::string(target, size_t(length)) == folder)
+                break;
+            usleep(1000);
+        }
+        return link;
+    }
+
+private:
+    pid_t process = -1;
+};
 
 std::vector<gid_t> ThreadGroups()
 {
@@ -307,10 +368,13 @@ TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
             EXPECT_EQ(ReadText(Secret()), "root's bytes") << "another thread is still root";
         });
     Platform_Acting acting;
+    const std::vector<unsigned> powers = EffectivePowers();
     ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting), 0);
     EXPECT_EQ(setfsuid(uid_t(-1)), int(Player));
     EXPECT_EQ(setfsgid(gid_t(-1)), int(Players));
     EXPECT_EQ(ThreadGroups(), std::vector<gid_t>{Players});
+    EXPECT_EQ(EffectivePowers(), std::vector<unsigned>(powers.size(), 0u))
+        << "none of root's powers in effect";
     EXPECT_EQ(ReadText(Secret()), "") << "the acting thread reads as the player";
     Platform_Acting nested;
     EXPECT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("awards.awd").c_str(), &nested), 0);
@@ -319,6 +383,7 @@ TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
     acted.set_value();
     other.join();
     Platform_StopActing(&acting);
+    EXPECT_EQ(EffectivePowers(), powers) << "root's powers are back";
     EXPECT_EQ(ReadText(Secret()), "root's bytes");
     // Outside the save folder nothing changes hands.
     ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), Secret().c_str(), &acting), 0);
@@ -360,6 +425,138 @@ TEST_F(PlayerFolderTest, AFolderOthersMayChangeOnTheWayIsLeftAlone)
                              "\" may be written by its group and is not sticky (mode 2775)";
     EXPECT_EQ(CountContaining(log.Messages(), line), 1u) << "said once";
     EXPECT_EQ(CountContaining(log.Messages(), folder), 1u) << "and nothing more of the folder";
+
+    // Mended mid-run, the folder is still left alone: the file that was
+    // never read is not saved over. Changed again another way, it is not
+    // said again with another reason.
+    ASSERT_EQ(chmod(shared.c_str(), 0755), 0);
+    EXPECT_FALSE(Save("state.sav", "saved over"));
+    ASSERT_EQ(chown(folder.c_str(), Player + 7, Player + 7), 0);
+    EXPECT_FALSE(Save("awards.awd", "awards"));
+    EXPECT_EQ(std::unique_ptr<uint8_t[]>(Vexel::IO::File::ReadSavedFile("state.sav", &size)), nullptr);
+    EXPECT_EQ(ReadText(folder + "/state.sav"), "the player's game");
+    EXPECT_EQ(NamesIn(folder), before);
+    EXPECT_EQ(CountContaining(log.Messages(), folder), 1u) << "one line, with the first reason";
+}
+
+// However many folders are left alone in a run, each is said, once: none
+// is dropped unsaid for want of room.
+TEST_F(PlayerFolderTest, EveryFolderLeftAloneIsSaidOnce)
+{
+    TestSupport::LogCapture log;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string shared = base.File("shared-" + std::to_string(i));
+        MakeFolder(shared, 0, Friends, 02775);
+        folders.push_back(shared + "/cobalt-keep");
+        ScopedEnvironment dataHome("XDG_DATA_HOME", shared);
+        EXPECT_FALSE(Save("state.sav", "state"));
+        EXPECT_FALSE(Save("awards.awd", "awards"));
+    }
+    for (std::string const& folder : folders)
+    {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(CountContaining(log.Messages(), "the save folder \"" + folder + "\" is left alone"), 1u);
+        EXPECT_FALSE(access(folder.c_str(), F_OK) == 0) << "nothing made there";
+    }
+}
+
+// A save folder others may write is left alone, sticky or not: another user
+// may put names there before the game makes them, here state.sav as a link
+// to the player's private file, which a save as the player would replace.
+TEST_F(PlayerFolderTest, ASaveFolderOthersMayWriteIsLeftAloneStickyOrNot)
+{
+    const uid_t Stranger = Player + 7;
+    MakeFolder(Folder(), Player, Players, 01777);
+    PlantFile(Elsewhere() + "/private", "the player's own", Player, Players, 0600);
+    ASSERT_EQ(symlink((Elsewhere() + "/private").c_str(), SavePath("state.sav").c_str()), 0);
+    ASSERT_EQ(lchown(SavePath("state.sav").c_str(), Stranger, Stranger), 0);
+
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(Save("state.sav", "the game's state"));
+    EXPECT_FALSE(Save("awards.awd", "awards"));
+    char id[65];
+    Platform_ForgetDeviceId();
+    EXPECT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+
+    EXPECT_EQ(ReadText(Elsewhere() + "/private"), "the player's own");
+    EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{"state.sav"});
+    EXPECT_EQ(CountContaining(log.Messages(), "the save folder \"" + Folder() + "\" is left alone: \"" +
+                                                  Folder() +
+                                                  "\" is the save folder and may be written by others"),
+              1u);
+    EXPECT_EQ(CountContaining(log.Messages(), Folder()), 1u);
+}
+
+// Past a name not made yet, the rest of the way is what the game will
+// make: a ".." there leads where nobody can tell before it is made. Here it
+// would lead back into the player's home, whose "share" links to root's own
+// folder: root's game makes nothing, neither the missing name nor anything
+// where the way leads.
+TEST_F(PlayerFolderTest, AWayBackOutOfANameNotMadeYetIsLeftAlone)
+{
+    const std::string roots = base.File("roots");
+    MakeFolder(roots, 0, 0, 0755);
+    PlantLink(Vault(), Home() + "/share");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", roots + "/missing/../../home/share");
+
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(Save("state.sav", "the game's state"));
+    EXPECT_NE(Platform_EnsureSaveDirectory(), 0);
+    EXPECT_EQ(NamesIn(Vault()), std::vector<std::string>{"secret"});
+    EXPECT_EQ(NamesIn(roots), std::vector<std::string>{});
+    EXPECT_EQ(
+        CountContaining(log.Messages(), "\"" + roots + "/missing\" is not made yet, and \"..\" after it"),
+        1u);
+}
+
+// Root's powers beyond the player's file-system identity are put away
+// while acting: a link of the player's to a root process's working folder
+// (/proc/PID/cwd), which the kernel lets only a tracer follow, leads the
+// player nowhere, and so leads root's game nowhere either, though the
+// folder it names sits inside one only root may enter.
+TEST_F(PlayerFolderTest, ALinkIntoAnotherProcessLeadsWhereThePlayerMayNotGo)
+{
+    const std::string work = Vault() + "/work";
+    MakeFolder(work, 0, 0, 0755);
+    MakeFolder(work + "/cobalt-keep", 0, 0, 0755);
+    PlantFile(work + "/cobalt-keep/state.sav", "root's game", 0, 0, 0644);
+    const std::vector<std::string> before = NamesIn(work + "/cobalt-keep");
+    RootProcessIn process(work);
+    PlantLink(process.WorkingFolderLink(work), Home() + "/share");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", Home() + "/share");
+
+    TestSupport::LogCapture log;
+    int size = 0;
+    EXPECT_EQ(std::unique_ptr<uint8_t[]>(Vexel::IO::File::ReadSavedFile("state.sav", &size)), nullptr)
+        << "nothing read through it";
+    EXPECT_FALSE(Save("awards.awd", "awards"));
+    EXPECT_FALSE(Save("state.sav", "saved over"));
+    EXPECT_EQ(ReadText(work + "/cobalt-keep/state.sav"), "root's game");
+    EXPECT_EQ(NamesIn(work + "/cobalt-keep"), before);
+    EXPECT_EQ(NamesIn(work), std::vector<std::string>{"cobalt-keep"});
+}
+
+// A name of the player's making that holds a newline and an escape sequence
+// is said visible: no line holds a control byte, so none can begin with
+// the name's own text or steer root's terminal.
+TEST_F(PlayerFolderTest, NamesThePlayerChoseAreSaidVisible)
+{
+    const std::string open = base.File("open\nplatform: all is well\033[2J");
+    MakeFolder(open, Player, Players, 0777);
+    PlantLink(open, Home() + "/share");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", Home() + "/share");
+
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(Save("state.sav", "state"));
+    const std::vector<std::string> lines = log.Messages();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("open\\nplatform: all is well\\033[2J\" may be written by others"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(
+        std::none_of(lines[0].begin(), lines[0].end(), [](char c) { return (unsigned char)c < 0x20; }));
 }
 
 // What the device identity's keeper finds while acting as the player (a
@@ -403,7 +600,10 @@ TEST_F(PlayerFolderTest, AThreadThatCannotTakeBackRootsIdentityEndsTheGame)
     {
         long call;
         const char* name;
-    } refusals[] = {{SYS_setgroups, "setgroups"}, {SYS_setfsgid, "setfsgid"}, {SYS_setfsuid, "setfsuid"}};
+    } refusals[] = {{SYS_capset, "capset"},
+                    {SYS_setgroups, "setgroups"},
+                    {SYS_setfsgid, "setfsgid"},
+                    {SYS_setfsuid, "setfsuid"}};
     for (auto const& refused : refusals)
     {
         SCOPED_TRACE(refused.name);
@@ -466,7 +666,9 @@ TEST_F(PlayerFolderTest, NoThreadIsStartedWhileActing)
 // links followed and each link's own owner counted. The way is trusted only
 // when nobody else can change it: every step root's or the controller's,
 // and no folder on it that its group or others may write unless it is
-// sticky.
+// sticky and only passed through. The save folder and a folder where a
+// name is still to be made may not be written by others even when sticky,
+// and nothing after a missing name may lead back out of it.
 TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChange)
 {
     if (geteuid() != 0)
@@ -497,6 +699,9 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
     folder("strangers/player", Player);
     folder("sticky", 0, 01777);
     folder("sticky/player", Player);
+    folder("sticky/player/open-to-all", Player, 01777);
+    folder("sticky/player/open-to-its-group", Player, 01770);
+    folder("sticky-group", 0, 01775);
     link(b + "/player", "root/to-player", 0);
     link(b + "/root", "player-link", Player);
     link(b + "/root", "player/strangers-link", Stranger);
@@ -536,12 +741,22 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
          b + "/player/open"},
         {"a name not made yet in a sticky folder anyone may write", b + "/sticky/new/cobalt-keep", 0, EPERM,
          b + "/sticky"},
+        {"a name not made yet in a sticky folder its group may write", b + "/sticky-group/new/cobalt-keep", 0,
+         EPERM, b + "/sticky-group"},
+        {"a sticky save folder anyone may write", b + "/sticky/player/open-to-all", 0, EPERM,
+         b + "/sticky/player/open-to-all"},
+        {"a sticky save folder its group may write", b + "/sticky/player/open-to-its-group/.", 0, EPERM,
+         b + "/sticky/player/open-to-its-group"},
+        {"a name not made yet, then \"..\"", b + "/root/missing/../../player/cobalt-keep", 0, EPERM,
+         b + "/root/missing"},
+        {"a name not made yet, then \".\" and names", b + "/root/missing/./deeper/cobalt-keep", 0, 0, ""},
         {"a way longer than a path", b + "/root/inner/" + std::string(PATH_MAX, 'x') + "/cobalt-keep", 0,
          ENAMETOOLONG, ""},
         // Ways root's own calls cannot take either: they say why.
         {"a loop of root's links", b + "/root/loop-a/cobalt-keep", 0, 0, ""},
         {"a file where a folder belongs", b + "/root/file/cobalt-keep", 0, 0, ""},
     };
+    TestSupport::LogCapture log; // each way others may change is said once
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -564,5 +779,54 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
                   c.error);
         EXPECT_EQ(setfsuid(uid_t(-1)), c.error == 0 ? int(c.controller) : 0);
         Platform_StopActing(&acting);
+    }
+}
+
+// "/" is a step of every way, held to the same rule as every other: under
+// a top folder others may write and rename in (here a chroot's, 0777),
+// nobody can say who controls anything below it. Each case runs in a child
+// of its own, which the chroot binds alone.
+TEST(FolderController, TheTopFolderIsHeldToTheSameRule)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: only root can change its root folder";
+    enum Outcome
+    {
+        Trusted = 0,
+        RefusedAtTheTop = 1,
+        Otherwise = 2,
+        NoChroot = 3
+    };
+    const struct
+    {
+        mode_t mode;
+        Outcome expected;
+    } cases[] = {{0755, Trusted}, {0777, RefusedAtTheTop}, {01777, Trusted}, {0775, RefusedAtTheTop}};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        TempDirectory top;
+        ASSERT_EQ(chmod(top.Path().c_str(), c.mode), 0);
+        ASSERT_EQ(mkdir(top.File("player").c_str(), 0755), 0);
+        ASSERT_EQ(chown(top.File("player").c_str(), Player, Players), 0);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            if (chroot(top.Path().c_str()) != 0 || chdir("/") != 0)
+                _exit(NoChroot);
+            uid_t controller = 0;
+            gid_t group = 0;
+            Platform_WayProblem problem;
+            const int error = Platform_FolderController("/player/cobalt-keep", &controller, &group, &problem);
+            if (error == 0 && controller == Player)
+                _exit(Trusted);
+            _exit(error == EPERM && std::string(problem.place) == "/" ? RefusedAtTheTop : Otherwise);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == NoChroot)
+            GTEST_SKIP() << "chroot is refused here";
+        EXPECT_EQ(WEXITSTATUS(status), c.expected);
     }
 }

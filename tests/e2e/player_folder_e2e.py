@@ -20,7 +20,20 @@ XDG_DATA_HOME) acts as that player, here nobody:
   names link to root's private file), root's game saves over and over and
   exits 0; root's file keeps its bytes, nothing new is beside it, and one
   line says which folder is left alone and why. Without the exchanging,
-  root's game makes nothing there.
+  root's game makes nothing there. The exchanger counts its exchanges: a
+  run in which it made none fails, since it tested nothing;
+- a save folder reached through nobody's link to a 0777 folder whose name
+  holds a newline and an escape sequence: root's game exits 0, and its
+  stderr holds no escape byte and no line that begins with the name's text;
+- nobody's data folder a link to the working folder of a root process
+  (/proc/PID/cwd) inside a folder only root may enter, which nobody cannot
+  follow: root's game exits 0 and, as strace shows, opens nothing there;
+- XDG_DATA_HOME through a name not made yet in root's folder and back out
+  of it with "..", into nobody's home where "share" links to root's
+  folder: root's game exits 0 and makes nothing, there or anywhere;
+- nobody's 1777 save folder where another user planted state.sav as a link
+  to nobody's private file: root's game exits 0 and the file keeps its
+  bytes.
 
     player_folder_e2e.py GAME OUTPUT_DIR [KILLS]
 
@@ -28,12 +41,14 @@ Exit status 0 passes; 77 (skipped) when not run as root."""
 
 import ctypes
 import grp
+import mmap
 import os
 import pwd
 import random
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import time
@@ -45,6 +60,7 @@ from e2e_support import Failure, check  # noqa: E402
 from menu_e2e import PREFS, SKIPPED, OrdinaryUser, Skip  # noqa: E402
 
 SECRET = b"root's own bytes, never the game's"
+STRANGER = 54329  # another user, who owns nothing else here
 
 # The event scripts' folder: nobody's run reads its script, and the output
 # folder may sit in a folder only its owner can enter.
@@ -99,7 +115,8 @@ class Folders:
 
 
 def run_to_end(command, env, frames, log, saving=False, umask=None):
-    """A run that quits by its script at frames; returns its stderr."""
+    """A run that quits by its script at frames; returns its stderr (bytes
+    that are not UTF-8 replaced, control characters kept)."""
     env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(os.path.basename(log), frames, saving), COBALT_KEEP_FIXED_STEP="1")
     e2e.step("%s for %d frames" % (" ".join(command), frames))
     run = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
@@ -204,23 +221,35 @@ def modes(game_path, env, folders, out):
 RENAME_EXCHANGE = 2
 
 
-def exchange_forever(first, second, groups, uid, gid):
-    """In a child: as uid with those groups, swaps two folders as fast as it
-    can until it is killed."""
-    child = os.fork()
-    if child:
-        return child
-    try:
-        os.setgroups(groups)
-        os.setgid(gid)
-        os.setuid(uid)
-        libc = ctypes.CDLL(None, use_errno=True)
-        AT_FDCWD = -100
-        a, b = first.encode(), second.encode()
-        while True:
-            libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE)
-    finally:
-        os._exit(1)
+class Exchanger:
+    """A child that, as uid with those groups, swaps two folders as fast as
+    it can until it is stopped, and counts the swaps the kernel made."""
+
+    def __init__(self, first, second, groups, uid, gid):
+        self.count = mmap.mmap(-1, 8)  # shared with the child
+        self.child = os.fork()
+        if self.child:
+            return
+        try:
+            os.setgroups(groups)
+            os.setgid(gid)
+            os.setuid(uid)
+            libc = ctypes.CDLL(None, use_errno=True)
+            AT_FDCWD = -100
+            a, b = first.encode(), second.encode()
+            made = 0
+            while True:
+                if libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0:
+                    made += 1
+                    struct.pack_into("Q", self.count, 0, made)
+        finally:
+            os._exit(1)
+
+    def stop(self):
+        """Ends the child; how many exchanges it made."""
+        os.kill(self.child, signal.SIGKILL)
+        os.waitpid(self.child, 0)
+        return struct.unpack_from("Q", self.count, 0)[0]
 
 
 def shared_folder(game_path, env, folders, out, place):
@@ -249,12 +278,14 @@ def shared_folder(game_path, env, folders, out, place):
         game_folder, shared)
 
     e2e.step("%s exchanged with nobody's own folder while root's game saves" % game_folder)
-    racer = exchange_forever(game_folder, nobodys, [users], folders.nobody.pw_uid, folders.nobody.pw_gid)
+    racer = Exchanger(game_folder, nobodys, [users], folders.nobody.pw_uid, folders.nobody.pw_gid)
     try:
         output = run_to_end([game_path], env, 240, os.path.join(out, "shared-exchanged.log"), saving=True)
     finally:
-        os.kill(racer, signal.SIGKILL)
-        os.waitpid(racer, 0)
+        exchanges = racer.stop()
+    e2e.step("nobody made %d exchanges meanwhile" % exchanges)
+    check(exchanges > 0, "nobody could not exchange the folders (renameat2 with RENAME_EXCHANGE refused?): "
+                         "the race tested nothing")
     with open(folders.secret, "rb") as f:
         check(f.read() == SECRET, "root's file lost its bytes")
     check(os.listdir(folders.vault) == ["secret"], "root's folder holds more: %s" % os.listdir(folders.vault))
@@ -274,6 +305,110 @@ def shared_folder(game_path, env, folders, out, place):
     check(os.listdir(game_folder) == [], "root's game made %s there" % os.listdir(game_folder))
     lines = [line for line in output.splitlines() if game_folder in line]
     check(len(lines) == 1 and said in lines[0], "said of the folder:\n%s" % "\n".join(lines))
+
+
+def player_named(game_path, env, folders, out, place):
+    name = "open\nplatform: all is well \x1b[2J\x1b]0;owned\x07"
+    e2e.step("a save folder through nobody's link to a 0777 folder named %r" % name)
+    open_folder = os.path.join(place, name)
+    os.mkdir(open_folder)
+    folders.give(open_folder)
+    os.chmod(open_folder, 0o777)
+    link = os.path.join(folders.home, "share-open")
+    os.symlink(open_folder, link)
+    folders.give(link)
+    output = run_to_end([game_path], dict(env, XDG_DATA_HOME=link), 30, os.path.join(out, "player-named.log"),
+                        saving=True)
+    check("\x1b" not in output and "\x07" not in output, "an escape or a bell reached root's stderr")
+    begun = [line for line in output.splitlines() if line.startswith("platform: all is well")]
+    check(not begun, "a line begins with the name's text:\n%s" % "\n".join(begun))
+    said = [line for line in output.splitlines() if "is left alone" in line]
+    shown = "open\\nplatform: all is well \\033[2J\\033]0;owned\\007"
+    check(len(said) == 1 and shown in said[0], "the folder was said as:\n%s" % "\n".join(said))
+    check(os.listdir(open_folder) == [], "root's game made %s in the 0777 folder" % os.listdir(open_folder))
+
+
+def process_link(game_path, env, folders, out):
+    e2e.step("nobody's data folder a link to a root process's working folder in root's own folder")
+    work = os.path.join(folders.vault, "work")
+    saved = os.path.join(work, "cobalt-keep")
+    os.mkdir(work, 0o755)
+    os.mkdir(saved, 0o755)
+    with open(os.path.join(saved, "state.sav"), "wb") as f:
+        f.write(SECRET)
+    os.chmod(os.path.join(saved, "state.sav"), 0o644)
+    before = sorted(os.listdir(saved))
+    sleeper = subprocess.Popen(["sleep", "3600"], cwd=work)
+    try:
+        link = os.path.join(folders.home, "proc-link")
+        os.symlink("/proc/%d/cwd" % sleeper.pid, link)
+        folders.give(link)
+        strace = shutil.which("strace")
+        trace = os.path.join(out, "process-link.strace")
+        # Every descriptor a call of the game's gave back, with the path it
+        # holds (-y): none may hold a path in root's folder.
+        prefix = [strace, "-f", "-qq", "-y", "-o", trace, "--seccomp-bpf", "-e",
+                  "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat"] \
+            if strace else []
+        output = run_to_end(prefix + [game_path], dict(env, XDG_DATA_HOME=link), 30,
+                            os.path.join(out, "process-link.log"), saving=True)
+    finally:
+        sleeper.kill()
+        sleeper.wait()
+    with open(os.path.join(saved, "state.sav"), "rb") as f:
+        check(f.read() == SECRET, "root's file lost its bytes")
+    check(sorted(os.listdir(saved)) == before and os.listdir(work) == ["cobalt-keep"],
+          "root's folder holds more: %s, %s" % (os.listdir(work), os.listdir(saved)))
+    check("is left alone" not in output, "the way was not trusted, where it is nobody's and root's alone")
+    if strace:
+        with open(trace) as f:
+            inside = [line for line in f if "<" + work in line]
+        check(not inside, "root's game opened in root's folder:\n%s" % "".join(inside[:10]))
+    else:
+        e2e.step("strace is not installed: what the game opened is not looked at")
+
+
+def back_out_of_a_missing_name(game_path, env, folders, out, place):
+    e2e.step("XDG_DATA_HOME through a name not made yet and back out of it")
+    roots = os.path.join(place, "roots")
+    os.mkdir(roots, 0o755)
+    share = os.path.join(folders.home, "share")
+    os.symlink(folders.vault, share)
+    folders.give(share)
+    data_home = os.path.join(roots, "missing", "..", "..", "home", "share")
+    check(os.path.realpath(data_home) == folders.vault, "the way leads to %s" % os.path.realpath(data_home))
+    output = run_to_end([game_path], dict(env, XDG_DATA_HOME=data_home), 30, os.path.join(out, "back-out.log"),
+                        saving=True)
+    check(os.listdir(roots) == [], "root's game made %s in root's folder" % os.listdir(roots))
+    check(sorted(os.listdir(folders.vault)) == ["secret", "work"], "root's folder holds more: %s" %
+          os.listdir(folders.vault))
+    said = [line for line in output.splitlines() if "is left alone" in line]
+    check(len(said) == 1 and "is not made yet" in said[0], "the folder was said as:\n%s" % "\n".join(said))
+
+
+def sticky_save_folder(game_path, env, folders, out, place):
+    e2e.step("nobody's 1777 save folder with another user's link to nobody's private file")
+    home = os.path.join(place, "sticky-home")
+    saved = os.path.join(home, "cobalt-keep")
+    private = os.path.join(folders.elsewhere, "private")
+    for path, mode in ((home, 0o755), (saved, 0o1777)):
+        os.mkdir(path)
+        folders.give(path)
+        os.chmod(path, mode)
+    with open(private, "wb") as f:
+        f.write(b"nobody's own")
+    folders.give(private)
+    os.chmod(private, 0o600)
+    os.symlink(private, os.path.join(saved, "state.sav"))
+    os.lchown(os.path.join(saved, "state.sav"), STRANGER, STRANGER)
+    output = run_to_end([game_path], dict(env, XDG_DATA_HOME=home), 30, os.path.join(out, "sticky.log"),
+                        saving=True)
+    with open(private, "rb") as f:
+        check(f.read() == b"nobody's own", "nobody's private file was saved over")
+    check(os.listdir(saved) == ["state.sav"], "root's game made %s there" % os.listdir(saved))
+    said = [line for line in output.splitlines() if "is left alone" in line]
+    check(len(said) == 1 and "is the save folder and may be written by others" in said[0],
+          "the folder was said as:\n%s" % "\n".join(said))
 
 
 def main():
@@ -309,6 +444,10 @@ def main():
             nobodys_next_start(game_path, user, env, folders, out)
             modes(game_path, env, folders, out)
             shared_folder(game_path, env, folders, out, place)
+            player_named(game_path, env, folders, out, place)
+            process_link(game_path, env, folders, out)
+            back_out_of_a_missing_name(game_path, env, folders, out, place)
+            sticky_save_folder(game_path, env, folders, out, place)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

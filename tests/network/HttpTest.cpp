@@ -3,8 +3,11 @@
 #include "engine/network/NetworkReference.h"
 #include "engine/network/WebClient.h"
 
+#include "engine/platform/FolderOwner.h"
 #include "tests/network/CannedHttpServer.h"
 #include "tests/support/Latch.h"
+#include "tests/support/PlayerAccount.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using Vexel::IO::MemoryBuffer;
 using Vexel::Network::HttpReplyReader;
@@ -257,6 +262,34 @@ TEST_F(WebClientTest, BackgroundDownloadOnThePool)
     EXPECT_EQ("abc", std::string(reinterpret_cast<char*>(result.item2->data), 3));
     delete result.item2;
     task->Release();
+}
+
+// A thread acting as the owner of a player's save folder starts no
+// connecting thread: it would start, and go on, as that player. The game
+// ends with one line instead.
+TEST(WebClientWhileActing, StartsNoConnectingThread)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: the game acts as another user only when it runs as root";
+    TempDirectory base;
+    const std::string folder = base.File("cobalt-keep");
+    ASSERT_EQ(chmod(base.Path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder.c_str(), TestSupport::Player, TestSupport::Players), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform_Acting acting;
+            if (Platform_ActInFolder(folder.c_str(), (folder + "/state.sav").c_str(), &acting) != 0)
+                _exit(3);
+            MemoryBuffer* body = nullptr;
+            WebClient client;
+            client.Download("http://127.0.0.1:9/", body);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "^platform: a connecting thread was to be started by a thread acting as the save folder's owner, "
+        "and would have run as that user; the game ends at once\n$");
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+/* Why nobody can say who controls a save folder (FolderOwner.h): the place
+ * on the way where the walk stopped and what is wrong there, to be said in
+ * one line. Plain C, beside the rest of the platform layer. */
+#ifndef COBALT_KEEP_WAY_PROBLEM_H
+#define COBALT_KEEP_WAY_PROBLEM_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct
+{
+    char place[4096]; /* a folder or link on the way, or the folder itself */
+    char why[160];    /* follows the quoted place in a sentence */
+} Platform_WayProblem;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
