@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <limits.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -16,6 +17,7 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 enum
@@ -132,6 +134,12 @@ static void DropLastComponent(Walk* walk)
     }
 }
 
+static int InProcessFileSystem(const char* folder)
+{
+    struct statfs system;
+    return statfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
 /* The next component of the way. */
 static int TakeStep(Walk* walk, const char* name, size_t length, const char* rest, char* pending,
                     const char** next, int* links)
@@ -178,6 +186,14 @@ static int TakeStep(Walk* walk, const char* name, size_t length, const char* res
         walk->currentInfo = info;
         return error;
     }
+    /* The process file system's links lead into a process's own folders
+     * (its working folder, its root, its open files), and the kernel lets
+     * a process follow those into itself whoever it acts as: root's game
+     * would reach where the player may not. */
+    if (InProcessFileSystem(walk->current))
+        return Doubt(
+            walk, EPERM, candidate,
+            "is a link of the kernel's process file system, which leads into a process's own folders");
     /* A link: the walk goes on where it leads. More than the kernel
      * follows: root's own operation fails there too, and says so. */
     if (++*links > MaxLinks)

@@ -62,7 +62,11 @@ typedef struct
  *
  * Past a name not made yet, the rest of the way is what the game will make:
  * plain names only. A ".." there would lead where nobody can tell before
- * the names are made (nothing after a missing name can be a link yet).
+ * the names are made (nothing after a missing name can be a link yet). Nor
+ * can anybody tell where a link of the kernel's process file system leads
+ * (/proc/self/cwd, /proc/PID/root, /dev/fd through /proc/self/fd): into
+ * some process's own folders, which the kernel lets the game follow into
+ * itself whoever it acts as.
  *
  * Returns 0, or an errno value when who controls the folder is unknown:
  * EPERM for a way others may change or one that cannot be told,

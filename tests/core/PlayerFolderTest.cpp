@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <grp.h>
@@ -511,11 +512,12 @@ TEST_F(PlayerFolderTest, AWayBackOutOfANameNotMadeYetIsLeftAlone)
         1u);
 }
 
-// Root's powers beyond the player's file-system identity are put away
-// while acting: a link of the player's to a root process's working folder
-// (/proc/PID/cwd), which the kernel lets only a tracer follow, leads the
-// player nowhere, and so leads root's game nowhere either, though the
-// folder it names sits inside one only root may enter.
+// A link of the player's to a root process's working folder
+// (/proc/PID/cwd) inside a folder only root may enter: the way is one
+// nobody can tell, and root's game reads and makes nothing there. Were it
+// to follow the link, the kernel would stop it as it stops the player:
+// root's powers beyond the player's file-system identity, the tracing
+// power that follows such links among them, are put away while acting.
 TEST_F(PlayerFolderTest, ALinkIntoAnotherProcessLeadsWhereThePlayerMayNotGo)
 {
     const std::string work = Vault() + "/work";
@@ -536,6 +538,19 @@ TEST_F(PlayerFolderTest, ALinkIntoAnotherProcessLeadsWhereThePlayerMayNotGo)
     EXPECT_EQ(ReadText(work + "/cobalt-keep/state.sav"), "root's game");
     EXPECT_EQ(NamesIn(work + "/cobalt-keep"), before);
     EXPECT_EQ(NamesIn(work), std::vector<std::string>{"cobalt-keep"});
+    EXPECT_EQ(CountContaining(log.Messages(), "is a link of the kernel's process file system"), 1u);
+
+    MakeFolder(Folder(), Player, Players, 0700);
+    Platform_Acting acting;
+    ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting), 0);
+    errno = 0;
+    const int descriptor = open((Home() + "/share/cobalt-keep/state.sav").c_str(), O_RDONLY | O_CLOEXEC);
+    const int error = errno;
+    if (descriptor >= 0)
+        close(descriptor);
+    Platform_StopActing(&acting);
+    EXPECT_LT(descriptor, 0) << "the acting thread followed a link only a tracer may";
+    EXPECT_EQ(error, EACCES);
 }
 
 // A name of the player's making that holds a newline and an escape sequence
@@ -706,6 +721,7 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
     link(b + "/root", "player-link", Player);
     link(b + "/root", "player/strangers-link", Stranger);
     link("inner", "root/relative", 0);
+    link("/proc/self/cwd", "player/my-working-folder", Player);
     link("loop-b", "root/loop-a", 0);
     link("loop-a", "root/loop-b", 0);
     WriteText(b + "/root/file", "root's");
@@ -750,6 +766,8 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
         {"a name not made yet, then \"..\"", b + "/root/missing/../../player/cobalt-keep", 0, EPERM,
          b + "/root/missing"},
         {"a name not made yet, then \".\" and names", b + "/root/missing/./deeper/cobalt-keep", 0, 0, ""},
+        {"a link into the game's own working folder", b + "/player/my-working-folder/cobalt-keep", 0, EPERM,
+         "/proc/self"},
         {"a way longer than a path", b + "/root/inner/" + std::string(PATH_MAX, 'x') + "/cobalt-keep", 0,
          ENAMETOOLONG, ""},
         // Ways root's own calls cannot take either: they say why.

@@ -27,7 +27,8 @@ XDG_DATA_HOME) acts as that player, here nobody:
   stderr holds no escape byte and no line that begins with the name's text;
 - nobody's data folder a link to the working folder of a root process
   (/proc/PID/cwd) inside a folder only root may enter, which nobody cannot
-  follow: root's game exits 0 and, as strace shows, opens nothing there;
+  follow: root's game exits 0, says once that it leaves the folder alone
+  and, as strace shows, opens nothing there;
 - XDG_DATA_HOME through a name not made yet in root's folder and back out
   of it with "..", into nobody's home where "share" links to root's
   folder: root's game exits 0 and makes nothing, there or anywhere;
@@ -359,7 +360,9 @@ def process_link(game_path, env, folders, out):
         check(f.read() == SECRET, "root's file lost its bytes")
     check(sorted(os.listdir(saved)) == before and os.listdir(work) == ["cobalt-keep"],
           "root's folder holds more: %s, %s" % (os.listdir(work), os.listdir(saved)))
-    check("is left alone" not in output, "the way was not trusted, where it is nobody's and root's alone")
+    said = [line for line in output.splitlines() if "is left alone" in line]
+    check(len(said) == 1 and "is a link of the kernel's process file system" in said[0],
+          "the folder was said as:\n%s" % "\n".join(said))
     if strace:
         with open(trace) as f:
             inside = [line for line in f if "<" + work in line]
