@@ -21,6 +21,7 @@ import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 import urllib.error
 import urllib.request
 
@@ -466,20 +467,31 @@ class RunTimeFaults(Folder):
             self.assertEqual("", server.stop())
 
     def test_an_older_database_keeps_every_row_and_the_same_lists(self):
-        def best_kept_only_on_insert(path):
-            """Today's format before best followed deletes, with rows since
-            deleted by hand: its best is wrong until it is filled anew."""
-            make_current_database(path, 3000)
-            db = sqlite3.connect(path)
-            db.executescript("""
+        def changed_by_hand(sql):
+            """Today's format with triggers missing or older, and rows since
+            changed by hand: its best is wrong until it is filled anew."""
+            def make(path):
+                make_current_database(path, 3000)
+                db = sqlite3.connect(path)
+                db.executescript(sql)
+                db.close()
+            return make
+
+        formats = {
+            "scores only": lambda path: make_old_database(path, 3000),
+            "best kept only on insert": changed_by_hand("""
                 DROP TRIGGER scores_keep_best_on_delete;
                 DROP TRIGGER scores_keep_best_on_update;
                 CREATE INDEX scores_by_mode ON scores (game_key, mode, score DESC, date);
-                DELETE FROM scores WHERE score >= 27;""")
-            db.close()
-
-        formats = {"scores only": lambda path: make_old_database(path, 3000),
-                   "best kept only on insert": best_kept_only_on_insert}
+                DELETE FROM scores WHERE score >= 27;"""),
+            "no update trigger": changed_by_hand("""
+                DROP TRIGGER scores_keep_best_on_update;
+                UPDATE scores SET score = 1 WHERE score >= 27;"""),
+            "an older delete trigger": changed_by_hand("""
+                DROP TRIGGER scores_keep_best_on_delete;
+                CREATE TRIGGER scores_keep_best_on_delete AFTER DELETE ON scores BEGIN SELECT 1; END;
+                DELETE FROM scores WHERE score >= 27;"""),
+        }
         for label, make in formats.items():
             path = self.path(label.replace(" ", "-") + ".sqlite3")
             make(path)
@@ -502,9 +514,66 @@ class RunTimeFaults(Folder):
             db = sqlite3.connect(path)
             self.assertEqual(rows, db.execute("SELECT * FROM scores ORDER BY id").fetchall(), label)
             names = {row[0] for row in db.execute("SELECT name FROM sqlite_master")}
+            triggers = dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
             db.close()
             self.assertNotIn("scores_by_mode", names, "an index no query uses")
-            self.assertLessEqual({"scores_keep_best_on_delete", "scores_keep_best_on_update"}, names)
+            self.assertEqual(scoreserver.our_triggers(), triggers, label)
+
+
+class StoreRules(Folder):
+    """The store on its own, in this process."""
+
+    def setUp(self):
+        super().setUp()
+        self.db_path = self.path("scores.sqlite3")
+        self.store = scoreserver.Store(self.db_path)
+        self.addCleanup(self.store.db.close)
+
+    def submit(self, device):
+        self.store.add("test", 10001, [device, 2, 3000, "ABC", INT64_MAX - 10, 10, 1, 0, 60, 1])
+
+    def stored(self):
+        db = sqlite3.connect(self.db_path)
+        try:
+            return [row[0] for row in db.execute("SELECT device FROM scores ORDER BY id")]
+        finally:
+            db.close()
+
+    def test_a_file_replaced_as_a_write_begins_takes_no_write(self):
+        """The file's identity is checked with the write lock held."""
+        class ReplacedAtBegin:
+            def __init__(self, db, path):
+                self.db, self.path = db, path
+
+            def __getattr__(self, name):
+                return getattr(self.db, name)
+
+            def execute(self, sql, *parameters):
+                if sql == "BEGIN IMMEDIATE":
+                    shutil.copy(self.path, self.path + ".new")
+                    os.replace(self.path + ".new", self.path)
+                return self.db.execute(sql, *parameters)
+
+        self.submit(1)
+        self.store.db = ReplacedAtBegin(self.store.db, self.db_path)
+        with mock.patch.object(scoreserver, "say") as said:
+            with self.assertRaises(scoreserver.StoreFailed):
+                self.submit(2)
+        self.assertIn("removed or replaced", said.call_args.args[0])
+        self.assertFalse(self.store.db.in_transaction)
+        self.assertEqual(["%064x" % 1], self.stored())
+
+    def test_nothing_is_said_while_the_lock_is_held(self):
+        """A stderr nobody reads would otherwise stall every request."""
+        held = []
+        with mock.patch.object(scoreserver, "say", side_effect=lambda text: held.append(self.store.lock.locked())):
+            os.rename(self.db_path, self.path("moved.sqlite3"))
+            with self.assertRaises(scoreserver.StoreFailed):
+                self.submit(1)
+            os.rename(self.path("moved.sqlite3"), self.db_path)
+            self.submit(2)
+        self.assertEqual([False, False], held, "the fault and the mend, each said with the lock let go")
+        self.assertEqual(["%064x" % 2], self.stored())
 
 
 # A device's own list, from its rows as stored.

@@ -37,8 +37,8 @@ seen, /?dump the stored rows and /?reset forgets both.
 
 import argparse
 import collections
-import contextlib
 import errno
+import functools
 import io
 import os
 import queue
@@ -148,8 +148,9 @@ BEST_COLUMNS = ("game_key", "mode", "device", "platform", "score", "date", "id")
 # raise a device's best, and a delete or an edit finds the device's best
 # again through scores_by_device. A database without best gets it at start,
 # filled in the order of scores_by_device so that nothing is sorted; one whose
-# best was kept only on insert gets it filled anew, since a row removed by
-# hand may have left it wrong. No query reads scores by mode alone: the
+# triggers are missing or differ from these (best kept only on insert, an
+# older body) gets them made anew and best filled anew, since a row changed
+# by hand may have left it wrong. No query reads scores by mode alone: the
 # older index for that is dropped.
 SCHEMA_SQL = """
 CREATE TABLE IF NOT EXISTS scores (
@@ -219,6 +220,18 @@ AFTER UPDATE OF id, game_key, device, platform, mode, score, date ON scores BEGI
 """
 
 
+@functools.lru_cache(maxsize=None)
+def our_triggers():
+    """Each trigger that keeps best, as SQLite keeps its text: one missing
+    or different (an older body) may have left best wrong."""
+    db = sqlite3.connect(":memory:")
+    try:
+        db.executescript(SCHEMA_SQL + BEST_TABLE_SQL + BEST_UPKEEP_SQL)
+        return dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
+    finally:
+        db.close()
+
+
 def say(text):
     """One line on stderr; a closed or broken stderr does not stop the server."""
     try:
@@ -264,80 +277,112 @@ def impossible_field(game_key, values):
     return None
 
 
-class FileGone(sqlite3.Error):
+class FileReplaced(Exception):
     """The database's path no longer leads to the file the server opened."""
+
+
+class StoreFailed(Exception):
+    """A store or a read that did not happen; the store has said why."""
 
 
 class Store:
     """The scores, under one lock (the server answers on several threads).
 
     A store or a read that fails is said once, and once more when one
-    succeeds again: a full disk would otherwise write a line per submit."""
+    succeeds again: a full disk would otherwise write a line per submit.
+    Lines are said after the lock is let go, so that a stderr nobody reads
+    stalls one thread, not every request."""
 
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
         self.db = open_database(path)
-        self.identity = file_identity(path)
+        self.on_disk = path != ":memory:"
+        if self.on_disk:
+            try:
+                found = os.stat(path)
+            except OSError as error:
+                raise StartupError("%s: cannot tell which file it is: %s" % (path, error.strerror))
+            self.identity = (found.st_dev, found.st_ino)
         self.failing = {}  # what fails -> the reason last said
 
     def add(self, game_key, board, values):
-        """Stores a checked submission; raises sqlite3.Error when it cannot."""
+        """Stores a checked submission; raises StoreFailed when it cannot."""
         device, platform, mode, name, inverse, score, last_wave, extra, seconds, kills = values
-        with self.lock, self.watch("store a score", "scores are stored again"):
-            self.write((
-                "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave,"
-                " extra_waves, seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                (game_key, board, "%064x" % device, platform, mode, name, score, last_wave, extra, seconds,
-                 kills, int(time.time()))))
+        self.run("store a score", "scores are stored again", lambda: self.write((
+            "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave,"
+            " extra_waves, seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            (game_key, board, "%064x" % device, platform, mode, name, score, last_wave, extra, seconds,
+             kills, int(time.time())))))
 
-    @contextlib.contextmanager
-    def watch(self, what, mended):
+    def run(self, what, mended, work):
+        """What work() returns, done under the lock; StoreFailed when it fails."""
+        line = failure = None
+        with self.lock:
+            try:
+                result = work()
+            except (sqlite3.Error, FileReplaced) as error:
+                failure = reason = first_reason(error)
+                if self.failing.get(what) != reason:
+                    self.failing[what] = reason
+                    line = "%s: cannot %s: %s (said once; a line follows when it works again)" % (
+                        self.path, what, reason)
+            else:
+                if self.failing.pop(what, None) is not None:
+                    line = "%s: %s" % (self.path, mended)
+        if line:
+            say(line)
+        if failure is not None:
+            raise StoreFailed(failure)
+        return result
+
+    def check_file(self):
+        """Raises FileReplaced when the path no longer leads to the file
+        opened: writing on to the one still open would be lost, or undo a
+        restore. Where it cannot be told (a folder no longer searchable),
+        the write goes on."""
+        if not self.on_disk:
+            return
         try:
-            yield
-        except sqlite3.Error as error:
-            reason = first_reason(error)
-            if self.failing.get(what) != reason:
-                self.failing[what] = reason
-                say("%s: cannot %s: %s (said once; a line follows when it works again)" % (self.path, what, reason))
-            raise
-        if self.failing.pop(what, None) is not None:
-            say("%s: %s" % (self.path, mended))
+            found = os.stat(self.path)
+        except FileNotFoundError:
+            found = None
+        except OSError:
+            return
+        if found is None or (found.st_dev, found.st_ino) != self.identity:
+            raise FileReplaced("the file was removed or replaced while the server ran; stop the server before"
+                               " moving or replacing it, and start it again to serve what is there now")
 
     def write(self, *statements):
-        # A file removed, renamed or replaced while the server runs: writing
-        # on to the one still open would be lost, or undo a restore.
-        if self.identity is not None and file_identity(self.path) not in (self.identity, None):
-            raise FileGone("the file was removed or replaced while the server ran; stop the server before"
-                           " moving or restoring it, and start it again to serve what is there now")
         try:
             self.db.execute("BEGIN IMMEDIATE")
+            # Checked with the write lock held, so that a file replaced
+            # before it cannot take this write.
+            self.check_file()
             for statement in statements:
                 if isinstance(statement, tuple):
                     self.db.execute(*statement)
                 else:
                     self.db.execute(statement)
             self.db.execute("COMMIT")
-        except sqlite3.Error:
+        except BaseException:
             if self.db.in_transaction:
                 self.db.execute("ROLLBACK")
             raise
 
     def top(self, game_key, mode):
-        with self.lock, self.watch("read scores", "scores are read again"):
-            return self.db.execute(
-                "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves"
-                " FROM best AS b CROSS JOIN scores AS s ON s.id = b.id"
-                " WHERE b.game_key = ? AND b.mode = ? ORDER BY b.score DESC, b.date, b.id LIMIT ?",
-                (game_key, mode, MAX_ROWS)).fetchall()
+        return self.run("read scores", "scores are read again", lambda: self.db.execute(
+            "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves"
+            " FROM best AS b CROSS JOIN scores AS s ON s.id = b.id"
+            " WHERE b.game_key = ? AND b.mode = ? ORDER BY b.score DESC, b.date, b.id LIMIT ?",
+            (game_key, mode, MAX_ROWS)).fetchall())
 
     def own(self, game_key, device, platform, mode):
-        with self.lock, self.watch("read scores", "scores are read again"):
-            return self.db.execute(
-                "SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
-                " WHERE game_key = ? AND device = ? AND platform = ? AND mode = ?"
-                " ORDER BY score DESC, date, id LIMIT ?",
-                (game_key, "%064x" % device, platform, mode, MAX_ROWS)).fetchall()
+        return self.run("read scores", "scores are read again", lambda: self.db.execute(
+            "SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
+            " WHERE game_key = ? AND device = ? AND platform = ? AND mode = ?"
+            " ORDER BY score DESC, date, id LIMIT ?",
+            (game_key, "%064x" % device, platform, mode, MAX_ROWS)).fetchall())
 
     def dump(self):
         with self.lock:
@@ -361,19 +406,6 @@ def statements(script):
     return done
 
 
-def file_identity(path):
-    """Device and inode of the file at path; None in memory or where it cannot be told."""
-    if path == ":memory:":
-        return None
-    try:
-        found = os.stat(path)
-    except FileNotFoundError:
-        return "gone"
-    except OSError:
-        return None
-    return found.st_dev, found.st_ino
-
-
 def columns_of(db, table):
     return tuple(row[1] for row in db.execute("PRAGMA table_info(%s)" % table))
 
@@ -395,7 +427,7 @@ def open_database(path):
         db = sqlite3.connect(path, timeout=BUSY_SECONDS, isolation_level=None, check_same_thread=False)
         step = "read it"
         tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
-        triggers = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'trigger'")}
+        triggers = dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
         for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
             if table in tables and columns_of(db, table) != expected:
                 raise StartupError("%s: its %s table has the columns %s, not %s" % (
@@ -407,8 +439,9 @@ def open_database(path):
         step = "bring it up to date"
         if "best" not in tables:
             script = SCHEMA_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL
-        elif "scores_keep_best_on_delete" not in triggers:
-            script = SCHEMA_SQL + "DELETE FROM best;\n" + FILL_BEST_SQL + BEST_UPKEEP_SQL
+        elif any(triggers.get(name) != sql for name, sql in our_triggers().items()):
+            script = SCHEMA_SQL + "".join("DROP TRIGGER IF EXISTS %s;\n" % name for name in our_triggers()) \
+                + "DELETE FROM best;\n" + FILL_BEST_SQL + BEST_UPKEEP_SQL
         else:
             script = SCHEMA_SQL + BEST_UPKEEP_SQL
         db.execute("BEGIN IMMEDIATE")
@@ -575,7 +608,7 @@ class Handler(BaseHTTPRequestHandler):
                 return STATUS_OK, store.own(request.game_key, device, platform, mode_id)
         except wire.WireError:
             return STATUS_BAD_REQUEST, []
-        except sqlite3.Error:  # the store has said why
+        except StoreFailed:  # the store has said why
             return STATUS_BAD_REQUEST, []
         return STATUS_UNKNOWN_BOARD, []
 
