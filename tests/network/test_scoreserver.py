@@ -725,6 +725,34 @@ def read_to_end(connections, seconds):
     return [done[connection] for connection in connections if connection in done]
 
 
+def wait_for(condition, what):
+    """Waits until condition() holds; the deadline is only against a hang."""
+    deadline = time.monotonic() + 60
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("still not so after 60 s: %s" % what)
+        time.sleep(0.02)
+
+
+def selector_watches(pid):
+    """How many descriptors the server's selector watches: the connections
+    it waits on, and its listener while it listens."""
+    folder = "/proc/%d/fd" % pid
+    for name in os.listdir(folder):
+        try:
+            if os.readlink(os.path.join(folder, name)) == "anon_inode:[eventpoll]":
+                with open("/proc/%d/fdinfo/%s" % (pid, name)) as info:
+                    return sum(line.startswith("tfd:") for line in info)
+        except OSError:
+            continue  # closed meanwhile
+    return 0
+
+
+def is_stopped(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
 # The server with a fault planted where it reads requests: a connection that
 # opens with FAULT makes it raise.
 PLANTED_FAULT = """
@@ -733,19 +761,19 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, sys.argv.pop(1))
 import scoreserver
 
-read_head = scoreserver.ScoreServer.read_head
+read_head = scoreserver.Waiting.read_head
 
 
-def faulty_read_head(self, selector, waiting, connection):
+def faulty_read_head(self, connection):
     try:
         if connection.recv(5, socket.MSG_PEEK) == b"FAULT":
             raise RuntimeError("planted fault")
     except BlockingIOError:
         pass
-    read_head(self, selector, waiting, connection)
+    read_head(self, connection)
 
 
-scoreserver.ScoreServer.read_head = faulty_read_head
+scoreserver.Waiting.read_head = faulty_read_head
 sys.exit(scoreserver.main(sys.argv[1:]))
 """
 
@@ -855,6 +883,48 @@ class Connections(unittest.TestCase):
         self.assertEqual(["scoreserver: reading a request failed: RuntimeError: planted fault"] * 3,
                          errors.splitlines())
 
+    def test_at_the_bound_a_whole_request_is_answered_and_nothing_is_read_twice(self):
+        """Under 128 files (a bound of 64): 64 connections held past the
+        fresh time, the server stopped, a 65th connect queued and the 64
+        requests sent. Once it goes on, one select() batch holds the listener
+        first, then the 64: the room for the 65th is made by reading the
+        oldest and handing it on, not by closing it, and the rest of the
+        batch does not read again those handed on."""
+        bound = 64
+        server = Server(files=128)
+        request = ("GET /?q=%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % wire.encode_request(
+            1, "test", 10003, "int16", [3000], server.key)).encode()
+        connections = []
+        try:
+            for _ in range(5):
+                connections = [socket.create_connection(("127.0.0.1", server.port)) for _ in range(bound)]
+                # Listening again with all of them held: the oldest is past the fresh time.
+                wait_for(lambda: selector_watches(server.pid) == bound + 1, "64 held and listening")
+                os.kill(server.pid, signal.SIGSTOP)
+                wait_for(lambda: is_stopped(server.pid), "the server stopped")
+                if selector_watches(server.pid) == bound + 1:
+                    break
+                # The idle limit passed before the stop (a loaded machine): again.
+                os.kill(server.pid, signal.SIGCONT)
+                for connection in connections:
+                    connection.close()
+                wait_for(lambda: selector_watches(server.pid) == 1, "the connections closed")
+            else:
+                self.fail("the server never held 64 connections at the moment it was stopped")
+            connections.append(socket.create_connection(("127.0.0.1", server.port)))  # queued
+            for connection in connections:
+                connection.sendall(request)
+            os.kill(server.pid, signal.SIGCONT)
+            replies = read_to_end(connections, 120)  # only against a hang
+            statuses = [wire.decode_reply(reply.split(b"\r\n\r\n", 1)[-1], server.key, ROW_SCHEMA)[0]
+                        if reply.startswith(b"HTTP/1.1 200 ") else reply[:40] for reply in replies]
+            self.assertEqual([1] * (bound + 1), statuses, "every request answered, none dropped")
+        finally:
+            os.kill(server.pid, signal.SIGCONT)
+            for connection in connections:
+                connection.close()
+            self.assertEqual("", server.stop())
+
     def test_connections_held_past_the_file_limit_do_not_shut_out_a_submit(self):
         server = Server(files=128)
         held = []
@@ -881,6 +951,68 @@ class Connections(unittest.TestCase):
             self.assertEqual((1, []), server.submit(10001, 1, "ABC", 10))  # no refusal was set
         finally:
             self.assertEqual("", server.stop())
+
+
+class Bound(unittest.TestCase):
+    """Waiting's rules at the bound of connections held, at times the test
+    sets: each connection is one end of a socket pair, the test's client
+    the other."""
+
+    BOUND = 3
+    NOW = 1000.0
+    STALE = scoreserver.FRESH_SECONDS + 0.01
+    PART = b"GET /?history HTTP/1.1\r\n"
+    WHOLE = b"GET /?history HTTP/1.1\r\nHost: x\r\n\r\n"
+
+    def setUp(self):
+        self.selector = selectors.DefaultSelector()
+        self.addCleanup(self.selector.close)
+        self.handed = []
+
+    def waiting(self, connections, answering=0):
+        """A Waiting with connections of (age, what it sent, whether the
+        server has read it), oldest first; their clients."""
+        waiting = scoreserver.Waiting(self.selector, self.BOUND, lambda connection, head: self.handed.append(
+            connection))
+        waiting.answering = answering
+        clients = []
+        for age, sent, read in connections:
+            ours, theirs = socket.socketpair()
+            self.addCleanup(ours.close)
+            self.addCleanup(theirs.close)
+            waiting.add(ours, self.NOW - age)
+            theirs.sendall(sent)
+            if read:
+                waiting.read(ours)
+            clients.append(theirs)
+        return waiting, list(waiting.heads), clients
+
+    def test_whether_one_may_be_accepted_and_which_goes(self):
+        cases = [
+            ("below the bound", [(self.STALE, b"", False)], 1, True, 0),
+            ("all just accepted, nothing sent: accepting waits", [(0.1, b"", False), (0, b"", False)], 1,
+             False, None),
+            ("the oldest that has sent part of a head goes at once",
+             [(0.2, b"", False), (0.1, self.PART, True), (0, self.PART, True)], 0, True, 1),
+            ("the oldest goes once no longer fresh", [(self.STALE, b"", False), (0.1, self.PART, True)], 1,
+             True, 0),
+            ("all answered by the workers: accepting waits", [], self.BOUND, False, None),
+        ]
+        for label, connections, answering, may_accept, goes in cases:
+            with self.subTest(label):
+                waiting, held, _ = self.waiting(connections, answering)
+                self.assertEqual(may_accept, waiting.may_accept(self.NOW))
+                self.assertIs(None if goes is None else held[goes], waiting.goes_next(self.NOW))
+
+    def test_room_is_made_by_answering_a_whole_request_and_closing_one_without(self):
+        waiting, (whole, silent, fresh), clients = self.waiting(
+            [(self.STALE, self.WHOLE, False), (self.STALE, b"", False), (0, b"", False)])
+        self.assertTrue(waiting.make_room(self.NOW))
+        self.assertEqual([whole], self.handed, "handed on to be answered")
+        self.assertEqual(b"", clients[1].recv(10), "closed")
+        self.assertEqual([False, False, True], [waiting.holds(c) for c in (whole, silent, fresh)])
+        self.assertEqual([fresh], [key.fileobj for key in self.selector.get_map().values()],
+                         "those let go are read no more")
 
 
 if __name__ == "__main__":

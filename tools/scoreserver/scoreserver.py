@@ -44,6 +44,7 @@ import os
 import queue
 import re
 import resource
+import select
 import selectors
 import signal
 import socket
@@ -677,15 +678,164 @@ class Handler(BaseHTTPRequestHandler):
         return self.send_bytes(404, b"unknown control", "text/plain")
 
 
+class Waiting:
+    """The connections accepted whose request head is not in yet, oldest
+    first, and the bound on connections held: these and those handed on to
+    the workers. It decides, in these steps, what the selector's loop does:
+
+    - may_accept: a new connection is accepted below the bound, or at it when
+      a waiting one may go (goes_next) to make room for it.
+    - goes_next: the waiting connection that goes is the oldest once it has
+      waited FRESH_SECONDS; before that, the oldest that has sent part of a
+      head (a client sends its request whole); else none, since one just
+      accepted with nothing sent may be a player whose request is a moment
+      behind its connect.
+    - make_room: called only for a connection waiting to be accepted; the
+      one that goes is read first, so that one whose whole request is in is
+      handed on and answered, never dropped; one still without it is
+      closed. Again, until there is room or none may go.
+    - holds: a connection closed or handed on is let go of at once, so that
+      nothing later in the same select() batch reads it again.
+    - expire: one whose head is not in within IDLE_SECONDS is closed.
+    """
+
+    def __init__(self, selector, bound, hand_on, verbose=False):
+        self.selector = selector
+        self.bound = bound
+        self.hand_on = hand_on  # takes a connection whose head is in, and the head
+        self.verbose = verbose
+        self.heads = collections.OrderedDict()  # connection -> (time accepted, what it sent so far)
+        self.partial = collections.OrderedDict()  # those that have sent part of a head, oldest first
+        self.answering = 0  # handed on, not yet closed by a worker
+        self.answering_lock = threading.Lock()
+
+    def full(self):
+        with self.answering_lock:
+            return len(self.heads) + self.answering >= self.bound
+
+    def goes_next(self, now):
+        """The waiting connection that goes to make room, or None."""
+        if not self.heads:
+            return None
+        oldest, (since, _) = next(iter(self.heads.items()))
+        if now - since >= FRESH_SECONDS:
+            return oldest
+        return next(iter(self.partial), None)
+
+    def may_accept(self, now):
+        return not self.full() or self.goes_next(now) is not None
+
+    def make_room(self, now):
+        """Whether a new connection may be accepted, once room is made."""
+        while self.full():
+            connection = self.goes_next(now)
+            if connection is None:
+                return False
+            self.read(connection)
+            if self.holds(connection):
+                self.close(connection, "connection limit reached")
+        return True
+
+    def holds(self, connection):
+        return connection in self.heads
+
+    def expire(self, now):
+        while self.heads:
+            connection, (since, _) = next(iter(self.heads.items()))
+            if now - since < IDLE_SECONDS:
+                break
+            self.close(connection, "no request within %g s" % IDLE_SECONDS)
+
+    def pause(self, now):
+        """How long select() may wait before a step here has work: the
+        idle check's tenth of a second, or less when the bound is reached
+        and the oldest stops being fresh sooner."""
+        if self.heads and self.full():
+            fresh_for = FRESH_SECONDS - (now - next(iter(self.heads.values()))[0])
+            if fresh_for > 0:
+                return min(0.1, fresh_for)
+        return 0.1
+
+    def add(self, connection, now):
+        self.heads[connection] = (now, bytearray())
+        try:
+            connection.setblocking(False)
+            self.selector.register(connection, selectors.EVENT_READ)
+        except Exception as error:  # a fault of ours: this connection alone is closed
+            self.fault(connection, error)
+
+    def read(self, connection):
+        try:
+            self.read_head(connection)
+        except Exception as error:  # a fault of ours: this connection alone is closed
+            self.fault(connection, error)
+
+    def read_head(self, connection):
+        """Reads what the connection has sent; hands it on once the head is
+        in (or too long to be one: the handler then says so)."""
+        head = self.heads[connection][1]
+        try:
+            part = connection.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            part = b""  # reset: a hang-up like any other
+        if not part:
+            self.close(connection, "hung up before its request")
+            return
+        head += part
+        if len(head) <= MAX_HEAD and b"\r\n\r\n" not in head and b"\n\n" not in head:
+            # An HTTP/1 request line has a header to come; any other line
+            # (HTTP/0.9, garbage) is answered as it is.
+            end = head.find(b"\n")
+            if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
+                self.partial[connection] = None  # keeps its place when it is there already
+                return
+        connection.setblocking(True)
+        self.let_go(connection)
+        with self.answering_lock:
+            self.answering += 1
+        self.hand_on(connection, bytes(head))
+
+    def answered(self):
+        """A worker has closed a connection handed on."""
+        with self.answering_lock:
+            self.answering -= 1
+
+    def let_go(self, connection):
+        del self.heads[connection]
+        self.partial.pop(connection, None)
+        self.selector.unregister(connection)
+
+    def close(self, connection, why):
+        self.let_go(connection)
+        if self.verbose:
+            say("closed a connection: %s" % why)
+        connection.close()
+
+    def fault(self, connection, error):
+        say("reading a request failed: %s: %s" % (error.__class__.__name__, error))
+        # One no longer held is closed already, or a worker's.
+        if self.holds(connection):
+            try:
+                self.let_go(connection)
+            except (KeyError, ValueError):
+                pass
+            connection.close()
+
+    def close_all(self):
+        for connection in list(self.heads):
+            connection.close()
+        self.heads.clear()
+        self.partial.clear()
+
+
 class ScoreServer:
     """Reads each connection's request head in one selector, and answers it
     on one of a few worker threads once the head is in: a worker never waits
-    on a client. A connection whose head is not in after IDLE_SECONDS is
-    closed. At the bound of connections held, one whose request is in is
-    handed on and the oldest that has sent nothing whole (and is not just
-    accepted with nothing sent yet) is closed to make room, so that
-    connections held open cannot shut out the game's requests; when none can
-    be, accepting waits."""
+    on a client. Which connections are held, and which goes at the bound so
+    that connections held open cannot shut out the game's requests, is
+    Waiting's."""
 
     def __init__(self, args):
         self.host = args.host
@@ -695,27 +845,26 @@ class ScoreServer:
         self.stopping = threading.Event()
         self.listener = listen(args.host, args.port)
         self.port = self.listener.getsockname()[1]
+        self.incoming = select.poll()
+        self.incoming.register(self.listener, select.POLLIN)
         soft_files = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
         room = MAX_CONNECTIONS if soft_files == resource.RLIM_INFINITY else soft_files - 64
         self.max_connections = max(4, min(MAX_CONNECTIONS, room))
         self.ready = queue.Queue()
-        self.busy = 0  # connections handed to the workers, not yet closed
-        self.busy_lock = threading.Lock()
+        self.waiting = None  # while it serves
         # Kept to be given up when accept() runs out of descriptors.
         self.spare = os.open(os.devnull, os.O_RDONLY)
         self.last_shortage = 0.0
         self.last_fault = None
-        # The waiting connections that have sent part of a head, oldest first.
-        self.partial = collections.OrderedDict()
 
     def serve(self):
+        selector = selectors.DefaultSelector()
+        self.waiting = waiting = Waiting(selector, self.max_connections,
+                                         lambda connection, head: self.ready.put((connection, head)), self.verbose)
         for _ in range(WORKERS):
             threading.Thread(target=self.work, daemon=True).start()
-        selector = selectors.DefaultSelector()
         self.listener.setblocking(False)
         selector.register(self.listener, selectors.EVENT_READ)
-        # socket -> (time accepted, what it sent so far), oldest first
-        waiting = collections.OrderedDict()
         pause = 0.1
         try:
             while not self.stopping.is_set():
@@ -723,25 +872,20 @@ class ScoreServer:
                     for selected, _ in selector.select(pause):
                         connection = selected.fileobj
                         if connection is self.listener:
-                            self.accept(selector, waiting)
-                        elif connection in waiting:  # not closed or handed on earlier in this batch
-                            self.read(selector, waiting, connection)
+                            self.accept()
+                        elif waiting.holds(connection):  # not closed or handed on earlier in this batch
+                            waiting.read(connection)
                     now = time.monotonic()
-                    while waiting:
-                        connection, (since, _) = next(iter(waiting.items()))
-                        if now - since < IDLE_SECONDS:
-                            break
-                        self.drop(selector, waiting, connection, "no request within %g s" % IDLE_SECONDS)
-                    # Stop accepting while no room can be made, rather than
-                    # spin on a listener that stays readable.
-                    wait = self.wait_for_room(waiting, now)
-                    full = wait is not None
-                    pause = min(0.1, wait) if wait else 0.1
+                    waiting.expire(now)
+                    # Listening only while one may be accepted, rather than
+                    # spinning on a listener that stays readable.
                     listening = self.listener in selector.get_map()
-                    if full and listening:
-                        selector.unregister(self.listener)
-                    elif not full and not listening:
-                        selector.register(self.listener, selectors.EVENT_READ)
+                    if waiting.may_accept(now) != listening:
+                        if listening:
+                            selector.unregister(self.listener)
+                        else:
+                            selector.register(self.listener, selectors.EVENT_READ)
+                    pause = waiting.pause(now)
                 except Exception as error:  # a fault of ours: said, and the server goes on
                     text = "serving failed: %s: %s" % (error.__class__.__name__, error)
                     if (text, int(time.monotonic() // 60)) != self.last_fault:
@@ -749,43 +893,17 @@ class ScoreServer:
                     self.last_fault = (text, int(time.monotonic() // 60))
                     time.sleep(0.1)
         finally:
-            for connection in list(waiting):
-                connection.close()
+            waiting.close_all()
             selector.close()
             self.listener.close()
 
-    def wait_for_room(self, waiting, now):
-        """None when a connection can be accepted now; else how long until a
-        waiting one may be dropped for it (0 when only a worker can help)."""
-        if len(waiting) + self.busy < self.max_connections or self.partial:
-            return None
-        if not waiting:
-            return 0
-        since = next(iter(waiting.values()))[0]
-        fresh_for = FRESH_SECONDS - (now - since)
-        return None if fresh_for <= 0 else fresh_for
-
-    def make_room(self, selector, waiting):
-        """Whether one more connection may be accepted. At the bound the
-        oldest waiting connection that may go is read first: if its request
-        is in it is handed on, else it is closed."""
-        while len(waiting) + self.busy >= self.max_connections:
-            if self.wait_for_room(waiting, time.monotonic()) is not None:
-                return False
-            oldest = next(iter(waiting))
-            if time.monotonic() - waiting[oldest][0] >= FRESH_SECONDS:
-                connection = oldest
-            else:
-                connection = next(iter(self.partial))
-            self.read(selector, waiting, connection)
-            if connection in waiting:
-                self.drop(selector, waiting, connection, "connection limit reached")
-        return True
-
-    def accept(self, selector, waiting):
+    def accept(self):
         for _ in range(64):
-            if not self.make_room(selector, waiting):
-                return  # the loop stops accepting until there is room
+            # Room is made only for a connection that is there to take it.
+            if not self.incoming.poll(0):
+                return
+            if not self.waiting.make_room(time.monotonic()):
+                return  # the loop stops listening until there is room
             try:
                 connection, _ = self.listener.accept()
             except (BlockingIOError, InterruptedError):
@@ -797,62 +915,7 @@ class ScoreServer:
                     return
                 self.shortage(error)
                 return
-            waiting[connection] = (time.monotonic(), bytearray())
-            try:
-                connection.setblocking(False)
-                selector.register(connection, selectors.EVENT_READ)
-            except Exception as error:  # a fault of ours: this connection alone is closed
-                self.fault(selector, waiting, connection, error)
-
-    def read(self, selector, waiting, connection):
-        try:
-            self.read_head(selector, waiting, connection)
-        except Exception as error:  # a fault of ours: this connection alone is closed
-            self.fault(selector, waiting, connection, error)
-
-    def fault(self, selector, waiting, connection, error):
-        say("reading a request failed: %s: %s" % (error.__class__.__name__, error))
-        # One no longer waiting is closed already, or a worker's.
-        if connection in waiting:
-            try:
-                self.release(selector, waiting, connection)
-            except (KeyError, ValueError):
-                pass
-            connection.close()
-
-    def release(self, selector, waiting, connection):
-        """Takes a connection out of those whose request is awaited."""
-        del waiting[connection]
-        self.partial.pop(connection, None)
-        selector.unregister(connection)
-
-    def read_head(self, selector, waiting, connection):
-        """Reads what the connection has sent; hands it on once the head is
-        in (or too long to be one: the handler then says so)."""
-        head = waiting[connection][1]
-        try:
-            part = connection.recv(65536)
-        except (BlockingIOError, InterruptedError):
-            return
-        except OSError:
-            part = b""  # reset: a hang-up like any other
-        if not part:
-            self.drop(selector, waiting, connection, "hung up before its request")
-            return
-        head += part
-        if len(head) <= MAX_HEAD and b"\r\n\r\n" not in head and b"\n\n" not in head:
-            # An HTTP/1 request line has a header to come; any other line
-            # (HTTP/0.9, garbage) is answered as it is.
-            end = head.find(b"\n")
-            if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
-                if connection not in self.partial:
-                    self.partial[connection] = None
-                return
-        connection.setblocking(True)
-        self.release(selector, waiting, connection)
-        with self.busy_lock:
-            self.busy += 1
-        self.ready.put((connection, bytes(head)))
+            self.waiting.add(connection, time.monotonic())
 
     def shortage(self, error):
         """Out of descriptors: the spare one lets the waiting connection be
@@ -873,12 +936,6 @@ class ScoreServer:
             say("out of file descriptors (%s): closing new connections until some end" % error.strerror)
         self.last_shortage = now
 
-    def drop(self, selector, waiting, connection, why):
-        self.release(selector, waiting, connection)
-        if self.verbose:
-            say("closed a connection: %s" % why)
-        connection.close()
-
     def work(self):
         while True:
             connection, head = self.ready.get()
@@ -887,8 +944,7 @@ class ScoreServer:
             except Exception as error:  # answer says its own faults: this keeps the worker whatever comes
                 say("answering failed: %s: %s" % (error.__class__.__name__, error))
             finally:
-                with self.busy_lock:
-                    self.busy -= 1
+                self.waiting.answered()
 
     def answer(self, connection, head):
         try:
