@@ -272,6 +272,19 @@ class Folder(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
+    def database(self, name, sql="", rows=None, damaged=False):
+        """The database name in the folder: rows scores in today's format
+        when rows is given, damaged or not, then sql run on it."""
+        path = self.path(name)
+        if rows is not None:
+            make_current_database(path, rows)
+        db = sqlite3.connect(path)
+        db.executescript(sql)
+        db.close()
+        if damaged:
+            damage(path, range(3, 23))
+        return path
+
     def start_fails(self, arguments, command=SERVER, **options):
         """The line on stderr of a start that must fail with status 2 and say nothing else."""
         with subprocess.Popen(command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -301,12 +314,8 @@ class StartupFaults(Folder):
             text.write("not a database\n" * 500)
         make_old_database(self.path("damaged.sqlite3"), 3000)
         damage(self.path("damaged.sqlite3"), range(3, 23))
-        make_current_database(self.path("damaged-current.sqlite3"), 3000)
-        damage(self.path("damaged-current.sqlite3"), range(3, 23))
-        db = sqlite3.connect(self.path("columns.sqlite3"))
-        db.execute("CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
-        db.commit()
-        db.close()
+        self.database("damaged-current.sqlite3", rows=3000, damaged=True)
+        self.database("columns.sqlite3", "CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
         make_old_database(self.path("locked.sqlite3"), 10)
         locker = sqlite3.connect(self.path("locked.sqlite3"), isolation_level=None)
         locker.execute("BEGIN EXCLUSIVE")
@@ -581,6 +590,23 @@ OWN = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM sc
        " WHERE game_key = 'test' AND device = ? AND platform = 2 AND mode = ? ORDER BY score DESC, date, id LIMIT 100")
 
 
+def recomputed(path, devices, modes=(3000, 1005)):
+    """The top lists and the devices' own lists of the file at path, found
+    from its rows alone, as the server sends them."""
+    db = sqlite3.connect(path, timeout=10)
+    try:
+        lists = [db.execute(OLD_TOP, ("test", mode)).fetchall() for mode in modes] + [
+            db.execute(OWN, ("%064x" % d, mode)).fetchall() for d in devices for mode in modes]
+    finally:
+        db.close()
+    return [[[r[0], float(r[1])] + list(r[2:]) for r in rows] for rows in lists]
+
+
+def served(server, devices, modes=(3000, 1005)):
+    return [server.top(mode=mode)[1] for mode in modes] + [
+        server.own(d, mode=mode)[1] for d in devices for mode in modes]
+
+
 class HandEdits(Folder):
     """A host removes a forged score, or mends one, with sqlite3 while the
     server runs: the lists are then as if the row had never been stored, or
@@ -589,32 +615,21 @@ class HandEdits(Folder):
     def test_lists_follow_rows_deleted_and_changed_by_hand(self):
         path = self.path("scores.sqlite3")
         server = Server("--db", path)
-
-        def device(number):
-            return "%064x" % number
-
-        def lists(db):
-            return [db.execute(OLD_TOP, ("test", mode)).fetchall() for mode in (3000, 1005)] + [
-                db.execute(OWN, (device(d), mode)).fetchall() for d in (1, 2, 3, 4) for mode in (3000, 1005)]
-
-        def served():
-            return [server.top(mode=mode)[1] for mode in (3000, 1005)] + [
-                server.own(d, mode=mode)[1] for d in (1, 2, 3, 4) for mode in (3000, 1005)]
+        devices = (1, 2, 3, 4)
 
         def by_hand(sql):
             db = sqlite3.connect(path, timeout=10)
             with db:
                 db.execute(sql)
-            expected = [[[r[0], float(r[1])] + list(r[2:]) for r in rows] for rows in lists(db)]
             db.close()
-            return expected
+            return recomputed(path, devices)
 
         try:
             for d, score in ((1, 100), (1, 9000), (2, 500), (3, 300), (3, 250), (4, 8000), (2, 20)):
                 self.assertEqual((1, []), server.submit(10001, d, "AAA", score))
             self.assertEqual([9000, 8000, 500, 300], [r[0] for r in server.top()[1]])
             expected = by_hand("DELETE FROM scores WHERE score IN (9000, 8000)")  # the two forged ones
-            self.assertEqual(expected, served())
+            self.assertEqual(expected, served(server, devices))
             self.assertEqual([500, 300, 100], [r[0] for r in server.top()[1]], "device 1's next best, no device 4")
             self.assertEqual((1, []), server.submit(10001, 4, "DDD", 50))  # device 4's honest score
             self.assertEqual([500, 300, 100, 50], [r[0] for r in server.top()[1]])
@@ -625,18 +640,177 @@ class HandEdits(Folder):
                 ("a tie of the same date, the first stored first",
                  "UPDATE scores SET score = 700, date = (SELECT MIN(date) FROM scores) WHERE score = 500"),
                 ("a row moved to another mode", "UPDATE scores SET mode = 1005 WHERE score = 10"),
-                ("a row moved to another device", "UPDATE scores SET device = '%s' WHERE score = 100" % device(4)),
-                ("every score of a device removed", "DELETE FROM scores WHERE device = '%s'" % device(2)),
+                ("a row moved to another device", "UPDATE scores SET device = '%064x' WHERE score = 100" % 4),
+                ("every score of a device removed", "DELETE FROM scores WHERE device = '%064x'" % 2),
             ]
             for label, sql in edits:
                 with self.subTest(label):
-                    self.assertEqual(by_hand(sql), served())
+                    self.assertEqual(by_hand(sql), served(server, devices))
             self.assertEqual((1, []), server.submit(10001, 2, "BBB", 5))  # scores still come in after all that
-            db = sqlite3.connect(path)
-            self.assertEqual(lists(db)[0], [(r[0], int(r[1])) + tuple(r[2:]) for r in server.top()[1]])
-            db.close()
+            self.assertEqual(recomputed(path, devices)[0], server.top()[1])
         finally:
             self.assertEqual("", server.stop())
+
+
+def rows_of(path):
+    db = sqlite3.connect(path, timeout=10)
+    try:
+        return db.execute("SELECT * FROM scores ORDER BY id").fetchall()
+    finally:
+        db.close()
+
+
+class BackupAndRestore(Folder):
+    """--backup and --restore, beside a server running on the database."""
+
+    def command(self, *arguments):
+        """(status, stdout, stderr) of the server's command line."""
+        done = subprocess.run(SERVER + list(arguments), stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+    def serving(self, devices=(1, 2, 3)):
+        """A server on scores.sqlite3 with a score or two of each device."""
+        self.live = self.path("scores.sqlite3")
+        server = Server("--db", self.live)
+        for d in devices:
+            for score in (d * 100, d * 10):
+                self.assertEqual((1, []), server.submit(10001, d, "ABC", score, mode=3000 if d % 2 else 1005))
+        return server
+
+    def test_a_backup_waits_for_a_write_lock_and_holds_every_committed_row(self):
+        for lock, waits in (("EXCLUSIVE", True), ("IMMEDIATE", False)):
+            with self.subTest(lock=lock):
+                for name in os.listdir(self.folder):
+                    os.remove(self.path(name))
+                server = self.serving()
+                locker = sqlite3.connect(self.live, isolation_level=None)
+                try:
+                    before = rows_of(self.live)
+                    locker.execute("BEGIN " + lock)
+                    locker.execute("DELETE FROM scores WHERE score = 100")
+                    backup = subprocess.Popen(SERVER + ["--db", self.live, "--backup", self.path("copy.sqlite3")],
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                              stderr=subprocess.PIPE)
+                    try:
+                        if waits:
+                            # Readers are shut out: it waits, and writes no copy meanwhile.
+                            time.sleep(2)
+                            self.assertIsNone(backup.poll(), "gave up, or copied past the lock")
+                            self.assertFalse(os.path.exists(self.path("copy.sqlite3")))
+                        else:
+                            backup.wait(120)  # readers go on, and see what was committed
+                        locker.execute("COMMIT")
+                        out, errors = backup.communicate(timeout=120)
+                    finally:
+                        backup.kill()
+                        backup.wait()
+                    self.assertEqual((0, ""), (backup.returncode, errors.decode()))
+                    self.assertIn("6 scores copied to" if not waits else "5 scores copied to", out.decode())
+                    copy = sqlite3.connect(self.path("copy.sqlite3"))
+                    self.assertEqual([("ok",)], copy.execute("PRAGMA quick_check").fetchall())
+                    copy.close()
+                    self.assertEqual(rows_of(self.live) if waits else before, rows_of(self.path("copy.sqlite3")))
+                    self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                    self.assertEqual((1, []), server.submit(10001, 9, "ABC", 1))
+                finally:
+                    locker.close()
+                    self.assertEqual("", server.stop())
+
+    def test_a_backup_that_is_not_whole_is_refused_and_leaves_no_copy(self):
+        self.database("damaged.sqlite3", rows=3000, damaged=True)
+        self.database("other.sqlite3", "CREATE TABLE saves (slot INTEGER, data BLOB)")
+        self.database("locked.sqlite3", rows=10)
+        locker = sqlite3.connect(self.path("locked.sqlite3"), isolation_level=None)
+        locker.execute("BEGIN EXCLUSIVE")
+        with open(self.path("copy.sqlite3"), "w") as older:
+            older.write("an older copy")
+        cases = [
+            ("damaged.sqlite3", [], "the copy of %s is damaged (quick_check: " % self.path("damaged.sqlite3")),
+            ("other.sqlite3", [], "holds no scores table: not a score database; nothing copied"),
+            ("locked.sqlite3", ["--wait", "1"], "still locked after 1 s"),
+            ("nowhere.sqlite3", [], "nowhere.sqlite3: no such file"),
+            ("copy.sqlite3", [], "the database itself"),
+        ]
+        try:
+            for name, options, says in cases:
+                with self.subTest(name):
+                    before = sorted(os.listdir(self.folder))
+                    line = self.start_fails(["--db", self.path(name), "--backup", self.path("copy.sqlite3")]
+                                            + options)
+                    self.assertIn(says, line)
+                    self.assertEqual(before, sorted(os.listdir(self.folder)), "no file left, none made")
+                    with open(self.path("copy.sqlite3")) as older:
+                        self.assertEqual("an older copy", older.read())
+        finally:
+            locker.close()
+
+    def test_a_restore_of_what_is_not_a_whole_score_database_changes_nothing(self):
+        with open(self.path("empty.sqlite3"), "w"):
+            pass
+        with open(self.path("text.txt"), "w") as text:
+            text.write("not a database\n" * 500)
+        self.database("damaged.sqlite3", rows=3000, damaged=True)
+        self.database("more.sqlite3", "CREATE TABLE players (name TEXT); CREATE TABLE saves (slot INTEGER, data BLOB);",
+                      rows=10)
+        self.database("columns.sqlite3", "CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
+        cases = [
+            ("empty.sqlite3", "empty.sqlite3 is empty: not a score database"),
+            ("text.txt", "text.txt is not an SQLite database"),
+            ("damaged.sqlite3", "damaged.sqlite3 is damaged"),
+            ("more.sqlite3", "holds other tables (players, saves): not a score database"),
+            ("columns.sqlite3", "its scores table has the columns id, player"),
+            ("nowhere.sqlite3", "nowhere.sqlite3: no such file"),
+            ("scores.sqlite3", "the database itself"),
+        ]
+        server = self.serving()
+        try:
+            rows, lists = rows_of(self.live), served(server, (1, 2, 3))
+            for name, says in cases:
+                with self.subTest(name):
+                    self.assertIn(says, self.start_fails(["--db", self.live, "--restore", self.path(name)]))
+                    self.assertEqual(rows, rows_of(self.live))
+                    self.assertEqual(lists, served(server, (1, 2, 3)), "every device still listed")
+            self.assertFalse([name for name in os.listdir(self.folder) if name.startswith(".")], "nothing left")
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_a_restore_is_served_at_once_and_scores_come_in_after_it(self):
+        """A backup of this server, or an older file (scores only): what a
+        running server lists after the restore is what the copy holds."""
+        def older(path):
+            make_old_database(path, 3000)
+            return range(0, 40, 5), (3000, 1001)
+
+        def backup(path):
+            code, out, errors = self.command("--db", self.live, "--backup", path)
+            self.assertEqual((0, ""), (code, errors))
+            return (1, 2, 3), (3000, 1005)
+
+        for label, make in (("a backup of this server", backup), ("an older file", older)):
+            for running in (True, False):
+                with self.subTest(label, running=running):
+                    for name in os.listdir(self.folder):
+                        os.remove(self.path(name))
+                    server = self.serving()
+                    try:
+                        devices, modes = make(self.path("copy.sqlite3"))
+                        expected = recomputed(self.path("copy.sqlite3"), devices, modes)
+                        # Stored after the backup was taken: the restore takes them back.
+                        self.assertEqual((1, []), server.submit(10001, 1, "NEW", 5000))
+                        if not running:
+                            self.assertEqual("", server.stop())
+                        code, out, errors = self.command("--db", self.live, "--restore", self.path("copy.sqlite3"))
+                        self.assertEqual((0, ""), (code, errors))
+                        self.assertIn("restored from", out)
+                        if not running:
+                            server = Server("--db", self.live)
+                        self.assertEqual(expected, served(server, devices, modes))
+                        self.assertEqual((1, []), server.submit(10001, 7, "AFT", 6000, mode=modes[0]))
+                        self.assertEqual([6000, "AFT"], [server.top(mode=modes[0])[1][0][i] for i in (0, 2)])
+                        self.assertEqual(rows_of(self.path("copy.sqlite3")), rows_of(self.live)[:-1])
+                        self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                    finally:
+                        self.assertEqual("", server.stop())
 
 
 class RefusedSubmissions(unittest.TestCase):

@@ -20,7 +20,8 @@ device's own scores for a mode (best first, at most 100). Ties go to the
 earlier entry. Scores are kept per game key in SQLite. A submission holding
 a value the game cannot send is refused with 0xF400, as is one whose
 checksum is wrong; so is one the database cannot store, or one that comes
-after the database file was removed or replaced under the server. Rows
+after the database file was removed or replaced under the server (a file
+renamed and put back takes them again). Rows
 deleted or changed by hand (sqlite3 on the live file) show in the lists at
 once, as if they had never been stored or had always been so.
 
@@ -28,6 +29,15 @@ A fault at start (options, address, database) is one line on stderr and
 exit status 2. A failing store or read is one line when it starts failing
 and one when it works again. Connections that send nothing for a few
 seconds are closed.
+
+    scoreserver.py --db scores.sqlite3 --backup COPY
+    scoreserver.py --db scores.sqlite3 --restore COPY
+
+The first writes a checked copy of the scores to COPY, the second replaces
+the scores with a copy's, both through SQLite's own backup, with a server
+running on the file or not (it serves what was restored at once). Each waits up to --wait seconds for a lock
+held by a write, and says one line on stdout when done; otherwise one line on
+stderr and exit status 2, leaving no copy, or the scores as they were.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -37,6 +47,7 @@ seen, /?dump the stored rows and /?reset forgets both.
 
 import argparse
 import collections
+import contextlib
 import errno
 import functools
 import io
@@ -50,6 +61,7 @@ import signal
 import socket
 import sqlite3
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -112,6 +124,9 @@ MAX_CONNECTIONS = 1024
 FRESH_SECONDS = 0.25
 # A locked database is waited for this long before a write fails.
 BUSY_SECONDS = 1.0
+# --backup and --restore wait this long for a lock: a server's writes take
+# milliseconds, a hand edit in sqlite3 may take longer.
+WAIT_SECONDS = 60.0
 
 MODES = {
     "none": "behave",
@@ -411,6 +426,38 @@ def columns_of(db, table):
     return tuple(row[1] for row in db.execute("PRAGMA table_info(%s)" % table))
 
 
+def tables_of(db):
+    return {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+
+
+def columns_fault(db, path, tables):
+    """What is wrong with the columns of our tables, or None."""
+    for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
+        if table in tables and columns_of(db, table) != expected:
+            return "%s: its %s table has the columns %s, not %s" % (
+                path, table, ", ".join(columns_of(db, table)), ", ".join(expected))
+    return None
+
+
+def damage(db, path):
+    """What SQLite's quick_check finds wrong, or None."""
+    problems = [row[0] for row in db.execute("PRAGMA quick_check")]
+    if problems != ["ok"]:
+        return "%s is damaged (quick_check: %s)" % (path, first_reason("\n".join(problems)))
+    return None
+
+
+def sqlite_fault(path, text):
+    """The line for what SQLite said of a file, where it is one of these."""
+    if "not a database" in text:
+        return "%s is not an SQLite database" % path
+    if "locked" in text or "busy" in text:
+        return "%s is locked by another process" % path
+    if "malformed" in text or "corrupt" in text:
+        return "%s is damaged (%s)" % (path, text)
+    return None
+
+
 def open_database(path):
     """The database, checked and brought up to date; StartupError when it cannot serve."""
     if path != ":memory:":
@@ -427,16 +474,13 @@ def open_database(path):
     try:
         db = sqlite3.connect(path, timeout=BUSY_SECONDS, isolation_level=None, check_same_thread=False)
         step = "read it"
-        tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+        tables = tables_of(db)
         triggers = dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
-        for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
-            if table in tables and columns_of(db, table) != expected:
-                raise StartupError("%s: its %s table has the columns %s, not %s" % (
-                    path, table, ", ".join(columns_of(db, table)), ", ".join(expected)))
+        fault = columns_fault(db, path, tables)
         step = "check it"
-        problems = [row[0] for row in db.execute("PRAGMA quick_check")]
-        if problems != ["ok"]:
-            raise StartupError("%s is damaged (quick_check: %s)" % (path, first_reason("\n".join(problems))))
+        fault = fault or damage(db, path)
+        if fault:
+            raise StartupError(fault)
         step = "bring it up to date"
         if "best" not in tables:
             script = SCHEMA_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL
@@ -459,17 +503,214 @@ def open_database(path):
         return db
     except sqlite3.Error as error:
         text = first_reason(error)
-        if "not a database" in text:
-            raise StartupError("%s is not an SQLite database" % path)
-        if "locked" in text or "busy" in text:
-            raise StartupError("%s is locked by another process" % path)
-        if "malformed" in text or "corrupt" in text:
-            raise StartupError("%s is damaged (%s)" % (path, text))
+        line = sqlite_fault(path, text)
+        if line:
+            raise StartupError(line)
         if path != ":memory:" and os.path.exists(path) and not os.access(path, os.W_OK):
             raise StartupError("%s cannot be written: the file is read-only (%s)" % (path, text))
         if path != ":memory:" and not os.access(os.path.dirname(os.path.abspath(path)), os.W_OK):
             raise StartupError("%s cannot be written: its folder is read-only (%s)" % (path, text))
         raise StartupError("%s: cannot %s: %s" % (path, step, text))
+
+
+class Refused(Exception):
+    """A backup or a restore not done; its text is the line to say."""
+
+
+class Interrupted(BaseException):
+    """SIGTERM during a backup or a restore, taken as SIGINT is."""
+
+
+# sqlite3_backup_step's status once the copy is whole.
+SQLITE_DONE = 101
+
+
+def still_locked(path, wait):
+    return Refused("%s: still locked after %g s (a write or a hand edit holds it)" % (path, wait))
+
+
+def refusal(path, error, wait, doing):
+    """The Refused for what SQLite said of path."""
+    text = first_reason(error)
+    if "locked" in text or "busy" in text:
+        return still_locked(path, wait)
+    return Refused(sqlite_fault(path, text) or "%s: cannot %s: %s" % (path, doing, text))
+
+
+def copy_database(source, destination, wait, what):
+    """Copies source into destination through SQLite's backup, in one step:
+    a copy made in steps starts again whenever a server writes between two.
+    A lock held by a write is waited for up to wait seconds."""
+    deadline = time.monotonic() + wait
+
+    def progress(status, remaining, total):
+        if status != SQLITE_DONE and time.monotonic() > deadline:
+            raise still_locked(what, wait)
+
+    source.backup(destination, pages=-1, progress=progress, sleep=0.05)
+
+
+def copy_to_temporary(source, temporary, wait, what):
+    """copy_database into a file of ours, synced by the caller once it is
+    whole, so that the source is read no longer than the copy takes."""
+    copy = sqlite3.connect(temporary, isolation_level=None)
+    try:
+        copy.execute("PRAGMA journal_mode = OFF")
+        copy.execute("PRAGMA synchronous = OFF")
+        copy_database(source, copy, wait, what)
+    finally:
+        copy.close()
+
+
+def connect(path, mode, wait):
+    """A connection to path: mode "ro" or "rw" never makes the file."""
+    return sqlite3.connect("file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode), uri=True,
+                           timeout=wait, isolation_level=None)
+
+
+def score_file_fault(db, path, check=True):
+    """Why db is not a score database of this server, or None: other
+    tables, no scores, wrong columns, or (when check) damage."""
+    tables = tables_of(db)
+    if "scores" not in tables:
+        return "%s holds no scores table: not a score database" % path
+    others = tables - {"scores", "best", "sqlite_sequence"}
+    if others:
+        return "%s holds other tables (%s): not a score database" % (path, ", ".join(sorted(others)))
+    return columns_fault(db, path, tables) or (damage(db, path) if check else None)
+
+
+def must_be_a_file(path):
+    if not os.path.isfile(path):
+        raise Refused("%s: %s" % (path, "not a regular file" if os.path.exists(path) else "no such file"))
+
+
+def checked_copy(path, wait, what):
+    """The number of scores in the file at path; Refused unless it is a
+    whole score database of this server."""
+    must_be_a_file(path)
+    if os.path.getsize(path) == 0:
+        raise Refused("%s is empty: not a score database" % path)
+    try:
+        db = connect(path, "ro", wait)
+        try:
+            fault = score_file_fault(db, what)
+            if fault:
+                raise Refused(fault)
+            return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+        finally:
+            db.close()
+    except sqlite3.Error as error:
+        raise refusal(what, error, wait, "read it")
+
+
+def sync(path):
+    descriptor = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(descriptor)
+    finally:
+        os.close(descriptor)
+
+
+@contextlib.contextmanager
+def temporary_beside(path):
+    """A name for a file made beside path, removed (with any journal) unless
+    it was renamed away; a name that does not look like a backup."""
+    folder = os.path.dirname(os.path.abspath(path))
+    if not os.path.isdir(folder):
+        raise Refused("%s: the folder %s does not exist" % (path, folder))
+    try:
+        descriptor, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", suffix=".partial",
+                                                 dir=folder)
+    except OSError as error:
+        raise Refused("%s: cannot make a file in %s: %s" % (path, folder, error.strerror))
+    os.close(descriptor)
+    try:
+        yield temporary
+    finally:
+        for leftover in (temporary, temporary + "-journal"):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(leftover)
+
+
+def same_file(one, other):
+    try:
+        return os.path.samefile(one, other)
+    except OSError:
+        return False
+
+
+def back_up(db_path, copy_path, wait):
+    """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
+    must_be_a_file(db_path)
+    if os.path.isdir(copy_path) or same_file(db_path, copy_path):
+        raise Refused("%s is %s: the copy needs a name of its own" % (
+            copy_path, "a folder" if os.path.isdir(copy_path) else "the database itself"))
+    with temporary_beside(copy_path) as temporary:
+        try:
+            source = connect(db_path, "rw", wait)  # rw: a journal left by a crash is rolled back
+            try:
+                fault = score_file_fault(source, db_path, check=False)
+                if fault:
+                    raise Refused(fault + "; nothing copied")
+                copy_to_temporary(source, temporary, wait, db_path)
+            finally:
+                source.close()
+        except sqlite3.Error as error:
+            raise refusal(db_path, error, wait, "copy it")
+        count = checked_copy(temporary, wait, "the copy of %s" % db_path)
+        try:
+            sync(temporary)
+            os.replace(temporary, copy_path)
+            sync(os.path.dirname(os.path.abspath(copy_path)))
+        except OSError as error:
+            raise Refused("%s: cannot write the copy: %s" % (copy_path, error.strerror))
+    return "%s: %d scores copied to %s, checked whole" % (db_path, count, copy_path)
+
+
+def restore(db_path, copy_path, wait):
+    """Replaces the scores at db_path with those of the copy at copy_path,
+    through SQLite into the same file, so that a server running on it
+    serves them at once; the line to say."""
+    if same_file(db_path, copy_path):
+        raise Refused("%s is the database itself" % copy_path)
+    count = checked_copy(copy_path, wait, copy_path)
+    if os.path.exists(db_path) and not os.path.isfile(db_path):
+        raise Refused("%s is not a regular file" % db_path)
+    with temporary_beside(db_path) as temporary:
+        try:
+            if os.path.exists(db_path) and os.path.getsize(db_path) > 0:
+                live = connect(db_path, "rw", wait)
+                try:
+                    fault = score_file_fault(live, db_path, check=False)
+                finally:
+                    live.close()
+                if fault:
+                    raise Refused(fault + "; not overwritten")
+            # The copy brought up to date beside the database first, so that
+            # what the server sees at once has this server's triggers and best.
+            copy = connect(copy_path, "ro", wait)
+            try:
+                copy_to_temporary(copy, temporary, wait, copy_path)
+            finally:
+                copy.close()
+            try:
+                staged = open_database(temporary)
+            except StartupError as error:
+                raise Refused("%s cannot be brought up to date: %s" % (copy_path, error))
+            live = sqlite3.connect(db_path, timeout=wait, isolation_level=None)
+            try:
+                # SQLite's transaction makes this whole or nothing; a signal
+                # from here on is ignored, so that what is said is so.
+                signal.signal(signal.SIGINT, signal.SIG_IGN)
+                signal.signal(signal.SIGTERM, signal.SIG_IGN)
+                copy_database(staged, live, wait, db_path)
+            finally:
+                live.close()
+                staged.close()
+        except sqlite3.Error as error:
+            raise refusal(db_path, error, wait, "restore into it")
+    return "%s: %d scores restored from %s" % (db_path, count, copy_path)
 
 
 class Behaviour:
@@ -993,6 +1234,39 @@ class Options(argparse.ArgumentParser):
         sys.exit(2)
 
 
+def copy_command(parser, args):
+    """--backup or --restore: one line on stdout when done, else one on stderr and status 2."""
+    if args.db == ":memory:":
+        parser.error("--%s needs --db FILE" % ("backup" if args.backup is not None else "restore"))
+    if not 0 < args.wait < 1e6:
+        parser.error("--wait must be above 0 s and below 1e6 s, not %g" % args.wait)
+
+    def interrupt(signum, frame):
+        raise Interrupted()
+
+    signal.signal(signal.SIGTERM, interrupt)
+    try:
+        if args.backup is not None:
+            line = back_up(args.db, args.backup, args.wait)
+        else:
+            line = restore(args.db, args.restore, args.wait)
+    except Refused as error:
+        say(error)
+        return 2
+    except (KeyboardInterrupt, Interrupted):
+        say("interrupted: %s" % ("no copy written" if args.backup is not None else "nothing restored"))
+        return 2
+    except Exception as error:  # a fault of ours: one line all the same
+        say("cannot %s: %s: %s" % ("back up" if args.backup is not None else "restore", error.__class__.__name__,
+                                   error))
+        return 2
+    try:
+        print(line, flush=True)
+    except OSError:
+        pass  # nobody reads it
+    return 0
+
+
 def main(argv=None):
     parser = Options(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
@@ -1004,9 +1278,19 @@ def main(argv=None):
     parser.add_argument("--verbose", action="store_true", help="log every request on stderr")
     parser.add_argument("--exit-with-stdin", action="store_true",
                         help="stop when standard input closes (tests: the server dies with its test)")
+    command = parser.add_mutually_exclusive_group()
+    command.add_argument("--backup", metavar="COPY", help="write a checked copy of the --db file's scores to COPY"
+                         " (a server may be running on it), and exit")
+    command.add_argument("--restore", metavar="COPY", help="replace the --db file's scores with those of the copy"
+                         " COPY (a server running on it serves them at once), and exit")
+    parser.add_argument("--wait", type=float, default=WAIT_SECONDS, metavar="SECONDS",
+                        help="how long --backup and --restore wait for a lock held by a write (default %g)"
+                        % WAIT_SECONDS)
     args = parser.parse_args(argv)
     if not 0 <= args.port <= 65535:
         parser.error("--port must be 0 to 65535, not %d" % args.port)
+    if args.backup is not None or args.restore is not None:
+        return copy_command(parser, args)
 
     try:
         server = ScoreServer(args)
