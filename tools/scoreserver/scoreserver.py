@@ -122,8 +122,10 @@ MAX_CONNECTIONS = 1024
 # Accepting waits meanwhile, and the listen queue holds the rest. One that
 # has sent part of a head can go at once: a client sends its request whole.
 FRESH_SECONDS = 0.25
-# A locked database is waited for this long before a write fails.
-BUSY_SECONDS = 1.0
+# A locked database is waited for this long before a write or a read fails:
+# longer than --backup holds it at a million scores (under a second), well
+# short of the game's 10 s.
+BUSY_SECONDS = 2.0
 # --backup and --restore wait this long for a lock: a server's writes take
 # milliseconds, a hand edit in sqlite3 may take longer.
 WAIT_SECONDS = 60.0
