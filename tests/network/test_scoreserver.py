@@ -5,6 +5,7 @@ database it cannot write or that is changed under it, submissions the game
 cannot send, clients that hang up, connections that say nothing and bursts
 of connections."""
 
+import argparse
 import contextlib
 import os
 import pwd
@@ -1143,7 +1144,7 @@ class Bound(unittest.TestCase):
         self.addCleanup(self.selector.close)
         self.handed = []
 
-    def waiting(self, connections, answering=0):
+    def waiting(self, connections, answering=0, now=NOW):
         """A Waiting with connections of (age, what it sent, whether the
         server has read it), oldest first; their clients."""
         waiting = scoreserver.Waiting(self.selector, self.BOUND, lambda connection, head: self.handed.append(
@@ -1154,7 +1155,7 @@ class Bound(unittest.TestCase):
             ours, theirs = socket.socketpair()
             self.addCleanup(ours.close)
             self.addCleanup(theirs.close)
-            waiting.add(ours, self.NOW - age)
+            waiting.add(ours, now - age)
             theirs.sendall(sent)
             if read:
                 waiting.read(ours)
@@ -1187,6 +1188,22 @@ class Bound(unittest.TestCase):
         self.assertEqual([False, False, True], [waiting.holds(c) for c in (whole, silent, fresh)])
         self.assertEqual([fresh], [key.fileobj for key in self.selector.get_map().values()],
                          "those let go are read no more")
+
+    def test_room_is_made_only_for_a_connection_there_to_take_it(self):
+        server = scoreserver.ScoreServer(argparse.Namespace(
+            host="127.0.0.1", port=0, base_url="", control=False, verbose=False))
+        self.addCleanup(server.listener.close)
+        self.addCleanup(os.close, server.spare)
+        server.listener.setblocking(False)
+        server.waiting, held, clients = self.waiting([(self.STALE, b"", False)] * self.BOUND, now=time.monotonic())
+        self.addCleanup(server.waiting.close_all)
+        server.accept()
+        self.assertEqual(held, list(server.waiting.heads), "none closed while nobody connects")
+        with socket.create_connection(("127.0.0.1", server.port)):
+            server.accept()
+            self.assertEqual(held[1:], list(server.waiting.heads)[:-1], "the oldest closed for it, and no other")
+            self.assertEqual(self.BOUND, len(server.waiting.heads))
+            self.assertEqual(b"", clients[0].recv(10))
 
 
 if __name__ == "__main__":
