@@ -21,9 +21,9 @@ earlier entry. Scores are kept per game key in SQLite. A submission holding
 a value the game cannot send is refused with 0xF400, as is one whose
 checksum is wrong; so is one the database cannot store, or one that comes
 after the database file was removed or replaced under the server (a file
-renamed and put back takes them again). Rows
-deleted or changed by hand (sqlite3 on the live file) show in the lists at
-once, as if they had never been stored or had always been so.
+renamed and put back takes them again). Rows deleted or changed by hand
+(sqlite3 on the live file) show in the lists at once, as if they had never
+been stored or had always been so.
 
 A fault at start (options, address, database) is one line on stderr and
 exit status 2. A failing store or read is one line when it starts failing
@@ -35,9 +35,10 @@ seconds are closed.
 
 The first writes a checked copy of the scores to COPY, the second replaces
 the scores with a copy's, both through SQLite's own backup, with a server
-running on the file or not (it serves what was restored at once). Each waits up to --wait seconds for a lock
-held by a write, and says one line on stdout when done; otherwise one line on
-stderr and exit status 2, leaving no copy, or the scores as they were.
+running on the file or not (it serves what was restored at once). Each waits
+up to --wait seconds for a lock held by a write, and says one line on stdout
+when done; otherwise one line on stderr and exit status 2, leaving no copy,
+or the scores as they were.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
