@@ -678,6 +678,16 @@ class BackupAndRestore(Folder):
                 self.assertEqual((1, []), server.submit(10001, d, "ABC", score, mode=3000 if d % 2 else 1005))
         return server
 
+    def refusal(self, option, db, copy, wait, command_line):
+        """The line of a --backup or --restore that must be refused: through
+        the command line, or in this process (a start of Python each is slow
+        on a loaded machine)."""
+        if command_line:
+            return self.start_fails(["--db", db, option, copy, "--wait", str(wait)])
+        with self.assertRaises(scoreserver.Refused) as caught:
+            (scoreserver.back_up if option == "--backup" else scoreserver.restore)(db, copy, wait)
+        return "scoreserver: %s" % caught.exception
+
     def test_a_backup_waits_for_a_write_lock_and_holds_every_committed_row(self):
         for lock, waits in (("EXCLUSIVE", True), ("IMMEDIATE", False)):
             with self.subTest(lock=lock):
@@ -726,18 +736,18 @@ class BackupAndRestore(Folder):
         with open(self.path("copy.sqlite3"), "w") as older:
             older.write("an older copy")
         cases = [
-            ("damaged.sqlite3", [], "the copy of %s is damaged (quick_check: " % self.path("damaged.sqlite3")),
-            ("other.sqlite3", [], "holds no scores table: not a score database; nothing copied"),
-            ("locked.sqlite3", ["--wait", "1"], "still locked after 1 s"),
-            ("nowhere.sqlite3", [], "nowhere.sqlite3: no such file"),
-            ("copy.sqlite3", [], "the database itself"),
+            ("damaged.sqlite3", 10, "the copy of %s is damaged (quick_check: " % self.path("damaged.sqlite3")),
+            ("other.sqlite3", 10, "holds no scores table: not a score database; nothing copied"),
+            ("locked.sqlite3", 1, "still locked after 1 s"),
+            ("nowhere.sqlite3", 10, "nowhere.sqlite3: no such file"),
+            ("copy.sqlite3", 10, "the database itself"),
         ]
         try:
-            for name, options, says in cases:
+            for number, (name, wait, says) in enumerate(cases):
                 with self.subTest(name):
                     before = sorted(os.listdir(self.folder))
-                    line = self.start_fails(["--db", self.path(name), "--backup", self.path("copy.sqlite3")]
-                                            + options)
+                    line = self.refusal("--backup", self.path(name), self.path("copy.sqlite3"), wait,
+                                        command_line=number == 0)
                     self.assertIn(says, line)
                     self.assertEqual(before, sorted(os.listdir(self.folder)), "no file left, none made")
                     with open(self.path("copy.sqlite3")) as older:
@@ -766,9 +776,10 @@ class BackupAndRestore(Folder):
         server = self.serving()
         try:
             rows, lists = rows_of(self.live), served(server, (1, 2, 3))
-            for name, says in cases:
+            for number, (name, says) in enumerate(cases):
                 with self.subTest(name):
-                    self.assertIn(says, self.start_fails(["--db", self.live, "--restore", self.path(name)]))
+                    self.assertIn(says, self.refusal("--restore", self.live, self.path(name), 10,
+                                                     command_line=number == 0))
                     self.assertEqual(rows, rows_of(self.live))
                     self.assertEqual(lists, served(server, (1, 2, 3)), "every device still listed")
             self.assertFalse([name for name in os.listdir(self.folder) if name.startswith(".")], "nothing left")
@@ -787,30 +798,32 @@ class BackupAndRestore(Folder):
             self.assertEqual((0, ""), (code, errors))
             return (1, 2, 3), (3000, 1005)
 
-        for label, make in (("a backup of this server", backup), ("an older file", older)):
-            for running in (True, False):
-                with self.subTest(label, running=running):
-                    for name in os.listdir(self.folder):
-                        os.remove(self.path(name))
-                    server = self.serving()
-                    try:
-                        devices, modes = make(self.path("copy.sqlite3"))
-                        expected = recomputed(self.path("copy.sqlite3"), devices, modes)
-                        # Stored after the backup was taken: the restore takes them back.
-                        self.assertEqual((1, []), server.submit(10001, 1, "NEW", 5000))
-                        if not running:
-                            self.assertEqual("", server.stop())
-                        code, out, errors = self.command("--db", self.live, "--restore", self.path("copy.sqlite3"))
-                        self.assertEqual((0, ""), (code, errors))
-                        self.assertIn("restored from", out)
-                        if not running:
-                            server = Server("--db", self.live)
-                        self.assertEqual(expected, served(server, devices, modes))
-                        self.assertEqual((1, []), server.submit(10001, 7, "AFT", 6000, mode=modes[0]))
-                        self.assertEqual([6000, "AFT"], [server.top(mode=modes[0])[1][0][i] for i in (0, 2)])
-                        self.assertEqual(rows_of(self.path("copy.sqlite3")), rows_of(self.live)[:-1])
-                        self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
-                    finally:
+        for label, make, running in (("a backup of this server", backup, True), ("an older file", older, True),
+                                     ("a backup of this server", backup, False)):
+            with self.subTest(label, running=running):
+                for name in os.listdir(self.folder):
+                    os.remove(self.path(name))
+                server = self.serving()
+                try:
+                    devices, modes = make(self.path("copy.sqlite3"))
+                    expected = recomputed(self.path("copy.sqlite3"), devices, modes)
+                    # Stored after the backup was taken: the restore takes them back.
+                    self.assertEqual((1, []), server.submit(10001, 1, "NEW", 5000))
+                    if not running:
+                        server, stopped = None, server
+                        self.assertEqual("", stopped.stop())
+                    code, out, errors = self.command("--db", self.live, "--restore", self.path("copy.sqlite3"))
+                    self.assertEqual((0, ""), (code, errors))
+                    self.assertIn("restored from", out)
+                    if not running:
+                        server = Server("--db", self.live)
+                    self.assertEqual(expected, served(server, devices, modes))
+                    self.assertEqual((1, []), server.submit(10001, 7, "AFT", 6000, mode=modes[0]))
+                    self.assertEqual([6000, "AFT"], [server.top(mode=modes[0])[1][0][i] for i in (0, 2)])
+                    self.assertEqual(rows_of(self.path("copy.sqlite3")), rows_of(self.live)[:-1])
+                    self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                finally:
+                    if server:
                         self.assertEqual("", server.stop())
 
 

@@ -702,13 +702,14 @@ def restore(db_path, copy_path, wait):
             except StartupError as error:
                 raise Refused("%s cannot be brought up to date: %s" % (copy_path, error))
             live = sqlite3.connect(db_path, timeout=wait, isolation_level=None)
+            # SQLite's transaction makes this whole or nothing; a signal
+            # meanwhile is ignored, so that what is said of it is so.
+            handlers = {number: signal.signal(number, signal.SIG_IGN) for number in (signal.SIGINT, signal.SIGTERM)}
             try:
-                # SQLite's transaction makes this whole or nothing; a signal
-                # from here on is ignored, so that what is said is so.
-                signal.signal(signal.SIGINT, signal.SIG_IGN)
-                signal.signal(signal.SIGTERM, signal.SIG_IGN)
                 copy_database(staged, live, wait, db_path)
             finally:
+                for number, handler in handlers.items():
+                    signal.signal(number, handler)
                 live.close()
                 staged.close()
         except sqlite3.Error as error:
