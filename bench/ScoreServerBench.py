@@ -15,6 +15,9 @@
   closed them all;
 - 1,200 clients trickling a request a byte a second and connecting again
   whenever they are closed, under the same limit: top lists meanwhile;
+- --backup and --restore of the file of 1,000,000 scores while the server
+  runs on it and a client submits every 20 ms: how long each takes, the
+  submits meanwhile, and what the server lists and stores after the restore;
 - 100 clients that hang up before their replies, and 200 submits to a
   database file removed under the server: what the server says.
 
@@ -275,6 +278,74 @@ def scores_section(folder, rows):
         print("server said: %r" % errors[:500])
     print()
     return median
+
+
+def copy_command(path, option, copy):
+    """(status, seconds, what it said) of scoreserver.py --backup or --restore."""
+    start = time.monotonic()
+    done = subprocess.run([sys.executable, os.path.join(SERVER_DIR, "scoreserver.py"), "--db", path, option, copy],
+                          capture_output=True)
+    said = (done.stdout + done.stderr).decode().strip().replace(os.path.dirname(path) + os.sep, "")
+    return done.returncode, time.monotonic() - start, said
+
+
+def backup_section(folder, rows):
+    """--backup and --restore of the scores section's file, a server running
+    on it and a client submitting every 20 ms beside."""
+    path = os.path.join(folder, "scores-%d.sqlite3" % rows)
+    copy = os.path.join(folder, "backup-%d.sqlite3" % rows)
+    print("## --backup and --restore at %d scores, a server running on the file (%s)" % (rows, file_size(path)))
+    server = Server(folder, "--db", path)
+    rng = random.Random(2)
+    stop = threading.Event()
+    submits = []  # (start, status or None, seconds)
+
+    def submit_beside():
+        while not stop.is_set():
+            start = time.monotonic()
+            try:
+                status, _, seconds = server.submit(rng.randrange(1000), rng.randrange(10000000))
+            except (OSError, IndexError):
+                status, seconds = None, time.monotonic() - start
+            submits.append((start, status, seconds))
+            time.sleep(0.02)
+
+    def beside(begin, end):
+        during = [(status, seconds) for start, status, seconds in submits if begin <= start <= end]
+        return "%d submits meanwhile, %d refused, the slowest %s" % (
+            len(during), sum(status != 1 for status, _ in during), ms(max((s for _, s in during), default=0)))
+
+    submitter = threading.Thread(target=submit_beside)
+    submitter.start()
+    time.sleep(0.5)
+    begin = time.monotonic()
+    status, seconds, said = copy_command(path, "--backup", copy)
+    print("--backup: %.2f s, status %d (%s); %s" % (seconds, status, said, beside(begin, begin + seconds)))
+    db = sqlite3.connect(copy)
+    check = db.execute("PRAGMA quick_check").fetchone()[0]
+    copied = db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+    expected = [(r[0], float(r[1])) + tuple(r[2:]) for r in db.execute(
+        "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves FROM best AS b"
+        " CROSS JOIN scores AS s ON s.id = b.id WHERE b.game_key = ? AND b.mode = ?"
+        " ORDER BY b.score DESC, b.date, b.id LIMIT 100", (GAME_KEY, MODE))]
+    db.close()
+    print("the copy: quick_check %s, %d scores" % (check, copied))
+    time.sleep(1.0)  # scores stored after the backup, which the restore takes back
+    begin = time.monotonic()
+    status, seconds, said = copy_command(path, "--restore", copy)
+    print("--restore: %.2f s, status %d (%s); %s" % (seconds, status, said, beside(begin, begin + seconds)))
+    stop.set()
+    submitter.join()
+    status, top, _ = server.top()
+    same = status == 1 and [tuple(row) for row in top][:len(expected)] == expected[:len(top)]
+    print("top list right after: the copy's: %s" % ("yes" if same else "NO"))
+    status, _, _ = server.submit(rng.randrange(1000), 10 ** 9)
+    status_top, top, _ = server.top()
+    print("a submit after it: status %d, at the top of the list: %s" % (
+        status, "yes" if status_top == 1 and top and top[0][0] == 10 ** 9 else "NO"))
+    errors = server.stop()
+    print("server said %d lines%s" % (len(errors.splitlines()), ": %r" % errors[:300] if errors else ""))
+    print()
 
 
 def idle_section(folder):
@@ -539,6 +610,7 @@ def main():
         large = scores_section(folder, 1000000)
         print("top list at 1,000,000 scores / at 10,000: %.2f" % (large / small))
         print()
+        backup_section(folder, 1000000)
         burst_section(folder)
         idle_section(folder)
         trickle_section(folder, True)

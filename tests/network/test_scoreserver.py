@@ -5,6 +5,7 @@ database it cannot write or that is changed under it, submissions the game
 cannot send, clients that hang up, connections that say nothing and bursts
 of connections."""
 
+import argparse
 import contextlib
 import os
 import pwd
@@ -21,6 +22,7 @@ import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 import urllib.error
 import urllib.request
 
@@ -271,6 +273,19 @@ class Folder(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
+    def database(self, name, sql="", rows=None, damaged=False):
+        """The database name in the folder: rows scores in today's format
+        when rows is given, damaged or not, then sql run on it."""
+        path = self.path(name)
+        if rows is not None:
+            make_current_database(path, rows)
+        db = sqlite3.connect(path)
+        db.executescript(sql)
+        db.close()
+        if damaged:
+            damage(path, range(3, 23))
+        return path
+
     def start_fails(self, arguments, command=SERVER, **options):
         """The line on stderr of a start that must fail with status 2 and say nothing else."""
         with subprocess.Popen(command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -300,12 +315,8 @@ class StartupFaults(Folder):
             text.write("not a database\n" * 500)
         make_old_database(self.path("damaged.sqlite3"), 3000)
         damage(self.path("damaged.sqlite3"), range(3, 23))
-        make_current_database(self.path("damaged-current.sqlite3"), 3000)
-        damage(self.path("damaged-current.sqlite3"), range(3, 23))
-        db = sqlite3.connect(self.path("columns.sqlite3"))
-        db.execute("CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
-        db.commit()
-        db.close()
+        self.database("damaged-current.sqlite3", rows=3000, damaged=True)
+        self.database("columns.sqlite3", "CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
         make_old_database(self.path("locked.sqlite3"), 10)
         locker = sqlite3.connect(self.path("locked.sqlite3"), isolation_level=None)
         locker.execute("BEGIN EXCLUSIVE")
@@ -466,20 +477,31 @@ class RunTimeFaults(Folder):
             self.assertEqual("", server.stop())
 
     def test_an_older_database_keeps_every_row_and_the_same_lists(self):
-        def best_kept_only_on_insert(path):
-            """Today's format before best followed deletes, with rows since
-            deleted by hand: its best is wrong until it is filled anew."""
-            make_current_database(path, 3000)
-            db = sqlite3.connect(path)
-            db.executescript("""
+        def changed_by_hand(sql):
+            """Today's format with triggers missing or older, and rows since
+            changed by hand: its best is wrong until it is filled anew."""
+            def make(path):
+                make_current_database(path, 3000)
+                db = sqlite3.connect(path)
+                db.executescript(sql)
+                db.close()
+            return make
+
+        formats = {
+            "scores only": lambda path: make_old_database(path, 3000),
+            "best kept only on insert": changed_by_hand("""
                 DROP TRIGGER scores_keep_best_on_delete;
                 DROP TRIGGER scores_keep_best_on_update;
                 CREATE INDEX scores_by_mode ON scores (game_key, mode, score DESC, date);
-                DELETE FROM scores WHERE score >= 27;""")
-            db.close()
-
-        formats = {"scores only": lambda path: make_old_database(path, 3000),
-                   "best kept only on insert": best_kept_only_on_insert}
+                DELETE FROM scores WHERE score >= 27;"""),
+            "no update trigger": changed_by_hand("""
+                DROP TRIGGER scores_keep_best_on_update;
+                UPDATE scores SET score = 1 WHERE score >= 27;"""),
+            "an older delete trigger": changed_by_hand("""
+                DROP TRIGGER scores_keep_best_on_delete;
+                CREATE TRIGGER scores_keep_best_on_delete AFTER DELETE ON scores BEGIN SELECT 1; END;
+                DELETE FROM scores WHERE score >= 27;"""),
+        }
         for label, make in formats.items():
             path = self.path(label.replace(" ", "-") + ".sqlite3")
             make(path)
@@ -502,14 +524,88 @@ class RunTimeFaults(Folder):
             db = sqlite3.connect(path)
             self.assertEqual(rows, db.execute("SELECT * FROM scores ORDER BY id").fetchall(), label)
             names = {row[0] for row in db.execute("SELECT name FROM sqlite_master")}
+            triggers = dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
             db.close()
             self.assertNotIn("scores_by_mode", names, "an index no query uses")
-            self.assertLessEqual({"scores_keep_best_on_delete", "scores_keep_best_on_update"}, names)
+            self.assertEqual(scoreserver.our_triggers(), triggers, label)
+
+
+class StoreRules(Folder):
+    """The store on its own, in this process."""
+
+    def setUp(self):
+        super().setUp()
+        self.db_path = self.path("scores.sqlite3")
+        self.store = scoreserver.Store(self.db_path)
+        self.addCleanup(self.store.db.close)
+
+    def submit(self, device):
+        self.store.add("test", 10001, [device, 2, 3000, "ABC", INT64_MAX - 10, 10, 1, 0, 60, 1])
+
+    def stored(self):
+        db = sqlite3.connect(self.db_path)
+        try:
+            return [row[0] for row in db.execute("SELECT device FROM scores ORDER BY id")]
+        finally:
+            db.close()
+
+    def test_a_file_replaced_as_a_write_begins_takes_no_write(self):
+        """The file's identity is checked with the write lock held."""
+        class ReplacedAtBegin:
+            def __init__(self, db, path):
+                self.db, self.path = db, path
+
+            def __getattr__(self, name):
+                return getattr(self.db, name)
+
+            def execute(self, sql, *parameters):
+                if sql == "BEGIN IMMEDIATE":
+                    shutil.copy(self.path, self.path + ".new")
+                    os.replace(self.path + ".new", self.path)
+                return self.db.execute(sql, *parameters)
+
+        self.submit(1)
+        self.store.db = ReplacedAtBegin(self.store.db, self.db_path)
+        with mock.patch.object(scoreserver, "say") as said:
+            with self.assertRaises(scoreserver.StoreFailed):
+                self.submit(2)
+        self.assertIn("removed or replaced", said.call_args.args[0])
+        self.assertFalse(self.store.db.in_transaction)
+        self.assertEqual(["%064x" % 1], self.stored())
+
+    def test_nothing_is_said_while_the_lock_is_held(self):
+        """A stderr nobody reads would otherwise stall every request."""
+        held = []
+        with mock.patch.object(scoreserver, "say", side_effect=lambda text: held.append(self.store.lock.locked())):
+            os.rename(self.db_path, self.path("moved.sqlite3"))
+            with self.assertRaises(scoreserver.StoreFailed):
+                self.submit(1)
+            os.rename(self.path("moved.sqlite3"), self.db_path)
+            self.submit(2)
+        self.assertEqual([False, False], held, "the fault and the mend, each said with the lock let go")
+        self.assertEqual(["%064x" % 2], self.stored())
 
 
 # A device's own list, from its rows as stored.
 OWN = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
        " WHERE game_key = 'test' AND device = ? AND platform = 2 AND mode = ? ORDER BY score DESC, date, id LIMIT 100")
+
+
+def recomputed(path, devices, modes=(3000, 1005)):
+    """The top lists and the devices' own lists of the file at path, found
+    from its rows alone, as the server sends them."""
+    db = sqlite3.connect(path, timeout=10)
+    try:
+        lists = [db.execute(OLD_TOP, ("test", mode)).fetchall() for mode in modes] + [
+            db.execute(OWN, ("%064x" % d, mode)).fetchall() for d in devices for mode in modes]
+    finally:
+        db.close()
+    return [[[r[0], float(r[1])] + list(r[2:]) for r in rows] for rows in lists]
+
+
+def served(server, devices, modes=(3000, 1005)):
+    return [server.top(mode=mode)[1] for mode in modes] + [
+        server.own(d, mode=mode)[1] for d in devices for mode in modes]
 
 
 class HandEdits(Folder):
@@ -520,32 +616,21 @@ class HandEdits(Folder):
     def test_lists_follow_rows_deleted_and_changed_by_hand(self):
         path = self.path("scores.sqlite3")
         server = Server("--db", path)
-
-        def device(number):
-            return "%064x" % number
-
-        def lists(db):
-            return [db.execute(OLD_TOP, ("test", mode)).fetchall() for mode in (3000, 1005)] + [
-                db.execute(OWN, (device(d), mode)).fetchall() for d in (1, 2, 3, 4) for mode in (3000, 1005)]
-
-        def served():
-            return [server.top(mode=mode)[1] for mode in (3000, 1005)] + [
-                server.own(d, mode=mode)[1] for d in (1, 2, 3, 4) for mode in (3000, 1005)]
+        devices = (1, 2, 3, 4)
 
         def by_hand(sql):
             db = sqlite3.connect(path, timeout=10)
             with db:
                 db.execute(sql)
-            expected = [[[r[0], float(r[1])] + list(r[2:]) for r in rows] for rows in lists(db)]
             db.close()
-            return expected
+            return recomputed(path, devices)
 
         try:
             for d, score in ((1, 100), (1, 9000), (2, 500), (3, 300), (3, 250), (4, 8000), (2, 20)):
                 self.assertEqual((1, []), server.submit(10001, d, "AAA", score))
             self.assertEqual([9000, 8000, 500, 300], [r[0] for r in server.top()[1]])
             expected = by_hand("DELETE FROM scores WHERE score IN (9000, 8000)")  # the two forged ones
-            self.assertEqual(expected, served())
+            self.assertEqual(expected, served(server, devices))
             self.assertEqual([500, 300, 100], [r[0] for r in server.top()[1]], "device 1's next best, no device 4")
             self.assertEqual((1, []), server.submit(10001, 4, "DDD", 50))  # device 4's honest score
             self.assertEqual([500, 300, 100, 50], [r[0] for r in server.top()[1]])
@@ -556,18 +641,190 @@ class HandEdits(Folder):
                 ("a tie of the same date, the first stored first",
                  "UPDATE scores SET score = 700, date = (SELECT MIN(date) FROM scores) WHERE score = 500"),
                 ("a row moved to another mode", "UPDATE scores SET mode = 1005 WHERE score = 10"),
-                ("a row moved to another device", "UPDATE scores SET device = '%s' WHERE score = 100" % device(4)),
-                ("every score of a device removed", "DELETE FROM scores WHERE device = '%s'" % device(2)),
+                ("a row moved to another device", "UPDATE scores SET device = '%064x' WHERE score = 100" % 4),
+                ("every score of a device removed", "DELETE FROM scores WHERE device = '%064x'" % 2),
             ]
             for label, sql in edits:
                 with self.subTest(label):
-                    self.assertEqual(by_hand(sql), served())
+                    self.assertEqual(by_hand(sql), served(server, devices))
             self.assertEqual((1, []), server.submit(10001, 2, "BBB", 5))  # scores still come in after all that
-            db = sqlite3.connect(path)
-            self.assertEqual(lists(db)[0], [(r[0], int(r[1])) + tuple(r[2:]) for r in server.top()[1]])
-            db.close()
+            self.assertEqual(recomputed(path, devices)[0], server.top()[1])
         finally:
             self.assertEqual("", server.stop())
+
+
+def rows_of(path):
+    db = sqlite3.connect(path, timeout=10)
+    try:
+        return db.execute("SELECT * FROM scores ORDER BY id").fetchall()
+    finally:
+        db.close()
+
+
+class BackupAndRestore(Folder):
+    """--backup and --restore, beside a server running on the database."""
+
+    def command(self, *arguments):
+        """(status, stdout, stderr) of the server's command line."""
+        done = subprocess.run(SERVER + list(arguments), stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+    def serving(self, devices=(1, 2, 3)):
+        """A server on scores.sqlite3 with a score or two of each device."""
+        self.live = self.path("scores.sqlite3")
+        server = Server("--db", self.live)
+        for d in devices:
+            for score in (d * 100, d * 10):
+                self.assertEqual((1, []), server.submit(10001, d, "ABC", score, mode=3000 if d % 2 else 1005))
+        return server
+
+    def refusal(self, option, db, copy, wait, command_line):
+        """The line of a --backup or --restore that must be refused: through
+        the command line, or in this process (a start of Python each is slow
+        on a loaded machine)."""
+        if command_line:
+            return self.start_fails(["--db", db, option, copy, "--wait", str(wait)])
+        with self.assertRaises(scoreserver.Refused) as caught:
+            (scoreserver.back_up if option == "--backup" else scoreserver.restore)(db, copy, wait)
+        return "scoreserver: %s" % caught.exception
+
+    def test_a_backup_waits_for_a_write_lock_and_holds_every_committed_row(self):
+        for lock, waits in (("EXCLUSIVE", True), ("IMMEDIATE", False)):
+            with self.subTest(lock=lock):
+                for name in os.listdir(self.folder):
+                    os.remove(self.path(name))
+                server = self.serving()
+                locker = sqlite3.connect(self.live, isolation_level=None)
+                try:
+                    before = rows_of(self.live)
+                    locker.execute("BEGIN " + lock)
+                    locker.execute("DELETE FROM scores WHERE score = 100")
+                    backup = subprocess.Popen(SERVER + ["--db", self.live, "--backup", self.path("copy.sqlite3")],
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                              stderr=subprocess.PIPE)
+                    try:
+                        if waits:
+                            # Readers are shut out: it waits, and writes no copy meanwhile.
+                            time.sleep(2)
+                            self.assertIsNone(backup.poll(), "gave up, or copied past the lock")
+                            self.assertFalse(os.path.exists(self.path("copy.sqlite3")))
+                        else:
+                            backup.wait(120)  # readers go on, and see what was committed
+                        locker.execute("COMMIT")
+                        out, errors = backup.communicate(timeout=120)
+                    finally:
+                        backup.kill()
+                        backup.wait()
+                    self.assertEqual((0, ""), (backup.returncode, errors.decode()))
+                    self.assertIn("6 scores copied to" if not waits else "5 scores copied to", out.decode())
+                    copy = sqlite3.connect(self.path("copy.sqlite3"))
+                    self.assertEqual([("ok",)], copy.execute("PRAGMA quick_check").fetchall())
+                    copy.close()
+                    self.assertEqual(rows_of(self.live) if waits else before, rows_of(self.path("copy.sqlite3")))
+                    self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                    self.assertEqual((1, []), server.submit(10001, 9, "ABC", 1))
+                finally:
+                    locker.close()
+                    self.assertEqual("", server.stop())
+
+    def test_a_backup_that_is_not_whole_is_refused_and_leaves_no_copy(self):
+        self.database("damaged.sqlite3", rows=3000, damaged=True)
+        self.database("other.sqlite3", "CREATE TABLE saves (slot INTEGER, data BLOB)")
+        self.database("locked.sqlite3", rows=10)
+        locker = sqlite3.connect(self.path("locked.sqlite3"), isolation_level=None)
+        locker.execute("BEGIN EXCLUSIVE")
+        with open(self.path("copy.sqlite3"), "w") as older:
+            older.write("an older copy")
+        cases = [
+            ("damaged.sqlite3", 10, "the copy of %s is damaged (quick_check: " % self.path("damaged.sqlite3")),
+            ("other.sqlite3", 10, "holds no scores table: not a score database; nothing copied"),
+            ("locked.sqlite3", 1, "still locked after 1 s"),
+            ("nowhere.sqlite3", 10, "nowhere.sqlite3: no such file"),
+            ("copy.sqlite3", 10, "the database itself"),
+        ]
+        try:
+            for number, (name, wait, says) in enumerate(cases):
+                with self.subTest(name):
+                    before = sorted(os.listdir(self.folder))
+                    line = self.refusal("--backup", self.path(name), self.path("copy.sqlite3"), wait,
+                                        command_line=number == 0)
+                    self.assertIn(says, line)
+                    self.assertEqual(before, sorted(os.listdir(self.folder)), "no file left, none made")
+                    with open(self.path("copy.sqlite3")) as older:
+                        self.assertEqual("an older copy", older.read())
+        finally:
+            locker.close()
+
+    def test_a_restore_of_what_is_not_a_whole_score_database_changes_nothing(self):
+        with open(self.path("empty.sqlite3"), "w"):
+            pass
+        with open(self.path("text.txt"), "w") as text:
+            text.write("not a database\n" * 500)
+        self.database("damaged.sqlite3", rows=3000, damaged=True)
+        self.database("more.sqlite3", "CREATE TABLE players (name TEXT); CREATE TABLE saves (slot INTEGER, data BLOB);",
+                      rows=10)
+        self.database("columns.sqlite3", "CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
+        cases = [
+            ("empty.sqlite3", "empty.sqlite3 is empty: not a score database"),
+            ("text.txt", "text.txt is not an SQLite database"),
+            ("damaged.sqlite3", "damaged.sqlite3 is damaged"),
+            ("more.sqlite3", "holds other tables (players, saves): not a score database"),
+            ("columns.sqlite3", "its scores table has the columns id, player"),
+            ("nowhere.sqlite3", "nowhere.sqlite3: no such file"),
+            ("scores.sqlite3", "the database itself"),
+        ]
+        server = self.serving()
+        try:
+            rows, lists = rows_of(self.live), served(server, (1, 2, 3))
+            for number, (name, says) in enumerate(cases):
+                with self.subTest(name):
+                    self.assertIn(says, self.refusal("--restore", self.live, self.path(name), 10,
+                                                     command_line=number == 0))
+                    self.assertEqual(rows, rows_of(self.live))
+                    self.assertEqual(lists, served(server, (1, 2, 3)), "every device still listed")
+            self.assertFalse([name for name in os.listdir(self.folder) if name.startswith(".")], "nothing left")
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_a_restore_is_served_at_once_and_scores_come_in_after_it(self):
+        """A backup of this server, or an older file (scores only): what a
+        running server lists after the restore is what the copy holds."""
+        def older(path):
+            make_old_database(path, 3000)
+            return range(0, 40, 5), (3000, 1001)
+
+        def backup(path):
+            code, out, errors = self.command("--db", self.live, "--backup", path)
+            self.assertEqual((0, ""), (code, errors))
+            return (1, 2, 3), (3000, 1005)
+
+        for label, make, running in (("a backup of this server", backup, True), ("an older file", older, True),
+                                     ("a backup of this server", backup, False)):
+            with self.subTest(label, running=running):
+                for name in os.listdir(self.folder):
+                    os.remove(self.path(name))
+                server = self.serving()
+                try:
+                    devices, modes = make(self.path("copy.sqlite3"))
+                    expected = recomputed(self.path("copy.sqlite3"), devices, modes)
+                    # Stored after the backup was taken: the restore takes them back.
+                    self.assertEqual((1, []), server.submit(10001, 1, "NEW", 5000))
+                    if not running:
+                        server, stopped = None, server
+                        self.assertEqual("", stopped.stop())
+                    code, out, errors = self.command("--db", self.live, "--restore", self.path("copy.sqlite3"))
+                    self.assertEqual((0, ""), (code, errors))
+                    self.assertIn("restored from", out)
+                    if not running:
+                        server = Server("--db", self.live)
+                    self.assertEqual(expected, served(server, devices, modes))
+                    self.assertEqual((1, []), server.submit(10001, 7, "AFT", 6000, mode=modes[0]))
+                    self.assertEqual([6000, "AFT"], [server.top(mode=modes[0])[1][0][i] for i in (0, 2)])
+                    self.assertEqual(rows_of(self.path("copy.sqlite3")), rows_of(self.live)[:-1])
+                    self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                finally:
+                    if server:
+                        self.assertEqual("", server.stop())
 
 
 class RefusedSubmissions(unittest.TestCase):
@@ -656,6 +913,34 @@ def read_to_end(connections, seconds):
     return [done[connection] for connection in connections if connection in done]
 
 
+def wait_for(condition, what):
+    """Waits until condition() holds; the deadline is only against a hang."""
+    deadline = time.monotonic() + 60
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("still not so after 60 s: %s" % what)
+        time.sleep(0.02)
+
+
+def selector_watches(pid):
+    """How many descriptors the server's selector watches: the connections
+    it waits on, and its listener while it listens."""
+    folder = "/proc/%d/fd" % pid
+    for name in os.listdir(folder):
+        try:
+            if os.readlink(os.path.join(folder, name)) == "anon_inode:[eventpoll]":
+                with open("/proc/%d/fdinfo/%s" % (pid, name)) as info:
+                    return sum(line.startswith("tfd:") for line in info)
+        except OSError:
+            continue  # closed meanwhile
+    return 0
+
+
+def is_stopped(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
 # The server with a fault planted where it reads requests: a connection that
 # opens with FAULT makes it raise.
 PLANTED_FAULT = """
@@ -664,19 +949,19 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, sys.argv.pop(1))
 import scoreserver
 
-read_head = scoreserver.ScoreServer.read_head
+read_head = scoreserver.Waiting.read_head
 
 
-def faulty_read_head(self, selector, waiting, connection):
+def faulty_read_head(self, connection):
     try:
         if connection.recv(5, socket.MSG_PEEK) == b"FAULT":
             raise RuntimeError("planted fault")
     except BlockingIOError:
         pass
-    read_head(self, selector, waiting, connection)
+    read_head(self, connection)
 
 
-scoreserver.ScoreServer.read_head = faulty_read_head
+scoreserver.Waiting.read_head = faulty_read_head
 sys.exit(scoreserver.main(sys.argv[1:]))
 """
 
@@ -786,6 +1071,48 @@ class Connections(unittest.TestCase):
         self.assertEqual(["scoreserver: reading a request failed: RuntimeError: planted fault"] * 3,
                          errors.splitlines())
 
+    def test_at_the_bound_a_whole_request_is_answered_and_nothing_is_read_twice(self):
+        """Under 128 files (a bound of 64): 64 connections held past the
+        fresh time, the server stopped, a 65th connect queued and the 64
+        requests sent. Once it goes on, one select() batch holds the listener
+        first, then the 64: the room for the 65th is made by reading the
+        oldest and handing it on, not by closing it, and the rest of the
+        batch does not read again those handed on."""
+        bound = 64
+        server = Server(files=128)
+        request = ("GET /?q=%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % wire.encode_request(
+            1, "test", 10003, "int16", [3000], server.key)).encode()
+        connections = []
+        try:
+            for _ in range(5):
+                connections = [socket.create_connection(("127.0.0.1", server.port)) for _ in range(bound)]
+                # Listening again with all of them held: the oldest is past the fresh time.
+                wait_for(lambda: selector_watches(server.pid) == bound + 1, "64 held and listening")
+                os.kill(server.pid, signal.SIGSTOP)
+                wait_for(lambda: is_stopped(server.pid), "the server stopped")
+                if selector_watches(server.pid) == bound + 1:
+                    break
+                # The idle limit passed before the stop (a loaded machine): again.
+                os.kill(server.pid, signal.SIGCONT)
+                for connection in connections:
+                    connection.close()
+                wait_for(lambda: selector_watches(server.pid) == 1, "the connections closed")
+            else:
+                self.fail("the server never held 64 connections at the moment it was stopped")
+            connections.append(socket.create_connection(("127.0.0.1", server.port)))  # queued
+            for connection in connections:
+                connection.sendall(request)
+            os.kill(server.pid, signal.SIGCONT)
+            replies = read_to_end(connections, 120)  # only against a hang
+            statuses = [wire.decode_reply(reply.split(b"\r\n\r\n", 1)[-1], server.key, ROW_SCHEMA)[0]
+                        if reply.startswith(b"HTTP/1.1 200 ") else reply[:40] for reply in replies]
+            self.assertEqual([1] * (bound + 1), statuses, "every request answered, none dropped")
+        finally:
+            os.kill(server.pid, signal.SIGCONT)
+            for connection in connections:
+                connection.close()
+            self.assertEqual("", server.stop())
+
     def test_connections_held_past_the_file_limit_do_not_shut_out_a_submit(self):
         server = Server(files=128)
         held = []
@@ -812,6 +1139,84 @@ class Connections(unittest.TestCase):
             self.assertEqual((1, []), server.submit(10001, 1, "ABC", 10))  # no refusal was set
         finally:
             self.assertEqual("", server.stop())
+
+
+class Bound(unittest.TestCase):
+    """Waiting's rules at the bound of connections held, at times the test
+    sets: each connection is one end of a socket pair, the test's client
+    the other."""
+
+    BOUND = 3
+    NOW = 1000.0
+    STALE = scoreserver.FRESH_SECONDS + 0.01
+    PART = b"GET /?history HTTP/1.1\r\n"
+    WHOLE = b"GET /?history HTTP/1.1\r\nHost: x\r\n\r\n"
+
+    def setUp(self):
+        self.selector = selectors.DefaultSelector()
+        self.addCleanup(self.selector.close)
+        self.handed = []
+
+    def waiting(self, connections, answering=0, now=NOW):
+        """A Waiting with connections of (age, what it sent, whether the
+        server has read it), oldest first; their clients."""
+        waiting = scoreserver.Waiting(self.selector, self.BOUND, lambda connection, head: self.handed.append(
+            connection))
+        waiting.answering = answering
+        clients = []
+        for age, sent, read in connections:
+            ours, theirs = socket.socketpair()
+            self.addCleanup(ours.close)
+            self.addCleanup(theirs.close)
+            waiting.add(ours, now - age)
+            theirs.sendall(sent)
+            if read:
+                waiting.read(ours)
+            clients.append(theirs)
+        return waiting, list(waiting.heads), clients
+
+    def test_whether_one_may_be_accepted_and_which_goes(self):
+        cases = [
+            ("below the bound", [(self.STALE, b"", False)], 1, True, 0),
+            ("all just accepted, nothing sent: accepting waits", [(0.1, b"", False), (0, b"", False)], 1,
+             False, None),
+            ("the oldest that has sent part of a head goes at once",
+             [(0.2, b"", False), (0.1, self.PART, True), (0, self.PART, True)], 0, True, 1),
+            ("the oldest goes once no longer fresh", [(self.STALE, b"", False), (0.1, self.PART, True)], 1,
+             True, 0),
+            ("all answered by the workers: accepting waits", [], self.BOUND, False, None),
+        ]
+        for label, connections, answering, may_accept, goes in cases:
+            with self.subTest(label):
+                waiting, held, _ = self.waiting(connections, answering)
+                self.assertEqual(may_accept, waiting.may_accept(self.NOW))
+                self.assertIs(None if goes is None else held[goes], waiting.goes_next(self.NOW))
+
+    def test_room_is_made_by_answering_a_whole_request_and_closing_one_without(self):
+        waiting, (whole, silent, fresh), clients = self.waiting(
+            [(self.STALE, self.WHOLE, False), (self.STALE, b"", False), (0, b"", False)])
+        self.assertTrue(waiting.make_room(self.NOW))
+        self.assertEqual([whole], self.handed, "handed on to be answered")
+        self.assertEqual(b"", clients[1].recv(10), "closed")
+        self.assertEqual([False, False, True], [waiting.holds(c) for c in (whole, silent, fresh)])
+        self.assertEqual([fresh], [key.fileobj for key in self.selector.get_map().values()],
+                         "those let go are read no more")
+
+    def test_room_is_made_only_for_a_connection_there_to_take_it(self):
+        server = scoreserver.ScoreServer(argparse.Namespace(
+            host="127.0.0.1", port=0, base_url="", control=False, verbose=False))
+        self.addCleanup(server.listener.close)
+        self.addCleanup(os.close, server.spare)
+        server.listener.setblocking(False)
+        server.waiting, held, clients = self.waiting([(self.STALE, b"", False)] * self.BOUND, now=time.monotonic())
+        self.addCleanup(server.waiting.close_all)
+        server.accept()
+        self.assertEqual(held, list(server.waiting.heads), "none closed while nobody connects")
+        with socket.create_connection(("127.0.0.1", server.port)):
+            server.accept()
+            self.assertEqual(held[1:], list(server.waiting.heads)[:-1], "the oldest closed for it, and no other")
+            self.assertEqual(self.BOUND, len(server.waiting.heads))
+            self.assertEqual(b"", clients[0].recv(10))
 
 
 if __name__ == "__main__":

@@ -20,14 +20,25 @@ device's own scores for a mode (best first, at most 100). Ties go to the
 earlier entry. Scores are kept per game key in SQLite. A submission holding
 a value the game cannot send is refused with 0xF400, as is one whose
 checksum is wrong; so is one the database cannot store, or one that comes
-after the database file was removed or replaced under the server. Rows
-deleted or changed by hand (sqlite3 on the live file) show in the lists at
-once, as if they had never been stored or had always been so.
+after the database file was removed or replaced under the server (a file
+renamed and put back takes them again). Rows deleted or changed by hand
+(sqlite3 on the live file) show in the lists at once, as if they had never
+been stored or had always been so.
 
 A fault at start (options, address, database) is one line on stderr and
 exit status 2. A failing store or read is one line when it starts failing
 and one when it works again. Connections that send nothing for a few
 seconds are closed.
+
+    scoreserver.py --db scores.sqlite3 --backup COPY
+    scoreserver.py --db scores.sqlite3 --restore COPY
+
+The first writes a checked copy of the scores to COPY, the second replaces
+the scores with a copy's, both through SQLite's own backup, with a server
+running on the file or not (it serves what was restored at once). Each waits
+up to --wait seconds for a lock held by a write, and says one line on stdout
+when done; otherwise one line on stderr and exit status 2, leaving no copy,
+or the scores as they were.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -39,16 +50,19 @@ import argparse
 import collections
 import contextlib
 import errno
+import functools
 import io
 import os
 import queue
 import re
 import resource
+import select
 import selectors
 import signal
 import socket
 import sqlite3
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -109,8 +123,13 @@ MAX_CONNECTIONS = 1024
 # Accepting waits meanwhile, and the listen queue holds the rest. One that
 # has sent part of a head can go at once: a client sends its request whole.
 FRESH_SECONDS = 0.25
-# A locked database is waited for this long before a write fails.
-BUSY_SECONDS = 1.0
+# A locked database is waited for this long before a write or a read fails:
+# longer than --backup holds it at a million scores (under a second), well
+# short of the game's 10 s.
+BUSY_SECONDS = 2.0
+# --backup and --restore wait this long for a lock: a server's writes take
+# milliseconds, a hand edit in sqlite3 may take longer.
+WAIT_SECONDS = 60.0
 
 MODES = {
     "none": "behave",
@@ -148,8 +167,9 @@ BEST_COLUMNS = ("game_key", "mode", "device", "platform", "score", "date", "id")
 # raise a device's best, and a delete or an edit finds the device's best
 # again through scores_by_device. A database without best gets it at start,
 # filled in the order of scores_by_device so that nothing is sorted; one whose
-# best was kept only on insert gets it filled anew, since a row removed by
-# hand may have left it wrong. No query reads scores by mode alone: the
+# triggers are missing or differ from these (best kept only on insert, an
+# older body) gets them made anew and best filled anew, since a row changed
+# by hand may have left it wrong. No query reads scores by mode alone: the
 # older index for that is dropped.
 SCHEMA_SQL = """
 CREATE TABLE IF NOT EXISTS scores (
@@ -219,6 +239,18 @@ AFTER UPDATE OF id, game_key, device, platform, mode, score, date ON scores BEGI
 """
 
 
+@functools.lru_cache(maxsize=None)
+def our_triggers():
+    """Each trigger that keeps best, as SQLite keeps its text: one missing
+    or different (an older body) may have left best wrong."""
+    db = sqlite3.connect(":memory:")
+    try:
+        db.executescript(SCHEMA_SQL + BEST_TABLE_SQL + BEST_UPKEEP_SQL)
+        return dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
+    finally:
+        db.close()
+
+
 def say(text):
     """One line on stderr; a closed or broken stderr does not stop the server."""
     try:
@@ -264,80 +296,112 @@ def impossible_field(game_key, values):
     return None
 
 
-class FileGone(sqlite3.Error):
+class FileReplaced(Exception):
     """The database's path no longer leads to the file the server opened."""
+
+
+class StoreFailed(Exception):
+    """A store or a read that did not happen; the store has said why."""
 
 
 class Store:
     """The scores, under one lock (the server answers on several threads).
 
     A store or a read that fails is said once, and once more when one
-    succeeds again: a full disk would otherwise write a line per submit."""
+    succeeds again: a full disk would otherwise write a line per submit.
+    Lines are said after the lock is let go, so that a stderr nobody reads
+    stalls one thread, not every request."""
 
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
         self.db = open_database(path)
-        self.identity = file_identity(path)
+        self.on_disk = path != ":memory:"
+        if self.on_disk:
+            try:
+                found = os.stat(path)
+            except OSError as error:
+                raise StartupError("%s: cannot tell which file it is: %s" % (path, error.strerror))
+            self.identity = (found.st_dev, found.st_ino)
         self.failing = {}  # what fails -> the reason last said
 
     def add(self, game_key, board, values):
-        """Stores a checked submission; raises sqlite3.Error when it cannot."""
+        """Stores a checked submission; raises StoreFailed when it cannot."""
         device, platform, mode, name, inverse, score, last_wave, extra, seconds, kills = values
-        with self.lock, self.watch("store a score", "scores are stored again"):
-            self.write((
-                "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave,"
-                " extra_waves, seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                (game_key, board, "%064x" % device, platform, mode, name, score, last_wave, extra, seconds,
-                 kills, int(time.time()))))
+        self.run("store a score", "scores are stored again", lambda: self.write((
+            "INSERT INTO scores (game_key, board, device, platform, mode, name, score, last_wave,"
+            " extra_waves, seconds, kills, date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            (game_key, board, "%064x" % device, platform, mode, name, score, last_wave, extra, seconds,
+             kills, int(time.time())))))
 
-    @contextlib.contextmanager
-    def watch(self, what, mended):
+    def run(self, what, mended, work):
+        """What work() returns, done under the lock; StoreFailed when it fails."""
+        line = failure = None
+        with self.lock:
+            try:
+                result = work()
+            except (sqlite3.Error, FileReplaced) as error:
+                failure = reason = first_reason(error)
+                if self.failing.get(what) != reason:
+                    self.failing[what] = reason
+                    line = "%s: cannot %s: %s (said once; a line follows when it works again)" % (
+                        self.path, what, reason)
+            else:
+                if self.failing.pop(what, None) is not None:
+                    line = "%s: %s" % (self.path, mended)
+        if line:
+            say(line)
+        if failure is not None:
+            raise StoreFailed(failure)
+        return result
+
+    def check_file(self):
+        """Raises FileReplaced when the path no longer leads to the file
+        opened: writing on to the one still open would be lost, or undo a
+        restore. Where it cannot be told (a folder no longer searchable),
+        the write goes on."""
+        if not self.on_disk:
+            return
         try:
-            yield
-        except sqlite3.Error as error:
-            reason = first_reason(error)
-            if self.failing.get(what) != reason:
-                self.failing[what] = reason
-                say("%s: cannot %s: %s (said once; a line follows when it works again)" % (self.path, what, reason))
-            raise
-        if self.failing.pop(what, None) is not None:
-            say("%s: %s" % (self.path, mended))
+            found = os.stat(self.path)
+        except FileNotFoundError:
+            found = None
+        except OSError:
+            return
+        if found is None or (found.st_dev, found.st_ino) != self.identity:
+            raise FileReplaced("the file was removed or replaced while the server ran; stop the server before"
+                               " moving or replacing it, and start it again to serve what is there now")
 
     def write(self, *statements):
-        # A file removed, renamed or replaced while the server runs: writing
-        # on to the one still open would be lost, or undo a restore.
-        if self.identity is not None and file_identity(self.path) not in (self.identity, None):
-            raise FileGone("the file was removed or replaced while the server ran; stop the server before"
-                           " moving or restoring it, and start it again to serve what is there now")
         try:
             self.db.execute("BEGIN IMMEDIATE")
+            # Checked with the write lock held, so that a file replaced
+            # before it cannot take this write.
+            self.check_file()
             for statement in statements:
                 if isinstance(statement, tuple):
                     self.db.execute(*statement)
                 else:
                     self.db.execute(statement)
             self.db.execute("COMMIT")
-        except sqlite3.Error:
+        except BaseException:
             if self.db.in_transaction:
                 self.db.execute("ROLLBACK")
             raise
 
     def top(self, game_key, mode):
-        with self.lock, self.watch("read scores", "scores are read again"):
-            return self.db.execute(
-                "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves"
-                " FROM best AS b CROSS JOIN scores AS s ON s.id = b.id"
-                " WHERE b.game_key = ? AND b.mode = ? ORDER BY b.score DESC, b.date, b.id LIMIT ?",
-                (game_key, mode, MAX_ROWS)).fetchall()
+        return self.run("read scores", "scores are read again", lambda: self.db.execute(
+            "SELECT s.score, s.date, s.name, s.kills, s.last_wave, s.seconds, s.extra_waves"
+            " FROM best AS b CROSS JOIN scores AS s ON s.id = b.id"
+            " WHERE b.game_key = ? AND b.mode = ? ORDER BY b.score DESC, b.date, b.id LIMIT ?",
+            (game_key, mode, MAX_ROWS)).fetchall())
 
     def own(self, game_key, device, platform, mode):
-        with self.lock, self.watch("read scores", "scores are read again"):
-            return self.db.execute(
-                "SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
-                " WHERE game_key = ? AND device = ? AND platform = ? AND mode = ?"
-                " ORDER BY score DESC, date, id LIMIT ?",
-                (game_key, "%064x" % device, platform, mode, MAX_ROWS)).fetchall()
+        return self.run("read scores", "scores are read again", lambda: self.db.execute(
+            "SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
+            " WHERE game_key = ? AND device = ? AND platform = ? AND mode = ?"
+            " ORDER BY score DESC, date, id LIMIT ?",
+            (game_key, "%064x" % device, platform, mode, MAX_ROWS)).fetchall())
 
     def dump(self):
         with self.lock:
@@ -361,21 +425,40 @@ def statements(script):
     return done
 
 
-def file_identity(path):
-    """Device and inode of the file at path; None in memory or where it cannot be told."""
-    if path == ":memory:":
-        return None
-    try:
-        found = os.stat(path)
-    except FileNotFoundError:
-        return "gone"
-    except OSError:
-        return None
-    return found.st_dev, found.st_ino
-
-
 def columns_of(db, table):
     return tuple(row[1] for row in db.execute("PRAGMA table_info(%s)" % table))
+
+
+def tables_of(db):
+    return {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+
+
+def columns_fault(db, path, tables):
+    """What is wrong with the columns of our tables, or None."""
+    for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
+        if table in tables and columns_of(db, table) != expected:
+            return "%s: its %s table has the columns %s, not %s" % (
+                path, table, ", ".join(columns_of(db, table)), ", ".join(expected))
+    return None
+
+
+def damage(db, path):
+    """What SQLite's quick_check finds wrong, or None."""
+    problems = [row[0] for row in db.execute("PRAGMA quick_check")]
+    if problems != ["ok"]:
+        return "%s is damaged (quick_check: %s)" % (path, first_reason("\n".join(problems)))
+    return None
+
+
+def sqlite_fault(path, text):
+    """The line for what SQLite said of a file, where it is one of these."""
+    if "not a database" in text:
+        return "%s is not an SQLite database" % path
+    if "locked" in text or "busy" in text:
+        return "%s is locked by another process" % path
+    if "malformed" in text or "corrupt" in text:
+        return "%s is damaged (%s)" % (path, text)
+    return None
 
 
 def open_database(path):
@@ -394,21 +477,19 @@ def open_database(path):
     try:
         db = sqlite3.connect(path, timeout=BUSY_SECONDS, isolation_level=None, check_same_thread=False)
         step = "read it"
-        tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
-        triggers = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'trigger'")}
-        for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
-            if table in tables and columns_of(db, table) != expected:
-                raise StartupError("%s: its %s table has the columns %s, not %s" % (
-                    path, table, ", ".join(columns_of(db, table)), ", ".join(expected)))
+        tables = tables_of(db)
+        triggers = dict(db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
+        fault = columns_fault(db, path, tables)
         step = "check it"
-        problems = [row[0] for row in db.execute("PRAGMA quick_check")]
-        if problems != ["ok"]:
-            raise StartupError("%s is damaged (quick_check: %s)" % (path, first_reason("\n".join(problems))))
+        fault = fault or damage(db, path)
+        if fault:
+            raise StartupError(fault)
         step = "bring it up to date"
         if "best" not in tables:
             script = SCHEMA_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL
-        elif "scores_keep_best_on_delete" not in triggers:
-            script = SCHEMA_SQL + "DELETE FROM best;\n" + FILL_BEST_SQL + BEST_UPKEEP_SQL
+        elif any(triggers.get(name) != sql for name, sql in our_triggers().items()):
+            script = SCHEMA_SQL + "".join("DROP TRIGGER IF EXISTS %s;\n" % name for name in our_triggers()) \
+                + "DELETE FROM best;\n" + FILL_BEST_SQL + BEST_UPKEEP_SQL
         else:
             script = SCHEMA_SQL + BEST_UPKEEP_SQL
         db.execute("BEGIN IMMEDIATE")
@@ -425,17 +506,215 @@ def open_database(path):
         return db
     except sqlite3.Error as error:
         text = first_reason(error)
-        if "not a database" in text:
-            raise StartupError("%s is not an SQLite database" % path)
-        if "locked" in text or "busy" in text:
-            raise StartupError("%s is locked by another process" % path)
-        if "malformed" in text or "corrupt" in text:
-            raise StartupError("%s is damaged (%s)" % (path, text))
+        line = sqlite_fault(path, text)
+        if line:
+            raise StartupError(line)
         if path != ":memory:" and os.path.exists(path) and not os.access(path, os.W_OK):
             raise StartupError("%s cannot be written: the file is read-only (%s)" % (path, text))
         if path != ":memory:" and not os.access(os.path.dirname(os.path.abspath(path)), os.W_OK):
             raise StartupError("%s cannot be written: its folder is read-only (%s)" % (path, text))
         raise StartupError("%s: cannot %s: %s" % (path, step, text))
+
+
+class Refused(Exception):
+    """A backup or a restore not done; its text is the line to say."""
+
+
+class Interrupted(BaseException):
+    """SIGTERM during a backup or a restore, taken as SIGINT is."""
+
+
+# sqlite3_backup_step's status once the copy is whole.
+SQLITE_DONE = 101
+
+
+def still_locked(path, wait):
+    return Refused("%s: still locked after %g s (a write or a hand edit holds it)" % (path, wait))
+
+
+def refusal(path, error, wait, doing):
+    """The Refused for what SQLite said of path."""
+    text = first_reason(error)
+    if "locked" in text or "busy" in text:
+        return still_locked(path, wait)
+    return Refused(sqlite_fault(path, text) or "%s: cannot %s: %s" % (path, doing, text))
+
+
+def copy_database(source, destination, wait, what):
+    """Copies source into destination through SQLite's backup, in one step:
+    a copy made in steps starts again whenever a server writes between two.
+    A lock held by a write is waited for up to wait seconds."""
+    deadline = time.monotonic() + wait
+
+    def progress(status, remaining, total):
+        if status != SQLITE_DONE and time.monotonic() > deadline:
+            raise still_locked(what, wait)
+
+    source.backup(destination, pages=-1, progress=progress, sleep=0.05)
+
+
+def copy_to_temporary(source, temporary, wait, what):
+    """copy_database into a file of ours, synced by the caller once it is
+    whole, so that the source is read no longer than the copy takes."""
+    copy = sqlite3.connect(temporary, isolation_level=None)
+    try:
+        copy.execute("PRAGMA journal_mode = OFF")
+        copy.execute("PRAGMA synchronous = OFF")
+        copy_database(source, copy, wait, what)
+    finally:
+        copy.close()
+
+
+def connect(path, mode, wait):
+    """A connection to path: mode "ro" or "rw" never makes the file."""
+    return sqlite3.connect("file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode), uri=True,
+                           timeout=wait, isolation_level=None)
+
+
+def score_file_fault(db, path, check=True):
+    """Why db is not a score database of this server, or None: other
+    tables, no scores, wrong columns, or (when check) damage."""
+    tables = tables_of(db)
+    if "scores" not in tables:
+        return "%s holds no scores table: not a score database" % path
+    others = tables - {"scores", "best", "sqlite_sequence"}
+    if others:
+        return "%s holds other tables (%s): not a score database" % (path, ", ".join(sorted(others)))
+    return columns_fault(db, path, tables) or (damage(db, path) if check else None)
+
+
+def must_be_a_file(path):
+    if not os.path.isfile(path):
+        raise Refused("%s: %s" % (path, "not a regular file" if os.path.exists(path) else "no such file"))
+
+
+def checked_copy(path, wait, what):
+    """The number of scores in the file at path; Refused unless it is a
+    whole score database of this server."""
+    must_be_a_file(path)
+    if os.path.getsize(path) == 0:
+        raise Refused("%s is empty: not a score database" % path)
+    try:
+        db = connect(path, "ro", wait)
+        try:
+            fault = score_file_fault(db, what)
+            if fault:
+                raise Refused(fault)
+            return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+        finally:
+            db.close()
+    except sqlite3.Error as error:
+        raise refusal(what, error, wait, "read it")
+
+
+def sync(path):
+    descriptor = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(descriptor)
+    finally:
+        os.close(descriptor)
+
+
+@contextlib.contextmanager
+def temporary_beside(path):
+    """A name for a file made beside path, removed (with any journal) unless
+    it was renamed away; a name that does not look like a backup."""
+    folder = os.path.dirname(os.path.abspath(path))
+    if not os.path.isdir(folder):
+        raise Refused("%s: the folder %s does not exist" % (path, folder))
+    try:
+        descriptor, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", suffix=".partial",
+                                                 dir=folder)
+    except OSError as error:
+        raise Refused("%s: cannot make a file in %s: %s" % (path, folder, error.strerror))
+    os.close(descriptor)
+    try:
+        yield temporary
+    finally:
+        for leftover in (temporary, temporary + "-journal"):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(leftover)
+
+
+def same_file(one, other):
+    try:
+        return os.path.samefile(one, other)
+    except OSError:
+        return False
+
+
+def back_up(db_path, copy_path, wait):
+    """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
+    must_be_a_file(db_path)
+    if os.path.isdir(copy_path) or same_file(db_path, copy_path):
+        raise Refused("%s is %s: the copy needs a name of its own" % (
+            copy_path, "a folder" if os.path.isdir(copy_path) else "the database itself"))
+    with temporary_beside(copy_path) as temporary:
+        try:
+            source = connect(db_path, "rw", wait)  # rw: a journal left by a crash is rolled back
+            try:
+                fault = score_file_fault(source, db_path, check=False)
+                if fault:
+                    raise Refused(fault + "; nothing copied")
+                copy_to_temporary(source, temporary, wait, db_path)
+            finally:
+                source.close()
+        except sqlite3.Error as error:
+            raise refusal(db_path, error, wait, "copy it")
+        count = checked_copy(temporary, wait, "the copy of %s" % db_path)
+        try:
+            sync(temporary)
+            os.replace(temporary, copy_path)
+            sync(os.path.dirname(os.path.abspath(copy_path)))
+        except OSError as error:
+            raise Refused("%s: cannot write the copy: %s" % (copy_path, error.strerror))
+    return "%s: %d scores copied to %s, checked whole" % (db_path, count, copy_path)
+
+
+def restore(db_path, copy_path, wait):
+    """Replaces the scores at db_path with those of the copy at copy_path,
+    through SQLite into the same file, so that a server running on it
+    serves them at once; the line to say."""
+    if same_file(db_path, copy_path):
+        raise Refused("%s is the database itself" % copy_path)
+    count = checked_copy(copy_path, wait, copy_path)
+    if os.path.exists(db_path) and not os.path.isfile(db_path):
+        raise Refused("%s is not a regular file" % db_path)
+    with temporary_beside(db_path) as temporary:
+        try:
+            if os.path.exists(db_path) and os.path.getsize(db_path) > 0:
+                live = connect(db_path, "rw", wait)
+                try:
+                    fault = score_file_fault(live, db_path, check=False)
+                finally:
+                    live.close()
+                if fault:
+                    raise Refused(fault + "; not overwritten")
+            # The copy brought up to date beside the database first, so that
+            # what the server sees at once has this server's triggers and best.
+            copy = connect(copy_path, "ro", wait)
+            try:
+                copy_to_temporary(copy, temporary, wait, copy_path)
+            finally:
+                copy.close()
+            try:
+                staged = open_database(temporary)
+            except StartupError as error:
+                raise Refused("%s cannot be brought up to date: %s" % (copy_path, error))
+            live = sqlite3.connect(db_path, timeout=wait, isolation_level=None)
+            # SQLite's transaction makes this whole or nothing; a signal
+            # meanwhile is ignored, so that what is said of it is so.
+            handlers = {number: signal.signal(number, signal.SIG_IGN) for number in (signal.SIGINT, signal.SIGTERM)}
+            try:
+                copy_database(staged, live, wait, db_path)
+            finally:
+                for number, handler in handlers.items():
+                    signal.signal(number, handler)
+                live.close()
+                staged.close()
+        except sqlite3.Error as error:
+            raise refusal(db_path, error, wait, "restore into it")
+    return "%s: %d scores restored from %s" % (db_path, count, copy_path)
 
 
 class Behaviour:
@@ -575,7 +854,7 @@ class Handler(BaseHTTPRequestHandler):
                 return STATUS_OK, store.own(request.game_key, device, platform, mode_id)
         except wire.WireError:
             return STATUS_BAD_REQUEST, []
-        except sqlite3.Error:  # the store has said why
+        except StoreFailed:  # the store has said why
             return STATUS_BAD_REQUEST, []
         return STATUS_UNKNOWN_BOARD, []
 
@@ -644,15 +923,164 @@ class Handler(BaseHTTPRequestHandler):
         return self.send_bytes(404, b"unknown control", "text/plain")
 
 
+class Waiting:
+    """The connections accepted whose request head is not in yet, oldest
+    first, and the bound on connections held: these and those handed on to
+    the workers. It decides, in these steps, what the selector's loop does:
+
+    - may_accept: a new connection is accepted below the bound, or at it when
+      a waiting one may go (goes_next) to make room for it.
+    - goes_next: the waiting connection that goes is the oldest once it has
+      waited FRESH_SECONDS; before that, the oldest that has sent part of a
+      head (a client sends its request whole); else none, since one just
+      accepted with nothing sent may be a player whose request is a moment
+      behind its connect.
+    - make_room: called only for a connection waiting to be accepted; the
+      one that goes is read first, so that one whose whole request is in is
+      handed on and answered, never dropped; one still without it is
+      closed. Again, until there is room or none may go.
+    - holds: a connection closed or handed on is let go of at once, so that
+      nothing later in the same select() batch reads it again.
+    - expire: one whose head is not in within IDLE_SECONDS is closed.
+    """
+
+    def __init__(self, selector, bound, hand_on, verbose=False):
+        self.selector = selector
+        self.bound = bound
+        self.hand_on = hand_on  # takes a connection whose head is in, and the head
+        self.verbose = verbose
+        self.heads = collections.OrderedDict()  # connection -> (time accepted, what it sent so far)
+        self.partial = collections.OrderedDict()  # those that have sent part of a head, oldest first
+        self.answering = 0  # handed on, not yet closed by a worker
+        self.answering_lock = threading.Lock()
+
+    def full(self):
+        with self.answering_lock:
+            return len(self.heads) + self.answering >= self.bound
+
+    def goes_next(self, now):
+        """The waiting connection that goes to make room, or None."""
+        if not self.heads:
+            return None
+        oldest, (since, _) = next(iter(self.heads.items()))
+        if now - since >= FRESH_SECONDS:
+            return oldest
+        return next(iter(self.partial), None)
+
+    def may_accept(self, now):
+        return not self.full() or self.goes_next(now) is not None
+
+    def make_room(self, now):
+        """Whether a new connection may be accepted, once room is made."""
+        while self.full():
+            connection = self.goes_next(now)
+            if connection is None:
+                return False
+            self.read(connection)
+            if self.holds(connection):
+                self.close(connection, "connection limit reached")
+        return True
+
+    def holds(self, connection):
+        return connection in self.heads
+
+    def expire(self, now):
+        while self.heads:
+            connection, (since, _) = next(iter(self.heads.items()))
+            if now - since < IDLE_SECONDS:
+                break
+            self.close(connection, "no request within %g s" % IDLE_SECONDS)
+
+    def pause(self, now):
+        """How long select() may wait before a step here has work: the
+        idle check's tenth of a second, or less when the bound is reached
+        and the oldest stops being fresh sooner."""
+        if self.heads and self.full():
+            fresh_for = FRESH_SECONDS - (now - next(iter(self.heads.values()))[0])
+            if fresh_for > 0:
+                return min(0.1, fresh_for)
+        return 0.1
+
+    def add(self, connection, now):
+        self.heads[connection] = (now, bytearray())
+        try:
+            connection.setblocking(False)
+            self.selector.register(connection, selectors.EVENT_READ)
+        except Exception as error:  # a fault of ours: this connection alone is closed
+            self.fault(connection, error)
+
+    def read(self, connection):
+        try:
+            self.read_head(connection)
+        except Exception as error:  # a fault of ours: this connection alone is closed
+            self.fault(connection, error)
+
+    def read_head(self, connection):
+        """Reads what the connection has sent; hands it on once the head is
+        in (or too long to be one: the handler then says so)."""
+        head = self.heads[connection][1]
+        try:
+            part = connection.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            part = b""  # reset: a hang-up like any other
+        if not part:
+            self.close(connection, "hung up before its request")
+            return
+        head += part
+        if len(head) <= MAX_HEAD and b"\r\n\r\n" not in head and b"\n\n" not in head:
+            # An HTTP/1 request line has a header to come; any other line
+            # (HTTP/0.9, garbage) is answered as it is.
+            end = head.find(b"\n")
+            if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
+                self.partial[connection] = None  # keeps its place when it is there already
+                return
+        connection.setblocking(True)
+        self.let_go(connection)
+        with self.answering_lock:
+            self.answering += 1
+        self.hand_on(connection, bytes(head))
+
+    def answered(self):
+        """A worker has closed a connection handed on."""
+        with self.answering_lock:
+            self.answering -= 1
+
+    def let_go(self, connection):
+        del self.heads[connection]
+        self.partial.pop(connection, None)
+        self.selector.unregister(connection)
+
+    def close(self, connection, why):
+        self.let_go(connection)
+        if self.verbose:
+            say("closed a connection: %s" % why)
+        connection.close()
+
+    def fault(self, connection, error):
+        say("reading a request failed: %s: %s" % (error.__class__.__name__, error))
+        # One no longer held is closed already, or a worker's.
+        if self.holds(connection):
+            try:
+                self.let_go(connection)
+            except (KeyError, ValueError):
+                pass
+            connection.close()
+
+    def close_all(self):
+        for connection in list(self.heads):
+            connection.close()
+        self.heads.clear()
+        self.partial.clear()
+
+
 class ScoreServer:
     """Reads each connection's request head in one selector, and answers it
     on one of a few worker threads once the head is in: a worker never waits
-    on a client. A connection whose head is not in after IDLE_SECONDS is
-    closed. At the bound of connections held, one whose request is in is
-    handed on and the oldest that has sent nothing whole (and is not just
-    accepted with nothing sent yet) is closed to make room, so that
-    connections held open cannot shut out the game's requests; when none can
-    be, accepting waits."""
+    on a client. Which connections are held, and which goes at the bound so
+    that connections held open cannot shut out the game's requests, is
+    Waiting's."""
 
     def __init__(self, args):
         self.host = args.host
@@ -662,27 +1090,26 @@ class ScoreServer:
         self.stopping = threading.Event()
         self.listener = listen(args.host, args.port)
         self.port = self.listener.getsockname()[1]
+        self.incoming = select.poll()
+        self.incoming.register(self.listener, select.POLLIN)
         soft_files = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
         room = MAX_CONNECTIONS if soft_files == resource.RLIM_INFINITY else soft_files - 64
         self.max_connections = max(4, min(MAX_CONNECTIONS, room))
         self.ready = queue.Queue()
-        self.busy = 0  # connections handed to the workers, not yet closed
-        self.busy_lock = threading.Lock()
+        self.waiting = None  # while it serves
         # Kept to be given up when accept() runs out of descriptors.
         self.spare = os.open(os.devnull, os.O_RDONLY)
         self.last_shortage = 0.0
         self.last_fault = None
-        # The waiting connections that have sent part of a head, oldest first.
-        self.partial = collections.OrderedDict()
 
     def serve(self):
+        selector = selectors.DefaultSelector()
+        self.waiting = waiting = Waiting(selector, self.max_connections,
+                                         lambda connection, head: self.ready.put((connection, head)), self.verbose)
         for _ in range(WORKERS):
             threading.Thread(target=self.work, daemon=True).start()
-        selector = selectors.DefaultSelector()
         self.listener.setblocking(False)
         selector.register(self.listener, selectors.EVENT_READ)
-        # socket -> (time accepted, what it sent so far), oldest first
-        waiting = collections.OrderedDict()
         pause = 0.1
         try:
             while not self.stopping.is_set():
@@ -690,25 +1117,20 @@ class ScoreServer:
                     for selected, _ in selector.select(pause):
                         connection = selected.fileobj
                         if connection is self.listener:
-                            self.accept(selector, waiting)
-                        elif connection in waiting:  # not closed or handed on earlier in this batch
-                            self.read(selector, waiting, connection)
+                            self.accept()
+                        elif waiting.holds(connection):  # not closed or handed on earlier in this batch
+                            waiting.read(connection)
                     now = time.monotonic()
-                    while waiting:
-                        connection, (since, _) = next(iter(waiting.items()))
-                        if now - since < IDLE_SECONDS:
-                            break
-                        self.drop(selector, waiting, connection, "no request within %g s" % IDLE_SECONDS)
-                    # Stop accepting while no room can be made, rather than
-                    # spin on a listener that stays readable.
-                    wait = self.wait_for_room(waiting, now)
-                    full = wait is not None
-                    pause = min(0.1, wait) if wait else 0.1
+                    waiting.expire(now)
+                    # Listening only while one may be accepted, rather than
+                    # spinning on a listener that stays readable.
                     listening = self.listener in selector.get_map()
-                    if full and listening:
-                        selector.unregister(self.listener)
-                    elif not full and not listening:
-                        selector.register(self.listener, selectors.EVENT_READ)
+                    if waiting.may_accept(now) != listening:
+                        if listening:
+                            selector.unregister(self.listener)
+                        else:
+                            selector.register(self.listener, selectors.EVENT_READ)
+                    pause = waiting.pause(now)
                 except Exception as error:  # a fault of ours: said, and the server goes on
                     text = "serving failed: %s: %s" % (error.__class__.__name__, error)
                     if (text, int(time.monotonic() // 60)) != self.last_fault:
@@ -716,43 +1138,17 @@ class ScoreServer:
                     self.last_fault = (text, int(time.monotonic() // 60))
                     time.sleep(0.1)
         finally:
-            for connection in list(waiting):
-                connection.close()
+            waiting.close_all()
             selector.close()
             self.listener.close()
 
-    def wait_for_room(self, waiting, now):
-        """None when a connection can be accepted now; else how long until a
-        waiting one may be dropped for it (0 when only a worker can help)."""
-        if len(waiting) + self.busy < self.max_connections or self.partial:
-            return None
-        if not waiting:
-            return 0
-        since = next(iter(waiting.values()))[0]
-        fresh_for = FRESH_SECONDS - (now - since)
-        return None if fresh_for <= 0 else fresh_for
-
-    def make_room(self, selector, waiting):
-        """Whether one more connection may be accepted. At the bound the
-        oldest waiting connection that may go is read first: if its request
-        is in it is handed on, else it is closed."""
-        while len(waiting) + self.busy >= self.max_connections:
-            if self.wait_for_room(waiting, time.monotonic()) is not None:
-                return False
-            oldest = next(iter(waiting))
-            if time.monotonic() - waiting[oldest][0] >= FRESH_SECONDS:
-                connection = oldest
-            else:
-                connection = next(iter(self.partial))
-            self.read(selector, waiting, connection)
-            if connection in waiting:
-                self.drop(selector, waiting, connection, "connection limit reached")
-        return True
-
-    def accept(self, selector, waiting):
+    def accept(self):
         for _ in range(64):
-            if not self.make_room(selector, waiting):
-                return  # the loop stops accepting until there is room
+            # Room is made only for a connection that is there to take it.
+            if not self.incoming.poll(0):
+                return
+            if not self.waiting.make_room(time.monotonic()):
+                return  # the loop stops listening until there is room
             try:
                 connection, _ = self.listener.accept()
             except (BlockingIOError, InterruptedError):
@@ -764,62 +1160,7 @@ class ScoreServer:
                     return
                 self.shortage(error)
                 return
-            waiting[connection] = (time.monotonic(), bytearray())
-            try:
-                connection.setblocking(False)
-                selector.register(connection, selectors.EVENT_READ)
-            except Exception as error:  # a fault of ours: this connection alone is closed
-                self.fault(selector, waiting, connection, error)
-
-    def read(self, selector, waiting, connection):
-        try:
-            self.read_head(selector, waiting, connection)
-        except Exception as error:  # a fault of ours: this connection alone is closed
-            self.fault(selector, waiting, connection, error)
-
-    def fault(self, selector, waiting, connection, error):
-        say("reading a request failed: %s: %s" % (error.__class__.__name__, error))
-        # One no longer waiting is closed already, or a worker's.
-        if connection in waiting:
-            try:
-                self.release(selector, waiting, connection)
-            except (KeyError, ValueError):
-                pass
-            connection.close()
-
-    def release(self, selector, waiting, connection):
-        """Takes a connection out of those whose request is awaited."""
-        del waiting[connection]
-        self.partial.pop(connection, None)
-        selector.unregister(connection)
-
-    def read_head(self, selector, waiting, connection):
-        """Reads what the connection has sent; hands it on once the head is
-        in (or too long to be one: the handler then says so)."""
-        head = waiting[connection][1]
-        try:
-            part = connection.recv(65536)
-        except (BlockingIOError, InterruptedError):
-            return
-        except OSError:
-            part = b""  # reset: a hang-up like any other
-        if not part:
-            self.drop(selector, waiting, connection, "hung up before its request")
-            return
-        head += part
-        if len(head) <= MAX_HEAD and b"\r\n\r\n" not in head and b"\n\n" not in head:
-            # An HTTP/1 request line has a header to come; any other line
-            # (HTTP/0.9, garbage) is answered as it is.
-            end = head.find(b"\n")
-            if end < 0 or HTTP1_REQUEST_LINE.fullmatch(bytes(head[:end]).rstrip(b"\r")):
-                if connection not in self.partial:
-                    self.partial[connection] = None
-                return
-        connection.setblocking(True)
-        self.release(selector, waiting, connection)
-        with self.busy_lock:
-            self.busy += 1
-        self.ready.put((connection, bytes(head)))
+            self.waiting.add(connection, time.monotonic())
 
     def shortage(self, error):
         """Out of descriptors: the spare one lets the waiting connection be
@@ -840,12 +1181,6 @@ class ScoreServer:
             say("out of file descriptors (%s): closing new connections until some end" % error.strerror)
         self.last_shortage = now
 
-    def drop(self, selector, waiting, connection, why):
-        self.release(selector, waiting, connection)
-        if self.verbose:
-            say("closed a connection: %s" % why)
-        connection.close()
-
     def work(self):
         while True:
             connection, head = self.ready.get()
@@ -854,8 +1189,7 @@ class ScoreServer:
             except Exception as error:  # answer says its own faults: this keeps the worker whatever comes
                 say("answering failed: %s: %s" % (error.__class__.__name__, error))
             finally:
-                with self.busy_lock:
-                    self.busy -= 1
+                self.waiting.answered()
 
     def answer(self, connection, head):
         try:
@@ -904,6 +1238,39 @@ class Options(argparse.ArgumentParser):
         sys.exit(2)
 
 
+def copy_command(parser, args):
+    """--backup or --restore: one line on stdout when done, else one on stderr and status 2."""
+    if args.db == ":memory:":
+        parser.error("--%s needs --db FILE" % ("backup" if args.backup is not None else "restore"))
+    if not 0 < args.wait < 1e6:
+        parser.error("--wait must be above 0 s and below 1e6 s, not %g" % args.wait)
+
+    def interrupt(signum, frame):
+        raise Interrupted()
+
+    signal.signal(signal.SIGTERM, interrupt)
+    try:
+        if args.backup is not None:
+            line = back_up(args.db, args.backup, args.wait)
+        else:
+            line = restore(args.db, args.restore, args.wait)
+    except Refused as error:
+        say(error)
+        return 2
+    except (KeyboardInterrupt, Interrupted):
+        say("interrupted: %s" % ("no copy written" if args.backup is not None else "nothing restored"))
+        return 2
+    except Exception as error:  # a fault of ours: one line all the same
+        say("cannot %s: %s: %s" % ("back up" if args.backup is not None else "restore", error.__class__.__name__,
+                                   error))
+        return 2
+    try:
+        print(line, flush=True)
+    except OSError:
+        pass  # nobody reads it
+    return 0
+
+
 def main(argv=None):
     parser = Options(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
@@ -915,9 +1282,19 @@ def main(argv=None):
     parser.add_argument("--verbose", action="store_true", help="log every request on stderr")
     parser.add_argument("--exit-with-stdin", action="store_true",
                         help="stop when standard input closes (tests: the server dies with its test)")
+    command = parser.add_mutually_exclusive_group()
+    command.add_argument("--backup", metavar="COPY", help="write a checked copy of the --db file's scores to COPY"
+                         " (a server may be running on it), and exit")
+    command.add_argument("--restore", metavar="COPY", help="replace the --db file's scores with those of the copy"
+                         " COPY (a server running on it serves them at once), and exit")
+    parser.add_argument("--wait", type=float, default=WAIT_SECONDS, metavar="SECONDS",
+                        help="how long --backup and --restore wait for a lock held by a write (default %g)"
+                        % WAIT_SECONDS)
     args = parser.parse_args(argv)
     if not 0 <= args.port <= 65535:
         parser.error("--port must be 0 to 65535, not %d" % args.port)
+    if args.backup is not None or args.restore is not None:
+        return copy_command(parser, args)
 
     try:
         server = ScoreServer(args)
