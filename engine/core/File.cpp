@@ -143,11 +143,14 @@ struct SaveFailure
     bool previous = false;
 };
 
-// Looks at the target inside the failed save's operation, as its folder's
-// owner sees it.
-SaveFailure Examine(std::string const& target, std::string const& reason)
+// A save's failure, looked at inside its operation as the folder's owner
+// sees the target (when the operation could act at all); none for an empty
+// reason.
+SaveFailure FailureIn(ActingScope const& acting, std::string const& target, std::string const& reason)
 {
     SaveFailure failure{target, reason, std::string(), false};
+    if (reason.empty() || acting.Error() != 0)
+        return failure;
     char linked[PATH_MAX];
     const bool throughLink =
         Platform_FollowLinks(target.c_str(), linked, sizeof(linked)) == 0 && target != linked;
@@ -213,8 +216,10 @@ void SayLeftoversRemoved(int removed, const char* where, std::string const& of)
 // What a save does first, inside its operation: the save folder made (for
 // a name in it) and the leftovers of earlier runs cleared beside the
 // target. The reason it cannot go on, or empty.
-std::string PrepareSave(bool inSaveFolder, std::string const& target, int* removed)
+std::string StartSave(ActingScope const& acting, bool inSaveFolder, std::string const& target, int* removed)
 {
+    if (acting.Error() != 0)
+        return acting.Reason();
     if (inSaveFolder && Platform_EnsureSaveDirectory() != 0)
         return std::string("the save folder cannot be made: ") + std::strerror(errno);
     *removed = ClearLeftoversOnce(target);
@@ -431,8 +436,7 @@ public:
         SaveFailure failure;
         {
             ActingScope acting(target);
-            std::string reason =
-                acting.Error() != 0 ? acting.Reason() : PrepareSave(inSaveFolder, target, &removed);
+            std::string reason = StartSave(acting, inSaveFolder, target, &removed);
             if (reason.empty())
             {
                 if (const int error = Platform_OpenTemporary(target.c_str(), &temporary))
@@ -443,9 +447,7 @@ public:
                     Platform_DiscardTemporary(&temporary);
                 }
             }
-            if (!reason.empty())
-                failure = acting.Error() != 0 ? SaveFailure{target, reason, std::string(), false}
-                                              : Examine(target, reason);
+            failure = FailureIn(acting, target, reason);
         }
         SayLeftoversRemoved(removed, "of", target);
         SayFailure(failure); // not open: OpenWrite gives up
@@ -477,9 +479,7 @@ public:
             }
             else if (const int error = Platform_CommitTemporary(&temporary))
                 reason = std::strerror(error);
-            if (!reason.empty())
-                failure = acting.Error() != 0 ? SaveFailure{target, reason, std::string(), false}
-                                              : Examine(target, reason);
+            failure = FailureIn(acting, target, reason);
         }
         SayFailure(failure);
     }
@@ -571,16 +571,13 @@ bool WriteAllBytes(std::string const& path, const void* bytes, size_t size)
     SaveFailure failure;
     {
         ActingScope acting(target);
-        std::string reason =
-            acting.Error() != 0 ? acting.Reason() : PrepareSave(!IsAbsolute(path), target, &removed);
+        std::string reason = StartSave(acting, !IsAbsolute(path), target, &removed);
         if (reason.empty())
         {
             if (const int error = Platform_ReplaceFile(target.c_str(), bytes, size))
                 reason = std::strerror(error);
         }
-        if (!reason.empty())
-            failure = acting.Error() != 0 ? SaveFailure{target, reason, std::string(), false}
-                                          : Examine(target, reason);
+        failure = FailureIn(acting, target, reason);
     }
     SayLeftoversRemoved(removed, "of", target);
     SayFailure(failure);

@@ -328,10 +328,14 @@ PDL_Err PDL_LaunchBrowser(const char* url)
         return PDL_EINVALIDINPUT;
     if (!FindInPath("xdg-open"))
     {
-        char visible[PATH_MAX * Platform_VisibleBytesPerByte];
-        Platform_VisibleText(url, strlen(url), visible, sizeof(visible));
+        const size_t length = strlen(url);
+        char* visible = malloc(length * Platform_VisibleBytesPerByte + 1);
+        if (visible == NULL)
+            return PDL_EMEMORY;
+        Platform_VisibleText(url, length, visible, length * Platform_VisibleBytesPerByte + 1);
         printf("Open in a browser: %s\n", visible);
         fflush(stdout);
+        free(visible);
         return PDL_NOERROR;
     }
     /* Double fork: the browser outlives us without leaving a zombie, and the

@@ -77,20 +77,32 @@ std::vector<unsigned> EffectivePowers()
 
 // A process of root's that sits in a folder until the test ends: its
 // working folder is a link in /proc that the kernel lets only its tracers
-// (root, with CAP_SYS_PTRACE) follow.
+// (root, with CAP_SYS_PTRACE) follow. Made there before the constructor
+// returns: the child says so through a pipe once it has moved in.
 class RootProcessIn
 {
 public:
     explicit RootProcessIn(std::string const& folder)
     {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
         process = fork();
         if (process == 0)
         {
-            if (chdir(folder.c_str()) == 0)
-                for (;;)
-                    pause();
-            _exit(1);
+            close(ready[0]);
+            if (chdir(folder.c_str()) != 0)
+                _exit(1);
+            const char moved = 1;
+            if (write(ready[1], &moved, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
         }
+        close(ready[1]);
+        char moved = 0;
+        EXPECT_EQ(read(ready[0], &moved, 1), 1) << "the process did not move into " << folder;
+        close(ready[0]);
     }
     ~RootProcessIn()
     {
@@ -102,20 +114,7 @@ public:
     RootProcessIn(RootProcessIn const&) = delete;
     RootProcessIn& operator=(RootProcessIn const&) = delete;
 
-    // Its working folder, once it is there.
-    std::string WorkingFolderLink(std::string const& folder) const
-    {
-        const std::string link = "/proc/" + std::to_string(process) + "/cwd";
-        char target[PATH_MAX];
-        for (int tries = 0; tries < 10000; ++tries)
-        {
-            const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-            if (length > 0 && std::string(target, size_t(length)) == folder)
-                break;
-            usleep(1000);
-        }
-        return link;
-    }
+    std::string WorkingFolderLink() const { return "/proc/" + std::to_string(process) + "/cwd"; }
 
 private:
     pid_t process = -1;
@@ -526,7 +525,7 @@ TEST_F(PlayerFolderTest, ALinkIntoAnotherProcessLeadsWhereThePlayerMayNotGo)
     PlantFile(work + "/cobalt-keep/state.sav", "root's game", 0, 0, 0644);
     const std::vector<std::string> before = NamesIn(work + "/cobalt-keep");
     RootProcessIn process(work);
-    PlantLink(process.WorkingFolderLink(work), Home() + "/share");
+    PlantLink(process.WorkingFolderLink(), Home() + "/share");
     ScopedEnvironment dataHome("XDG_DATA_HOME", Home() + "/share");
 
     TestSupport::LogCapture log;
