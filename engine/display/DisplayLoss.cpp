@@ -65,6 +65,11 @@ void Watch(void (*save)(), bool (*gameInProgress)())
 {
     saveAction = save;
     inProgressQuery = gameInProgress;
+    // Xlib writes to the server's socket without MSG_NOSIGNAL: when its
+    // first call after the server went is a write rather than a read, the
+    // kernel's SIGPIPE would end the process before Xlib could call us.
+    // Ignored, the write fails with EPIPE and Xlib calls the handler.
+    signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(&OnLost);
 }
 

@@ -18,7 +18,10 @@ namespace DisplayLoss
 // Exit status of a game whose display was lost.
 const int kExitStatus = 1;
 
-// Installs the handler; save runs once, on the thread that found the
+// Installs the handler. SIGPIPE is ignored from then on, for the whole
+// process, so that a write finding the server gone fails with EPIPE and
+// reaches the handler instead of ending the game unsaved (the score client's
+// socket gains the same). save runs once, on the thread that found the
 // connection gone, and must not touch the display, GL or SDL's video. Just
 // before it, under the same limits, gameInProgress says whether the save
 // keeps a game to resume: the display knows nothing of games. Call before
