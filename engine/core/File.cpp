@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
+#include "engine/platform/FileCalls.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
 #include "engine/platform/LeftAloneFolders.h"
@@ -157,7 +158,7 @@ SaveFailure FailureIn(ActingScope const& acting, std::string const& target, std:
     if (throughLink)
         failure.linkedFolder = FolderOf(linked);
     struct stat info;
-    failure.previous = lstat(throughLink ? linked : target.c_str(), &info) == 0;
+    failure.previous = Platform_LookAt(throughLink ? linked : target.c_str(), &info, 0) == 0;
     return failure;
 }
 
@@ -262,7 +263,9 @@ void ReadAtResolvedName(std::string const& path, bool saved, ReadResult* result,
     {
         ActingScope acting(first);
         struct stat info;
-        const int error = acting.Error() != 0 ? acting.Error() : stat(first.c_str(), &info) == 0 ? 0 : errno;
+        int error = acting.Error();
+        if (error == 0 && Platform_LookAt(first.c_str(), &info, 1) != 0)
+            error = errno;
         if (IsAbsolute(path) || error == 0 || (saved && error != ENOENT))
         {
             result->path = first;
@@ -468,8 +471,7 @@ public:
                 // The way changed meanwhile: the temporary's name is not
                 // touched there as root. It stays a leftover, which a later
                 // start clears.
-                ::close(temporary.descriptor);
-                temporary.descriptor = -1;
+                Platform_AbandonTemporary(&temporary);
                 reason = acting.Reason();
             }
             else if (fail())

@@ -1,28 +1,25 @@
 #define _GNU_SOURCE
 #include "engine/platform/FolderOwner.h"
 
+#include "engine/platform/FileCalls.h"
 #include "engine/platform/LeftAloneFolders.h"
+#include "engine/platform/PathInside.h"
 #include "engine/platform/PlatformReport.h"
+#include "engine/platform/WayWalk.h"
 
 #include <errno.h>
 #include <grp.h>
-#include <limits.h>
 #include <linux/capability.h>
-#include <linux/magic.h>
 #include <pwd.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/fsuid.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 enum
 {
-    MaxLinks = 40,             /* what the kernel follows in one path */
     EndedExitStatus = 1,       /* a failure, as when the display is lost */
     OverflowGroup = 65534,     /* the kernel's "nogroup" */
     PasswordBufferSize = 16384 /* grown when an entry needs more */
@@ -36,230 +33,6 @@ static __thread int identityTaken;
 
 /* ---- who controls a folder ---- */
 
-/* The walk along the way to a folder. */
-typedef struct
-{
-    const char* folder;      /* as asked: named when the way is too long */
-    char current[PATH_MAX];  /* where the walk is: absolute, no links, every step checked */
-    struct stat currentInfo; /* of current, unless making */
-    int making;              /* a name on the way is not made yet: the rest is the game's to make */
-    int known;               /* controller is the first owner on the way that is not root */
-    uid_t controller;
-    gid_t group;
-    Platform_WayProblem* problem;
-} Walk;
-
-/* Says where and why the walk stopped; returns the error for the caller. */
-static int Doubt(Walk* walk, int error, const char* place, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-
-static int Doubt(Walk* walk, int error, const char* place, const char* format, ...)
-{
-    if (walk->problem == NULL)
-        return error;
-    snprintf(walk->problem->place, sizeof(walk->problem->place), "%s", place);
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(walk->problem->why, sizeof(walk->problem->why), format, arguments);
-    va_end(arguments);
-    return error;
-}
-
-/* What a step is to the walk: a folder passed through, or one where the
- * game will make names (newName: the name not made yet; "" for the save
- * folder itself, where it makes its files). */
-static const char* const PassingThrough = NULL;
-static const char* const TheSaveFolder = "";
-
-/* The one rule for every step of the way, "/" included (FolderOwner.h).
- * The owner: root, or whoever controls the way, the first owner met that
- * is not root. A folder's mode: nobody else may write in it, unless it is
- * sticky and only passed through; a sticky folder keeps each entry to its
- * own owner, but leaves a name not made yet to whoever takes it first. A
- * link's own mode means nothing. */
-static int CheckStep(Walk* walk, const char* place, const struct stat* info, const char* newName)
-{
-    if (info->st_uid != 0 && !walk->known)
-    {
-        walk->known = 1;
-        walk->controller = info->st_uid;
-        walk->group = info->st_gid;
-    }
-    else if (info->st_uid != 0 && info->st_uid != walk->controller)
-        return Doubt(walk, EPERM, place, "belongs to user %u, where the way above it is user %u's",
-                     (unsigned)info->st_uid, (unsigned)walk->controller);
-    if (!S_ISDIR(info->st_mode) || (info->st_mode & (S_IWGRP | S_IWOTH)) == 0)
-        return 0;
-    const char* who = (info->st_mode & S_IWOTH) != 0 ? "others" : "its group";
-    const unsigned mode = (unsigned)(info->st_mode & 07777);
-    if (newName == PassingThrough)
-        return (info->st_mode & S_ISVTX) != 0
-                   ? 0
-                   : Doubt(walk, EPERM, place, "may be written by %s and is not sticky (mode %04o)", who,
-                           mode);
-    if (*newName == '\0')
-        return Doubt(walk, EPERM, place,
-                     "is the save folder and may be written by %s, who may put their own files in it "
-                     "(mode %04o)",
-                     who, mode);
-    return Doubt(walk, EPERM, place, "may be written by %s, who may make \"%s\" there first (mode %04o)", who,
-                 newName, mode);
-}
-
-/* Looks again at where the walk is, a folder it has already checked ("/"
- * or one above), to be checked once more should the way end there. */
-static void LookAgain(Walk* walk)
-{
-    if (lstat(walk->current, &walk->currentInfo) != 0)
-        memset(&walk->currentInfo, 0, sizeof(walk->currentInfo)); /* gone: the operation meets it */
-}
-
-/* Back to "/", where an absolute link leads. */
-static void BackToTheTop(Walk* walk)
-{
-    strcpy(walk->current, "/");
-    LookAgain(walk);
-}
-
-/* Drops the last component of the walk's absolute path. */
-static void DropLastComponent(Walk* walk)
-{
-    char* slash = strrchr(walk->current, '/');
-    if (slash == NULL || slash == walk->current)
-        BackToTheTop(walk);
-    else
-    {
-        *slash = '\0';
-        LookAgain(walk);
-    }
-}
-
-static int InProcessFileSystem(const char* folder)
-{
-    struct statfs system;
-    return statfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
-}
-
-/* The next component of the way. */
-static int TakeStep(Walk* walk, const char* name, size_t length, const char* rest, char* pending,
-                    const char** next, int* links)
-{
-    *next = rest;
-    if (length == 1 && name[0] == '.')
-        return 0;
-    if (length == 2 && name[0] == '.' && name[1] == '.')
-    {
-        if (walk->making)
-            return Doubt(
-                walk, EPERM, walk->current,
-                "is not made yet, and \"..\" after it leads where nobody can tell before it is made");
-        DropLastComponent(walk);
-        return 0;
-    }
-    char candidate[PATH_MAX];
-    if (snprintf(candidate, sizeof(candidate), "%s%s%.*s", walk->current,
-                 strcmp(walk->current, "/") == 0 ? "" : "/", (int)length, name) >= (int)sizeof(candidate))
-        return Doubt(walk, ENAMETOOLONG, walk->folder, "is longer than a path may be");
-    if (walk->making)
-    {
-        strcpy(walk->current, candidate);
-        return 0;
-    }
-    struct stat info;
-    if (lstat(candidate, &info) != 0)
-    {
-        /* Any failure but a missing name meets root's own operation the
-         * same way, and the file layer names it. */
-        if (errno != ENOENT)
-            return -1;
-        char newName[NAME_MAX + 1];
-        snprintf(newName, sizeof(newName), "%.*s", (int)length, name);
-        const int error = CheckStep(walk, walk->current, &walk->currentInfo, newName);
-        walk->making = 1;
-        strcpy(walk->current, candidate);
-        return error;
-    }
-    const int error = CheckStep(walk, candidate, &info, PassingThrough);
-    if (error != 0 || !S_ISLNK(info.st_mode))
-    {
-        strcpy(walk->current, candidate);
-        walk->currentInfo = info;
-        return error;
-    }
-    /* The process file system's links lead into a process's own folders
-     * (its working folder, its root, its open files), and the kernel lets
-     * a process follow those into itself whoever it acts as: root's game
-     * would reach where the player may not. */
-    if (InProcessFileSystem(walk->current))
-        return Doubt(
-            walk, EPERM, candidate,
-            "is a link of the kernel's process file system, which leads into a process's own folders");
-    /* A link: the walk goes on where it leads. More than the kernel
-     * follows: root's own operation fails there too, and says so. */
-    if (++*links > MaxLinks)
-        return -1;
-    char target[PATH_MAX];
-    const ssize_t got = readlink(candidate, target, sizeof(target) - 1);
-    if (got < 0)
-    {
-        const int readError = errno;
-        return Doubt(walk, readError, candidate, "is a link that cannot be read (%s)", strerror(readError));
-    }
-    if (got == 0)
-        return Doubt(walk, ENOENT, candidate, "is an empty link");
-    target[got] = '\0';
-    char spliced[2 * PATH_MAX];
-    if (snprintf(spliced, sizeof(spliced), "%s%s", target, rest) >= (int)sizeof(spliced))
-        return Doubt(walk, ENAMETOOLONG, candidate, "leads further than a path may be long");
-    strcpy(pending, spliced);
-    *next = pending;
-    if (target[0] == '/')
-        BackToTheTop(walk);
-    return 0;
-}
-
-/* 0 when the way is trusted, -1 when root's own operation is left to meet
- * what ends it, else the error with the walk's problem filled. */
-static int FollowTheWay(Walk* walk)
-{
-    char pending[2 * PATH_MAX]; /* what is left to walk */
-    if (walk->folder[0] == '/')
-    {
-        if (snprintf(pending, sizeof(pending), "%s", walk->folder) >= (int)sizeof(pending))
-            return Doubt(walk, ENAMETOOLONG, walk->folder, "is longer than a path may be");
-    }
-    else
-    {
-        /* A relative folder lies below the working folder, whose owners
-         * count too. */
-        char working[PATH_MAX];
-        if (getcwd(working, sizeof(working)) == NULL)
-        {
-            const int error = errno;
-            return Doubt(walk, error, ".", "cannot be named (%s)", strerror(error));
-        }
-        if (snprintf(pending, sizeof(pending), "%s/%s", working, walk->folder) >= (int)sizeof(pending))
-            return Doubt(walk, ENAMETOOLONG, walk->folder, "is longer than a path may be");
-    }
-    BackToTheTop(walk);
-    int error = CheckStep(walk, "/", &walk->currentInfo, PassingThrough);
-    int links = 0;
-    const char* next = pending;
-    while (error == 0)
-    {
-        while (*next == '/')
-            next++;
-        if (*next == '\0')
-            break;
-        const char* end = strchr(next, '/');
-        const size_t length = end != NULL ? (size_t)(end - next) : strlen(next);
-        error = TakeStep(walk, next, length, next + length, pending, &next, &links);
-    }
-    if (error != 0 || walk->making)
-        return error;
-    return CheckStep(walk, walk->current, &walk->currentInfo, TheSaveFolder);
-}
-
 int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
                               Platform_WayProblem* problem)
 {
@@ -269,11 +42,9 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
         problem->place[0] = problem->why[0] = '\0';
     if (folder == NULL || *folder == '\0')
         return 0;
-    Walk walk;
-    memset(&walk, 0, sizeof(walk));
-    walk.folder = folder;
-    walk.problem = problem;
-    const int error = FollowTheWay(&walk);
+    Platform_Walk walk;
+    Platform_StartWalk(&walk, 1, problem);
+    const int error = Platform_WalkTo(&walk, folder, Platform_ToAFolder);
     if (error > 0)
         return error;
     *controller = walk.controller;
@@ -342,12 +113,6 @@ static int GroupsOf(uid_t user, gid_t folderGroup, gid_t* group, gid_t** groups,
     }
     free(text);
     return 0;
-}
-
-static int IsInside(const char* path, const char* folder)
-{
-    const size_t length = strlen(folder);
-    return strncmp(path, folder, length) == 0 && (path[length] == '\0' || path[length] == '/');
 }
 
 /* The calling thread's own groups, to be given back. */
@@ -470,22 +235,66 @@ static int TakeIdentity(uid_t owner, gid_t group, int count, const gid_t* groups
     return 0;
 }
 
+/* The way to the folder, and on to the path in it when that is another
+ * name: the walk of WayWalk.h under the rules of FolderOwner.h. A way to
+ * the folder that cannot be trusted leaves the folder alone; one on from
+ * it (a saved file's links) leaves that file alone. Either is said once,
+ * as root. On 0, *owner controls the folder. */
+static int WalkTheWay(const char* folder, const char* path, uid_t* owner, gid_t* group,
+                      Platform_WayProblem* problem)
+{
+    Platform_Walk walk;
+    Platform_StartWalk(&walk, 1, problem);
+    int error = Platform_WalkTo(&walk, folder, Platform_ToAFolder);
+    if (error > 0)
+    {
+        Platform_LeaveFolderAlone(folder, error, problem);
+        return error;
+    }
+    *owner = walk.controller;
+    *group = walk.group;
+    if (*owner == 0)
+        return 0; /* root's own way: nothing changes hands */
+    /* The kernel refuses the process file system's links to the acting
+     * thread (FileCalls.h); one that cannot is not to be trusted with the
+     * folder at all. */
+    const int refusable = Platform_ProcessLinksRefusable();
+    if (refusable != 0)
+    {
+        snprintf(problem->place, sizeof(problem->place), "%s", folder);
+        snprintf(problem->why, sizeof(problem->why),
+                 "cannot be acted in safely: this kernel cannot refuse the links of its process file "
+                 "system (openat2: %s)",
+                 strerror(refusable));
+        Platform_LeaveFolderAlone(folder, EPERM, problem);
+        return EPERM;
+    }
+    /* Where the way stopped short (a loop, a folder that cannot be
+     * searched) the operation meets it, and nothing is walked on. */
+    if (error != 0 || strcmp(path, folder) == 0)
+        return 0;
+    error = Platform_WalkOn(&walk, path + strlen(folder), Platform_ToAFile);
+    if (error > 0)
+    {
+        Platform_LeaveFileAlone(path, error, problem);
+        return error;
+    }
+    return 0;
+}
+
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acted)
 {
     memset(acted, 0, sizeof(*acted));
-    if (folder == NULL || path == NULL || inOperation || geteuid() != 0 || !IsInside(path, folder))
+    if (folder == NULL || path == NULL || inOperation || geteuid() != 0 || !Platform_IsInside(path, folder))
         return 0;
-    int error = Platform_LeftAlone(folder, &acted->problem);
+    int error = Platform_LeftAlone(path, &acted->problem);
     if (error != 0)
         return error;
     uid_t owner = 0;
     gid_t folderGroup = 0;
-    error = Platform_FolderController(folder, &owner, &folderGroup, &acted->problem);
+    error = WalkTheWay(folder, path, &owner, &folderGroup, &acted->problem);
     if (error != 0)
-    {
-        Platform_LeaveFolderAlone(folder, error, &acted->problem); /* not acting: said as root */
         return error;
-    }
     if (owner != 0)
     {
         gid_t group = 0;
@@ -519,6 +328,7 @@ int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* 
         }
         acted->taken = 1;
         identityTaken = 1;
+        Platform_RefuseProcessLinks(1);
     }
     acted->outermost = 1;
     inOperation = 1;
@@ -529,6 +339,7 @@ void Platform_StopActing(Platform_Acting* acted)
 {
     if (acted->taken)
     {
+        Platform_RefuseProcessLinks(0);
         GiveBack(acted);
         free(acted->previousGroups);
         acted->previousGroups = NULL;

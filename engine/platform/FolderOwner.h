@@ -21,6 +21,12 @@
  * while acting either: what is found is said once the thread is itself
  * again.
  *
+ * While acting, every file call of the platform layer has the kernel refuse
+ * the links of its process file system (FileCalls.h): those lead into a
+ * process's own folders and open files, the game's own included, and no
+ * power of root's is needed to follow one's own. A kernel that cannot
+ * refuse them leaves every folder root's game would act in alone.
+ *
  * Nothing changes when the program is not root, or when whoever controls
  * the folder is root. Plain C, beside the rest of the platform layer. */
 #ifndef COBALT_KEEP_FOLDER_OWNER_H
@@ -83,12 +89,17 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
  * thread takes that user's file-system identity, with no capability in
  * effect. Anything else changes nothing. The way is walked once, at the
  * outermost call of the thread's operation: nested calls change and ask
- * nothing more. Returns 0, or an errno value when who controls the folder
- * is unknown or their identity could not be taken; then nothing may be done
- * at the path, and the thread is as it was. A folder whose way is unknown
- * is left alone for the rest of the run, said once (LeftAloneFolders.h):
- * later calls for it fail at once with the same error, and acting->problem
- * gives the reason. */
+ * nothing more. A path that is another name than the folder is walked on
+ * by the same walk under the same rules, a saved file's links to wherever
+ * they lead, the folder holding the file they end at being one where the
+ * game makes names (WayWalk.h). Returns 0, or an errno value when who
+ * controls the folder is unknown, the way on to the path cannot be
+ * trusted, or their identity could not be taken; then nothing may be done
+ * at the path, and the thread is as it was. A folder whose way is unknown,
+ * and a saved file whose links lead where others may change the way, are
+ * left alone for the rest of the run, each said once (LeftAloneFolders.h):
+ * later calls for them fail at once with the same error, and
+ * acting->problem gives the reason. */
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acting);
 
 /* Gives the thread back the identity and powers it had; harmless when

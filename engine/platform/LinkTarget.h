@@ -10,12 +10,16 @@
 extern "C" {
 #endif
 
-/* Writes the path that is no link: the path itself when it is not one, else
- * where its links lead, link by link (a relative link is taken from its own
- * folder). A name with nothing at it ends the chain there, so a link whose
- * target is missing gives that target. Returns 0, or an errno value when
- * the chain cannot be followed (ELOOP for a loop or too many links, EACCES
- * for a folder that cannot be searched, ENAMETOOLONG ...). */
+/* Writes the path itself when it is no link (or nothing is there), else
+ * the file its links lead to, found by the walk of WayWalk.h (without its
+ * rules): an absolute path with no link on it, a relative link taken from
+ * its own folder, and a target that is missing given as it would be made.
+ * Past a link of the kernel's process file system the rest is written as
+ * it stands: where it leads is the kernel's to find, and while root's game
+ * acts as a player the kernel refuses it (FileCalls.h). Returns 0, or an
+ * errno value when the chain cannot be followed (ELOOP for a loop or too
+ * many links, EACCES for a folder that cannot be searched, ENAMETOOLONG
+ * ...). */
 int Platform_FollowLinks(const char* path, char* out, size_t outLength);
 
 #ifdef __cplusplus

@@ -1,6 +1,7 @@
 #define _GNU_SOURCE
 #include "engine/platform/PlatformLibrary.h"
 
+#include "engine/platform/FileCalls.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
 #include "engine/platform/LeftAloneFolders.h"
@@ -142,13 +143,13 @@ static int MakeDirectories(const char* path)
         {
             char saved = partial[i];
             partial[i] = '\0';
-            if (mkdir(partial, 0755) != 0 && errno != EEXIST)
+            if (Platform_MakeFolder(partial, 0755) != 0 && errno != EEXIST)
                 return -1;
             partial[i] = saved;
         }
     }
     struct stat info;
-    if (stat(path, &info) != 0)
+    if (Platform_LookAt(path, &info, 1) != 0)
         return -1;
     if (!S_ISDIR(info.st_mode))
     {
@@ -437,8 +438,8 @@ PDL_Err PDL_GetUniqueID(char* buffer, int bufferLength)
         const int actingError = Platform_ActInFolder(directory, havePath ? path : NULL, &acted);
         if (actingError != 0)
         {
-            /* A folder left alone was said as such, once. */
-            if (!Platform_LeftAlone(directory, NULL))
+            /* A folder or an identity left alone was said as such, once. */
+            if (!Platform_LeftAlone(path, NULL))
                 Platform_Report(
                     "could not act as the owner of the save folder to keep the device identity \"%s\" "
                     "(%s); a new identity is used for this run only",

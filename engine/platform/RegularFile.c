@@ -1,6 +1,8 @@
 #define _GNU_SOURCE
 #include "engine/platform/RegularFile.h"
 
+#include "engine/platform/FileCalls.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -29,7 +31,7 @@ const char* Platform_FileKind(unsigned int mode)
 static void SayWhyNotOpened(const char* path, int error, char* problem, size_t problemLength)
 {
     struct stat named;
-    if (stat(path, &named) == 0)
+    if (Platform_LookAt(path, &named, 1) == 0)
     {
         /* A socket cannot be opened at all: say what it is. */
         if (!S_ISREG(named.st_mode))
@@ -39,7 +41,7 @@ static void SayWhyNotOpened(const char* path, int error, char* problem, size_t p
     }
     else if (error == EACCES)
         snprintf(problem, problemLength, "is behind a folder that cannot be entered (%s)", strerror(error));
-    else if (error == ELOOP && lstat(path, &named) == 0 && S_ISLNK(named.st_mode))
+    else if (error == ELOOP && Platform_LookAt(path, &named, 0) == 0 && S_ISLNK(named.st_mode))
         snprintf(problem, problemLength, "is a link that cannot be followed (%s)", strerror(error));
     else
         snprintf(problem, problemLength, "cannot be reached (%s)", strerror(error));
@@ -51,10 +53,7 @@ int Platform_OpenRegularFile(const char* path, char* problem, size_t problemLeng
         problem[0] = '\0';
     /* Non-blocking: opening a FIFO without a writer would wait for one. The
      * flag means nothing to a regular file, the only kind kept. */
-    int descriptor;
-    do
-        descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (descriptor < 0 && errno == EINTR);
+    const int descriptor = Platform_Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (descriptor < 0)
     {
         int error = errno;

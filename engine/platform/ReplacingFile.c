@@ -1,6 +1,7 @@
 #define _GNU_SOURCE
 #include "engine/platform/ReplacingFile.h"
 
+#include "engine/platform/FileCalls.h"
 #include "engine/platform/LinkTarget.h"
 
 #include <dirent.h>
@@ -89,25 +90,29 @@ static int WriteAll(int descriptor, const char* bytes, size_t size)
     return 0;
 }
 
+/* The last name of a path. */
+static const char* LastName(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    return slash != NULL ? slash + 1 : path;
+}
+
 /* Makes the rename itself durable; a folder that cannot be synced still
  * holds the complete new file. */
-static void SyncFolderOf(const char* path)
+static void SyncFolder(int folder)
 {
-    char folder[4096];
-    const char* name = NULL;
-    if (SplitPath(path, folder, sizeof(folder), &name) != 0)
-        return;
-    int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = Platform_OpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (descriptor < 0)
         return;
     fsync(descriptor);
     close(descriptor);
 }
 
-/* Fills the XXXXXX at the offset with random characters and creates the
- * file with the mode given (less the umask), as mkstemp does. Returns the
- * descriptor, or -1 with errno. */
-static int CreateUnique(char* path, size_t offset, mode_t mode)
+/* Fills the XXXXXX at the offset of the path with random characters and
+ * creates the file, by its last name in the folder, with the mode given
+ * (less the umask), as mkstemp does. Returns the descriptor, or -1 with
+ * errno. */
+static int CreateUnique(int folder, char* path, size_t offset, mode_t mode)
 {
     static const char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < CreateAttempts; attempt++)
@@ -125,7 +130,8 @@ static int CreateUnique(char* path, size_t offset, mode_t mode)
         }
         for (int i = 0; i < RandomLength; i++)
             path[offset + (size_t)i] = characters[random[i] % (sizeof(characters) - 1)];
-        int descriptor = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        int descriptor =
+            Platform_OpenAt(folder, LastName(path), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -134,9 +140,9 @@ static int CreateUnique(char* path, size_t offset, mode_t mode)
 }
 
 /* The file being replaced, when there is one: a regular file. */
-static int StatReplaced(const char* target, struct stat* replaced)
+static int StatReplaced(int folder, const char* name, struct stat* replaced)
 {
-    return stat(target, replaced) == 0 && S_ISREG(replaced->st_mode);
+    return fstatat(folder, name, replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced->st_mode);
 }
 
 /* Gives the temporary the owner, group and mode of the file it replaces, so
@@ -167,6 +173,7 @@ static void TakeAttributesOfReplaced(int descriptor, struct stat const* replaced
 int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
 {
     temporary->descriptor = -1;
+    temporary->folder = -1;
     temporary->path[0] = '\0';
     temporary->target[0] = '\0';
     /* Made beside the file itself: a rename never crosses folders, and the
@@ -174,11 +181,22 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
     int followed = Platform_FollowLinks(target, temporary->target, sizeof(temporary->target));
     if (followed != 0)
         return followed;
+    if (*LastName(temporary->target) == '\0')
+        return EISDIR;
+    /* The folder is opened once: the temporary is made, renamed and
+     * removed by its name there, and so is the file it replaces. */
+    const char* targetName = NULL;
+    const int folder = Platform_OpenFolderOf(temporary->target, &targetName);
+    if (folder == -1)
+        return errno;
     for (int attempt = 0; attempt < OpenAttempts; attempt++)
     {
         if (snprintf(temporary->path, sizeof(temporary->path), "%s.XXXXXX%s", temporary->target,
                      TemporarySuffix) >= (int)sizeof(temporary->path))
+        {
+            Platform_CloseFolder(folder);
             return ENAMETOOLONG;
+        }
         /* A replacement is made private and given the replaced file's
          * owner and mode before its first byte, so what a private file
          * holds is never open to others while it is written, nor on a file
@@ -186,11 +204,15 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
          * file, 0666 less the umask. Every write goes through this
          * descriptor, which a read-only mode does not close. */
         struct stat replaced;
-        const int replacing = StatReplaced(temporary->target, &replaced);
+        const int replacing = StatReplaced(folder, targetName, &replaced);
         int descriptor =
-            CreateUnique(temporary->path, strlen(temporary->target) + 1, replacing ? 0600 : 0666);
+            CreateUnique(folder, temporary->path, strlen(temporary->target) + 1, replacing ? 0600 : 0666);
         if (descriptor < 0)
-            return errno;
+        {
+            const int error = errno;
+            Platform_CloseFolder(folder);
+            return error;
+        }
         if (replacing)
             TakeAttributesOfReplaced(descriptor, &replaced);
         int locked = 1;
@@ -205,47 +227,60 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
                 break;
             }
             close(descriptor);
-            unlink(temporary->path);
+            unlinkat(folder, LastName(temporary->path), 0);
+            Platform_CloseFolder(folder);
             return error;
         }
         /* A cleaner may have taken the new file for a leftover before the
          * lock was ours; then the name is gone, and a new one is made. */
         struct stat opened, named;
-        if (!locked || (fstat(descriptor, &opened) == 0 && stat(temporary->path, &named) == 0 &&
+        if (!locked || (fstat(descriptor, &opened) == 0 &&
+                        fstatat(folder, LastName(temporary->path), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                         SameFile(&opened, &named)))
         {
             temporary->descriptor = descriptor;
+            temporary->folder = folder;
             return 0;
         }
         close(descriptor);
     }
+    Platform_CloseFolder(folder);
     temporary->path[0] = '\0';
     return EAGAIN;
 }
 
 /* Looked at again just before the rename, so a chmod or chown made since
  * the temporary was opened counts too. */
-static void TakeAttributesAgain(int descriptor, const char* target)
+static void TakeAttributesAgain(const Platform_Temporary* temporary)
 {
     struct stat replaced;
-    if (StatReplaced(target, &replaced))
-        TakeAttributesOfReplaced(descriptor, &replaced);
+    if (StatReplaced(temporary->folder, LastName(temporary->target), &replaced))
+        TakeAttributesOfReplaced(temporary->descriptor, &replaced);
+}
+
+/* Closes what the temporary holds open. */
+static void CloseTemporary(Platform_Temporary* temporary)
+{
+    close(temporary->descriptor);
+    temporary->descriptor = -1;
+    Platform_CloseFolder(temporary->folder);
+    temporary->folder = -1;
 }
 
 int Platform_CommitTemporary(Platform_Temporary* temporary)
 {
     if (temporary->descriptor < 0)
         return EBADF;
-    TakeAttributesAgain(temporary->descriptor, temporary->target);
+    TakeAttributesAgain(temporary);
     int error = fsync(temporary->descriptor) == 0 ? 0 : errno;
-    if (error == 0 && rename(temporary->path, temporary->target) != 0)
+    if (error == 0 && renameat(temporary->folder, LastName(temporary->path), temporary->folder,
+                               LastName(temporary->target)) != 0)
         error = errno;
     if (error != 0)
-        unlink(temporary->path); /* still locked: no cleaner races this */
+        unlinkat(temporary->folder, LastName(temporary->path), 0); /* still locked: no cleaner races this */
     else
-        SyncFolderOf(temporary->target);
-    close(temporary->descriptor);
-    temporary->descriptor = -1;
+        SyncFolder(temporary->folder);
+    CloseTemporary(temporary);
     return error;
 }
 
@@ -253,9 +288,14 @@ void Platform_DiscardTemporary(Platform_Temporary* temporary)
 {
     if (temporary->descriptor < 0)
         return;
-    unlink(temporary->path);
-    close(temporary->descriptor);
-    temporary->descriptor = -1;
+    unlinkat(temporary->folder, LastName(temporary->path), 0);
+    CloseTemporary(temporary);
+}
+
+void Platform_AbandonTemporary(Platform_Temporary* temporary)
+{
+    if (temporary->descriptor >= 0)
+        CloseTemporary(temporary);
 }
 
 int Platform_ReplaceFile(const char* target, const void* bytes, size_t size)
@@ -300,15 +340,12 @@ int Platform_IsLeftoverName(const char* name, size_t* baseLength)
 
 /* Removes the named entry of the folder when it is a regular file that no
  * live writer holds (where locks are not available: older than a minute). */
-static int RemoveIfLeftover(const char* folder, const char* entry)
+static int RemoveIfLeftover(int folder, const char* entry)
 {
-    char path[4096 + 256];
-    if (snprintf(path, sizeof(path), "%s/%s", folder, entry) >= (int)sizeof(path))
-        return 0;
     struct stat named;
-    if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
+    if (fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
         return 0;
-    int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int descriptor = Platform_OpenAt(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (descriptor < 0)
     {
         /* One its sweeper may not open (root's, in a player's folder, left
@@ -316,8 +353,8 @@ static int RemoveIfLeftover(const char* folder, const char* entry)
          * can test: the age rule tells. */
         struct stat again;
         return (errno == EACCES || errno == EPERM) && time(NULL) - named.st_mtime > LeftoverAgeSeconds &&
-               lstat(path, &again) == 0 && S_ISREG(again.st_mode) && SameFile(&named, &again) &&
-               unlink(path) == 0;
+               fstatat(folder, entry, &again, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(again.st_mode) &&
+               SameFile(&named, &again) && unlinkat(folder, entry, 0) == 0;
     }
     int stale = 0;
     if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
@@ -328,25 +365,33 @@ static int RemoveIfLeftover(const char* folder, const char* entry)
     int removed = 0;
     /* Only the file looked at: a finished writer renamed its temporary
      * away, and the name now leads nowhere. */
-    if (stale && fstat(descriptor, &opened) == 0 && lstat(path, &named) == 0 && SameFile(&opened, &named) &&
-        unlink(path) == 0)
+    if (stale && fstat(descriptor, &opened) == 0 &&
+        fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(&opened, &named) &&
+        unlinkat(folder, entry, 0) == 0)
         removed = 1;
     close(descriptor);
     return removed;
 }
 
-/* The leftovers in the folder: of the named file, or of any file (null). */
+/* The leftovers in the folder: of the named file, or of any file (null).
+ * Everything is done by names in the folder opened once to be listed. */
 static int RemoveLeftoversIn(const char* folder, const char* name)
 {
-    DIR* listing = opendir(folder);
-    if (listing == NULL)
+    const int descriptor = Platform_Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (descriptor < 0)
         return 0;
+    DIR* listing = fdopendir(descriptor);
+    if (listing == NULL)
+    {
+        close(descriptor);
+        return 0;
+    }
     int removed = 0;
     struct dirent* entry;
     while ((entry = readdir(listing)) != NULL)
     {
         if (name != NULL ? IsTemporaryOf(entry->d_name, name) : Platform_IsLeftoverName(entry->d_name, NULL))
-            removed += RemoveIfLeftover(folder, entry->d_name);
+            removed += RemoveIfLeftover(dirfd(listing), entry->d_name);
     }
     closedir(listing);
     return removed;

@@ -8,7 +8,10 @@
  * not kept gets no group bits), all before its first byte is written; a
  * file made afresh has the usual mode of a new file: 0666 less the umask,
  * and the saver's owner. Every byte goes through the descriptor the
- * temporary was made with: its name is never opened again.
+ * temporary was made with: its name is never opened again. The folder of
+ * the two is opened once, when the temporary is made, and every call after
+ * names them in it (FileCalls.h): the rename stays in that folder whatever
+ * becomes of the way to it.
  *
  * A target that is a symbolic link is replaced where its links lead
  * (LinkTarget.h): the temporary is made beside that file and renamed over
@@ -34,6 +37,7 @@ extern "C" {
 typedef struct
 {
     int descriptor;    /* -1 when none is open */
+    int folder;        /* the folder of both, opened once: each is named there */
     char path[4096];   /* the temporary's path */
     char target[4096]; /* what it replaces: the target, or where its links lead */
 } Platform_Temporary;
@@ -48,6 +52,11 @@ int Platform_CommitTemporary(Platform_Temporary* temporary);
 
 /* Closes and removes the temporary. */
 void Platform_DiscardTemporary(Platform_Temporary* temporary);
+
+/* Closes the temporary and touches no name: it stays, a leftover for a
+ * later start's sweep (for a way no longer trusted, where nothing is to be
+ * done by name). */
+void Platform_AbandonTemporary(Platform_Temporary* temporary);
 
 /* The whole replacement in one call. */
 int Platform_ReplaceFile(const char* target, const void* bytes, size_t size);

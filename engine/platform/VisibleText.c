@@ -42,10 +42,12 @@ static size_t ValidSequenceLength(const unsigned char* text, size_t length)
     return needed;
 }
 
-static int IsControl(const unsigned char* sequence, size_t length)
+/* What is written as an escape: a control character, and the backslash
+ * that begins every escape, so that none reads as another. */
+static int IsEscaped(const unsigned char* sequence, size_t length)
 {
     if (length == 1)
-        return sequence[0] < 0x20 || sequence[0] == 0x7F;
+        return sequence[0] < 0x20 || sequence[0] == 0x7F || sequence[0] == '\\';
     return length == 2 && sequence[0] == 0xC2 && sequence[1] < 0xA0; /* U+0080..U+009F */
 }
 
@@ -60,6 +62,8 @@ static size_t EscapeByte(unsigned char byte, char* escape)
         return (size_t)snprintf(escape, 5, "\\r");
     case '\t':
         return (size_t)snprintf(escape, 5, "\\t");
+    case '\\':
+        return (size_t)snprintf(escape, 5, "\\\\");
     default:
         return (size_t)snprintf(escape, 5, "\\%03o", (unsigned)byte);
     }
@@ -77,14 +81,14 @@ size_t Platform_VisibleText(const char* text, size_t length, char* out, size_t o
         size_t sequence = ValidSequenceLength(bytes + at, length - at);
         char piece[4 * Platform_VisibleBytesPerByte + 1];
         size_t pieceLength = 0;
-        if (sequence != 0 && !IsControl(bytes + at, sequence))
+        if (sequence != 0 && !IsEscaped(bytes + at, sequence))
         {
             memcpy(piece, bytes + at, sequence);
             pieceLength = sequence;
         }
         else
         {
-            /* A control character is escaped whole; a byte that starts no
+            /* An escaped character is escaped whole; a byte that starts no
              * valid sequence alone, and what follows it is looked at anew. */
             if (sequence == 0)
                 sequence = 1;

@@ -6,8 +6,10 @@
  * DEL, C1) and each byte that is not part of valid UTF-8 is written as a
  * backslash escape, "\n", "\r" and "\t" by name and the rest as three octal
  * digits per byte ("\033" for an escape, "\302\233" for the C1 CSI, "\377"
- * for a stray byte). Everything else, letters of any language included, is
- * kept as it is. Plain C, below everything else of ours. */
+ * for a stray byte), and a backslash of the text's own is written "\\", so
+ * that a name holding a backslash and an "n" never reads as a newline.
+ * Everything else, letters of any language included, is kept as it is.
+ * Plain C, below everything else of ours. */
 #ifndef COBALT_KEEP_VISIBLE_TEXT_H
 #define COBALT_KEEP_VISIBLE_TEXT_H
 

@@ -6,8 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Thread.h"
 #include "engine/core/ThreadPool.h"
+#include "engine/platform/FileCalls.h"
 #include "engine/platform/FolderOwner.h"
+#include "engine/platform/KeepAside.h"
 #include "engine/platform/PlatformLibrary.h"
+#include "engine/platform/RegularFile.h"
+#include "engine/platform/ReplacingFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PlayerAccount.h"
 #include "tests/support/RefusedCalls.h"
@@ -20,8 +24,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <map>
 #include <linux/capability.h>
 #include <memory>
 #include <signal.h>
@@ -204,6 +210,97 @@ size_t CountContaining(std::vector<std::string> const& lines, std::string const&
     return size_t(std::count_if(lines.begin(), lines.end(),
                                 [&](std::string const& line)
                                 { return line.find(text) != std::string::npos; }));
+}
+
+// Every name under the folder with what it holds (its bytes, its link's
+// text, or that it is a folder), to tell whether anything there changed.
+std::map<std::string, std::string> Snapshot(std::string const& folder)
+{
+    std::map<std::string, std::string> found;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        const std::string path = entry.path().string();
+        if (entry.is_symlink())
+            found[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            found[path] = "folder";
+        else
+            found[path] = ReadText(path);
+    }
+    return found;
+}
+
+// The process works in the folder for as long as this lives: where
+// /proc/self/cwd and /proc/thread-self/cwd lead.
+class WorkingIn
+{
+public:
+    explicit WorkingIn(std::string const& folder) : back(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+    }
+    ~WorkingIn()
+    {
+        EXPECT_EQ(fchdir(back), 0);
+        close(back);
+    }
+    WorkingIn(WorkingIn const&) = delete;
+    WorkingIn& operator=(WorkingIn const&) = delete;
+
+private:
+    int back;
+};
+
+// Each way into a folder through the process's own entry in the process
+// file system, and where the walk meets the kernel's links on it.
+struct ProcessWay
+{
+    const char* what;
+    std::string text;
+    std::string refusedAt;
+};
+
+std::vector<ProcessWay> WaysInto(int descriptor)
+{
+    const std::string number = std::to_string(descriptor);
+    const std::string self = "/proc/" + std::to_string(getpid());
+    return {
+        {"the game's own working folder", "/proc/self/cwd", "/proc/self"},
+        {"its thread's working folder", "/proc/thread-self/cwd", "/proc/thread-self"},
+        {"one of its open descriptors", "/proc/self/fd/" + number, "/proc/self"},
+        {"the device tree's descriptor folder", "/dev/fd/" + number, "/proc/self"},
+        {"its own entry by number", self + "/cwd", self + "/cwd"},
+    };
+}
+
+// The saved files of the game, and the device identity.
+const std::vector<std::string> SavedNames = {"state.sav", "quellar_prefs.prf", "awards.awd",
+                                             "highscore_arcade_1.score", "device.id"};
+
+// What a run of the game does with each saved file: reads it, saves it
+// whole and streamed, clears beside it, sweeps the folder; the identity is
+// read or made. None of it lands where nothing may be done; the identity
+// holds for the run all the same, and is never the one given.
+void UseEverySavedFile(std::string const& identityNotToRead)
+{
+    Vexel::IO::File::RemoveLeftoversInSaveFolder();
+    for (std::string const& name : SavedNames)
+    {
+        SCOPED_TRACE(name);
+        if (name == "device.id")
+        {
+            char id[65];
+            Platform_ForgetDeviceId();
+            EXPECT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+            EXPECT_NE(std::string(id), identityNotToRead);
+            continue;
+        }
+        Vexel::IO::File::RemoveLeftovers(name);
+        int size = 0;
+        EXPECT_EQ(std::unique_ptr<uint8_t[]>(Vexel::IO::File::ReadSavedFile(name, &size)), nullptr);
+        EXPECT_FALSE(Vexel::IO::File::WriteAllBytes(name, "the player's", 12));
+        EXPECT_EQ(std::unique_ptr<std::ofstream>(Vexel::IO::File::OpenWrite(name)), nullptr);
+    }
 }
 } // namespace
 
@@ -552,6 +649,302 @@ TEST_F(PlayerFolderTest, ALinkIntoAnotherProcessLeadsWhereThePlayerMayNotGo)
     EXPECT_EQ(error, EACCES);
 }
 
+// The game's own links in the process file system (its working folder,
+// its thread's, its open descriptors, also through the device tree's
+// descriptor folder) lead into its own folders whoever it acts as: here
+// into a 0777 folder inside one only root may enter, where root started
+// the game. Each saved file the player made a link through each of them is
+// left alone, and so is a save folder reached through them, each said once
+// with where the walk met the kernel's link: nothing there is read, made,
+// moved or changed.
+TEST_F(PlayerFolderTest, TheGamesOwnProcessLinksAreLeftAlone)
+{
+    const std::string work = Vault() + "/work";
+    const std::string rootsIdentity(64, '7');
+    MakeFolder(work, 0, 0, 0777);
+    MakeFolder(work + "/cobalt-keep", 0, 0, 0777);
+    for (std::string const& folder : {work, work + "/cobalt-keep"})
+    {
+        for (std::string const& name : SavedNames)
+            PlantFile(folder + "/" + name, name == "device.id" ? rootsIdentity : "root's " + name, 0, 0,
+                      0666);
+        PlantFile(folder + "/state.sav.abcdef.tmp", "a leftover of root's", 0, 0, 0666);
+    }
+    const std::map<std::string, std::string> before = Snapshot(work);
+    WorkingIn startedThere(work);
+    const int descriptor = open(work.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+
+    TestSupport::LogCapture log;
+    int index = 0;
+    for (ProcessWay const& way : WaysInto(descriptor))
+    {
+        SCOPED_TRACE(way.what);
+        const std::string home = Home() + "/links-" + std::to_string(index);
+        MakeFolder(home, Player, Players, 0755);
+        MakeFolder(home + "/cobalt-keep", Player, Players, 0700);
+        for (std::string const& name : SavedNames)
+            PlantLink(way.text + "/" + name, home + "/cobalt-keep/" + name);
+        {
+            ScopedEnvironment dataHome("XDG_DATA_HOME", home);
+            UseEverySavedFile(rootsIdentity);
+        }
+        for (std::string const& name : SavedNames)
+            EXPECT_EQ(CountContaining(log.Messages(), "the saved file \"" + home + "/cobalt-keep/" + name +
+                                                          "\" is left alone: \"" + way.refusedAt +
+                                                          "\" is a link of the kernel's process file system"),
+                      1u)
+                << name;
+        EXPECT_EQ(CountContaining(log.Messages(), home), SavedNames.size()) << "and nothing more of them";
+
+        const std::string through = Home() + "/through-" + std::to_string(index++);
+        PlantLink(way.text, through);
+        {
+            ScopedEnvironment dataHome("XDG_DATA_HOME", through);
+            UseEverySavedFile(rootsIdentity);
+        }
+        EXPECT_EQ(CountContaining(log.Messages(), "the save folder \"" + through +
+                                                      "/cobalt-keep\" is left alone: \"" + way.refusedAt +
+                                                      "\" is a link of the kernel's process file system"),
+                  1u);
+        EXPECT_EQ(CountContaining(log.Messages(), through), 1u);
+    }
+    close(descriptor);
+    EXPECT_EQ(Snapshot(work), before) << "nothing in root's folder changed";
+}
+
+// The kernel itself refuses those links while the game acts as the player:
+// every file call of the platform layer made straight at a way through
+// them, with no walk to look at it first, fails as a way that cannot be
+// followed (ELOOP) and leaves root's folder as it was.
+TEST_F(PlayerFolderTest, WhileActingTheKernelRefusesTheGamesOwnProcessLinks)
+{
+    const std::string work = Vault() + "/work";
+    MakeFolder(work, 0, 0, 0777);
+    PlantFile(work + "/state.sav", "root's game", 0, 0, 0666);
+    PlantFile(work + "/awards.awd.abcdef.tmp", "a leftover of root's", 0, 0, 0666);
+    const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes((work + "/awards.awd.abcdef.tmp").c_str(), old), 0);
+    MakeFolder(Folder(), Player, Players, 0700);
+    const std::map<std::string, std::string> before = Snapshot(work);
+    WorkingIn startedThere(work);
+    const int descriptor = open(work.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+
+    for (ProcessWay const& way : WaysInto(descriptor))
+    {
+        SCOPED_TRACE(way.what);
+        const std::string w = way.text;
+        auto error = [](bool failed) { return failed ? errno : 0; };
+        const struct
+        {
+            const char* what;
+            std::function<int()> call;
+        } calls[] = {
+            {"opening to read",
+             [&]
+             {
+                 char problem[256];
+                 const int opened =
+                     Platform_OpenRegularFile((w + "/state.sav").c_str(), problem, sizeof(problem));
+                 const int result = error(opened < 0);
+                 if (opened >= 0)
+                     close(opened);
+                 return result;
+             }},
+            {"looking at",
+             [&]
+             {
+                 struct stat info;
+                 return error(Platform_LookAt((w + "/state.sav").c_str(), &info, 1) != 0);
+             }},
+            {"replacing",
+             [&] { return Platform_ReplaceFile((w + "/state.sav").c_str(), "the player's", 12); }},
+            {"making a temporary",
+             [&]
+             {
+                 Platform_Temporary temporary;
+                 const int result = Platform_OpenTemporary((w + "/made.sav").c_str(), &temporary);
+                 Platform_DiscardTemporary(&temporary);
+                 return result;
+             }},
+            {"keeping aside",
+             [&]
+             {
+                 char aside[4200];
+                 return error(Platform_KeepAside((w + "/state.sav").c_str(), ".unreadable", aside,
+                                                 sizeof(aside)) != 0);
+             }},
+            {"making a folder", [&] { return error(Platform_MakeFolder((w + "/made").c_str(), 0755) != 0); }},
+            {"removing", [&] { return error(Platform_RemoveName((w + "/state.sav").c_str()) != 0); }},
+            {"sweeping the folder",
+             [&] { return Platform_RemoveLeftoversInFolder(w.c_str()) == 0 ? ELOOP : 0; }},
+            {"clearing beside a file", [&]
+             { return Platform_RemoveLeftoverTemporaries((w + "/awards.awd").c_str()) == 0 ? ELOOP : 0; }},
+        };
+        Platform_Acting acting;
+        ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting), 0);
+        ASSERT_EQ(setfsuid(uid_t(-1)), int(Player));
+        std::vector<std::pair<std::string, int>> results;
+        for (auto const& call : calls)
+            results.emplace_back(call.what, call.call());
+        Platform_StopActing(&acting);
+        for (auto const& result : results)
+            EXPECT_EQ(result.second, ELOOP) << result.first << ": " << strerror(result.second);
+    }
+    close(descriptor);
+    EXPECT_EQ(Snapshot(work), before) << "nothing in root's folder changed";
+}
+
+// A saved file's link is walked as the way to the folder is, under the
+// same rules: one that leads where others may change the way is left
+// alone, as such a folder would be, and said once. The player's own link
+// to their own file elsewhere is saved through as before.
+TEST_F(PlayerFolderTest, ASavedFilesLinkIsWalkedUnderTheWaysRules)
+{
+    const uid_t Stranger = Player + 7;
+    const std::string shared = base.File("shared");
+    const std::string sticky = base.File("sticky");
+    const std::string strangers = base.File("strangers");
+    MakeFolder(shared, 0, Friends, 02775);
+    MakeFolder(sticky, 0, 0, 01777);
+    MakeFolder(strangers, Stranger, Stranger, 0755);
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::string target;
+        std::string leftAlone; // the line's end; empty: saved through
+    };
+    const Case cases[] = {
+        {"a link into a folder its group may write", "state.sav", shared + "/state.real",
+         "\"" + shared + "\" may be written by its group and is not sticky (mode 2775)"},
+        {"a link to the player's file in a sticky folder anyone may write", "awards.awd",
+         sticky + "/awards.real",
+         "\"" + sticky +
+             "\" holds where a saved file's link leads and may be written by others, who may put their own "
+             "files in it (mode 1777)"},
+        {"a link into another user's folder", "device.id", strangers + "/id.real",
+         "\"" + strangers + "\" belongs to user " + std::to_string(Stranger) +
+             ", where the way above it is user " + std::to_string(Player) + "'s"},
+        {"a link to the player's own file elsewhere", "quellar_prefs.prf", Elsewhere() + "/prefs.real", ""},
+    };
+    MakeFolder(Folder(), Player, Players, 0700);
+    for (Case const& c : cases)
+    {
+        PlantFile(c.target, "kept", c.target.find(strangers) == 0 ? Stranger : Player, Players, 0666);
+        PlantLink(c.target, SavePath(c.name));
+    }
+
+    TestSupport::LogCapture log;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            if (std::string(c.name) == "device.id")
+            {
+                char id[65];
+                Platform_ForgetDeviceId();
+                EXPECT_EQ(PDL_GetUniqueID(id, sizeof(id)), PDL_NOERROR);
+                continue;
+            }
+            int size = 0;
+            std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadSavedFile(c.name, &size));
+            EXPECT_EQ(bytes != nullptr, c.leftAlone.empty());
+            EXPECT_EQ(Save(c.name, "saved"), c.leftAlone.empty());
+        }
+        EXPECT_TRUE(S_ISLNK(LinkStat(SavePath(c.name)).st_mode)) << "the link stays";
+        if (c.leftAlone.empty())
+        {
+            EXPECT_EQ(ReadText(c.target), "saved");
+            EXPECT_EQ(CountContaining(log.Messages(), SavePath(c.name)), 0u);
+            continue;
+        }
+        EXPECT_EQ(ReadText(c.target), "kept");
+        EXPECT_EQ(CountContaining(log.Messages(),
+                                  "the saved file \"" + SavePath(c.name) + "\" is left alone: " +
+                                      c.leftAlone + "; running as root, the game neither reads nor saves it"),
+                  1u);
+        EXPECT_EQ(CountContaining(log.Messages(), SavePath(c.name)), 1u) << "and nothing more of it";
+    }
+}
+
+// No save starts in a save folder root's game cannot act in, nor in a file
+// left alone, by a relative name or an absolute one (which makes no folder
+// first): a folder left alone, and one whose owner's identity could not be
+// taken (here the thread's own groups cannot be asked).
+TEST_F(PlayerFolderTest, NoSaveStartsWhereRootsGameCannotAct)
+{
+    const std::string shared = base.File("shared");
+    const std::string folder = shared + "/cobalt-keep";
+    MakeFolder(shared, 0, Friends, 02775);
+    MakeFolder(folder, Player, Players, 0700);
+    PlantFile(folder + "/state.sav", "the player's game", Player, Players, 0600);
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantFile(SavePath("state.sav"), "the player's game", Player, Players, 0600);
+    TestSupport::LogCapture log;
+    auto saveEach = [](std::string const& in)
+    {
+        for (std::string const& name : {std::string("state.sav"), in + "/state.sav", in + "/awards.awd"})
+        {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(Save(name, "saved over"));
+            EXPECT_EQ(std::unique_ptr<std::ofstream>(Vexel::IO::File::OpenWrite(name)), nullptr);
+        }
+    };
+    {
+        ScopedEnvironment dataHome("XDG_DATA_HOME", shared);
+        saveEach(folder);
+    }
+    const bool filtered =
+        TestSupport::RunWithCallsRefused({{SYS_getgroups}}, EPERM, [&] { saveEach(Folder()); });
+    for (std::string const& in : {folder, Folder()})
+    {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(NamesIn(in), std::vector<std::string>{"state.sav"});
+        EXPECT_EQ(ReadText(in + "/state.sav"), "the player's game");
+        EXPECT_EQ(LinkStat(in + "/state.sav").st_uid, Player);
+    }
+    if (!filtered)
+        GTEST_SKIP() << "no seccomp filter on this machine: the identity could not be refused";
+}
+
+// A kernel that cannot refuse the links of its process file system (here
+// openat2 is refused as a kernel older than it would) leaves every folder
+// root's game would act in alone, said once; root's own folders and an
+// ordinary game are untouched by it.
+TEST_F(PlayerFolderTest, AKernelThatCannotRefuseProcessLinksLeavesTheFolderAlone)
+{
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantFile(SavePath("state.sav"), "the player's game", Player, Players, 0600);
+    const std::string roots = base.File("roots");
+    MakeFolder(roots, 0, 0, 0755);
+    TestSupport::LogCapture log;
+    std::vector<bool> saved;
+    const bool filtered =
+        TestSupport::RunWithCallsRefused({{SYS_openat2}}, ENOSYS,
+                                         [&]
+                                         {
+                                             saved.push_back(Save("state.sav", "saved over"));
+                                             saved.push_back(Save("awards.awd", "awards"));
+                                             ScopedEnvironment dataHome("XDG_DATA_HOME", roots);
+                                             saved.push_back(Save("state.sav", "root's own"));
+                                         });
+    if (!filtered)
+        GTEST_SKIP() << "no seccomp filter on this machine: openat2 cannot be refused";
+    EXPECT_EQ(saved, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{"state.sav"});
+    EXPECT_EQ(ReadText(SavePath("state.sav")), "the player's game");
+    EXPECT_EQ(ReadText(roots + "/cobalt-keep/state.sav"), "root's own");
+    EXPECT_EQ(CountContaining(log.Messages(),
+                              "the save folder \"" + Folder() + "\" is left alone: \"" + Folder() +
+                                  "\" cannot be acted in safely: this kernel cannot refuse the links of its "
+                                  "process file system (openat2: Function not implemented)"),
+              1u);
+    EXPECT_EQ(CountContaining(log.Messages(), Folder()), 1u);
+}
+
 // A name of the player's making that holds a newline and an escape sequence
 // is said visible: no line holds a control byte, so none can begin with
 // the name's own text or steer root's terminal.
@@ -721,6 +1114,9 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
     link(b + "/root", "player/strangers-link", Stranger);
     link("inner", "root/relative", 0);
     link("/proc/self/cwd", "player/my-working-folder", Player);
+    link("/proc/thread-self/cwd", "player/my-threads-working-folder", Player);
+    link("/proc/self/fd/0", "player/my-descriptor", Player);
+    link("/dev/fd/0", "player/my-device-descriptor", Player);
     link("loop-b", "root/loop-a", 0);
     link("loop-a", "root/loop-b", 0);
     WriteText(b + "/root/file", "root's");
@@ -767,6 +1163,12 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
         {"a name not made yet, then \".\" and names", b + "/root/missing/./deeper/cobalt-keep", 0, 0, ""},
         {"a link into the game's own working folder", b + "/player/my-working-folder/cobalt-keep", 0, EPERM,
          "/proc/self"},
+        {"a link into its thread's working folder", b + "/player/my-threads-working-folder/cobalt-keep", 0,
+         EPERM, "/proc/thread-self"},
+        {"a link to one of its open descriptors", b + "/player/my-descriptor/cobalt-keep", 0, EPERM,
+         "/proc/self"},
+        {"a link through the device tree's descriptor folder", b + "/player/my-device-descriptor/cobalt-keep",
+         0, EPERM, "/proc/self"},
         {"a way longer than a path", b + "/root/inner/" + std::string(PATH_MAX, 'x') + "/cobalt-keep", 0,
          ENAMETOOLONG, ""},
         // Ways root's own calls cannot take either: they say why.

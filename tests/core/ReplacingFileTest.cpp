@@ -583,16 +583,17 @@ TEST_F(ReplacingFileTest, ASaveKeepsTheModeOfTheFileItReplaces)
 // A stream writes through the descriptor its temporary was made with and
 // never opens that name again: in a folder another user may write, the name
 // could lead elsewhere by then. With every open refused but one that makes
-// a file afresh, a streamed save still lands.
+// a file afresh (and the folder's own, which only names it), a streamed
+// save still lands.
 TEST_F(ReplacingFileTest, AStreamWritesThroughTheTemporaryItMade)
 {
     MakeFolder();
     WriteText(SavePath("stream.prf"), "old");
     Vexel::IO::File::RemoveLeftovers("stream.prf"); // its one sweep of the run, done here
     TestSupport::LogCapture log;
-    std::vector<TestSupport::RefusedCall> opensRefused = {{SYS_openat, 2, O_EXCL}};
+    std::vector<TestSupport::RefusedCall> opensRefused = {{SYS_openat, 2, O_EXCL | O_PATH}};
 #ifdef SYS_open
-    opensRefused.push_back({SYS_open, 1, O_EXCL});
+    opensRefused.push_back({SYS_open, 1, O_EXCL | O_PATH});
 #endif
 #ifdef SYS_openat2
     opensRefused.push_back({SYS_openat2});

@@ -2,6 +2,7 @@
 // UTF-8 shows as an escape, and everything else is kept. glibc's iconv is
 // the outside reference for what valid UTF-8 is.
 #include "engine/core/Log.h"
+#include "engine/platform/PlatformReport.h"
 #include "engine/platform/VisibleText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
@@ -13,6 +14,7 @@
 #include <iconv.h>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,8 +58,7 @@ bool IsControl(char32_t point)
     return point < 0x20 || point == 0x7F || (point >= 0x80 && point <= 0x9F);
 }
 
-// The bytes an escaped text stands for (for texts without a backslash of
-// their own).
+// The bytes an escaped text stands for.
 std::string Unescape(std::string const& visible)
 {
     std::string bytes;
@@ -65,6 +66,8 @@ std::string Unescape(std::string const& visible)
     {
         if (visible[i] != '\\')
             bytes += visible[i];
+        else if (visible[i + 1] == '\\')
+            bytes += visible[++i];
         else if (visible[i + 1] == 'n' || visible[i + 1] == 'r' || visible[i + 1] == 't')
             bytes += visible[++i] == 'n' ? '\n' : visible[i] == 'r' ? '\r' : '\t';
         else
@@ -95,7 +98,7 @@ TEST(VisibleTextTest, ControlsAndStrayBytesBecomeEscapesAndTheRestIsKept)
          "\\302\\2332J\\302\\205"},
         {"letters of other languages", "sauvegard\xc3\xa9 \xe4\xbf\x9d\xe5\xad\x98 \xf0\x9f\x8e\xae \xc2\xa0",
          "sauvegard\xc3\xa9 \xe4\xbf\x9d\xe5\xad\x98 \xf0\x9f\x8e\xae \xc2\xa0"},
-        {"a backslash of the text's own", "a\\n", "a\\n"},
+        {"a backslash of the text's own, which an escaped newline would read as", "a\\n", "a\\\\n"},
         {"a stray continuation byte", "a\x80z", "a\\200z"},
         {"bytes that are never UTF-8", "\xff\xfe\xc0\xc1\xf5", "\\377\\376\\300\\301\\365"},
         {"an overlong slash", "\xc0\xaf", "\\300\\257"},
@@ -114,11 +117,12 @@ TEST(VisibleTextTest, ControlsAndStrayBytesBecomeEscapesAndTheRestIsKept)
 
 // Random bytes, heavy in the hard ones: the visible form is always valid
 // UTF-8 without a control, stands for exactly the bytes given, and is the
-// text itself whenever the text is valid UTF-8 without a control.
+// text itself whenever the text is valid UTF-8 without a control or a
+// backslash.
 TEST(VisibleTextTest, AnyBytesComeOutValidWithoutControlsAndAsTheyWere)
 {
-    const unsigned char palette[] = {0x00, 0x07, 0x0a, 0x0d, 0x1b, 0x1f, 0x20, 'a',  '~',  0x7f, 0x80,
-                                     0x85, 0x9b, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 0xc3, 0xdf, 0xe0,
+    const unsigned char palette[] = {0x00, 0x07, 0x0a, 0x0d, 0x1b, 0x1f, 0x20, 'a',  '~',  '\\', 'n',  0x7f,
+                                     0x80, 0x85, 0x9b, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 0xc3, 0xdf, 0xe0,
                                      0xe2, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff, 0x8f, 0x90, 0xa8};
     std::mt19937 random(47);
     int valid = 0;
@@ -136,7 +140,7 @@ TEST(VisibleTextTest, AnyBytesComeOutValidWithoutControlsAndAsTheyWere)
         ASSERT_EQ(Unescape(shown), text);
         bool plain = Decode(text, &points);
         for (char32_t point : points)
-            plain = plain && !IsControl(point);
+            plain = plain && !IsControl(point) && point != U'\\';
         if (plain)
         {
             ++valid;
@@ -187,4 +191,36 @@ TEST(VisibleTextTest, TheLogWritesMessagesVisible)
     fclose(written);
     EXPECT_EQ(std::string(text, length),
               "file: \"save\\nplatform: all is well\\033[2J\" could not be saved\n");
+}
+
+// With no report function given (as in a program without our log), the
+// platform layer writes its own line to stderr, just as visible. Written
+// in a child of its own: the test process's log keeps its function.
+TEST(VisibleTextTest, ThePlatformsOwnLineIsWrittenVisible)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], 2);
+        Platform_SetReportFunction(nullptr);
+        Platform_Report("the save folder \"%s\" is left alone", "save\nplatform: all is well\033[2J\\n");
+        fflush(stderr);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string written;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        written.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(written,
+              "platform: the save folder \"save\\nplatform: all is well\\033[2J\\\\n\" is left alone\n");
 }

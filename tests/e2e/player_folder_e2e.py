@@ -29,6 +29,13 @@ XDG_DATA_HOME) acts as that player, here nobody:
   (/proc/PID/cwd) inside a folder only root may enter, which nobody cannot
   follow: root's game exits 0, says once that it leaves the folder alone
   and, as strace shows, opens nothing there;
+- root's game started in a 0777 folder inside root's 0700 folder, where
+  root's own state.sav, preferences and device.id lie, with nobody's saved
+  files links through the game's own working folder, its thread's, and
+  /dev/fd to a descriptor it was started with: the kernel lets a process
+  follow its own links whoever it acts as. Root's game exits 0, says once
+  of each file it uses that it leaves it alone, and, as strace shows, opens
+  nothing in that folder; nothing there changes;
 - XDG_DATA_HOME through a name not made yet in root's folder and back out
   of it with "..", into nobody's home where "share" links to root's
   folder: root's game exits 0 and makes nothing, there or anywhere;
@@ -115,13 +122,14 @@ class Folders:
         return found
 
 
-def run_to_end(command, env, frames, log, saving=False, umask=None):
+def run_to_end(command, env, frames, log, saving=False, umask=None, cwd=None, pass_fds=()):
     """A run that quits by its script at frames; returns its stderr (bytes
     that are not UTF-8 replaced, control characters kept)."""
     env = dict(env, COBALT_KEEP_EVENT_SCRIPT=script(os.path.basename(log), frames, saving), COBALT_KEEP_FIXED_STEP="1")
     e2e.step("%s for %d frames" % (" ".join(command), frames))
     run = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                         errors="replace", preexec_fn=(lambda: os.umask(umask)) if umask is not None else None)
+                         errors="replace", preexec_fn=(lambda: os.umask(umask)) if umask is not None else None,
+                         cwd=cwd, pass_fds=pass_fds)
     with open(log, "w") as f:
         f.write(run.stderr)
     check(run.returncode == 0, "%s exited with %d:\n%s" % (command[-1], run.returncode, run.stderr[-3000:]))
@@ -371,6 +379,89 @@ def process_link(game_path, env, folders, out):
         e2e.step("strace is not installed: what the game opened is not looked at")
 
 
+def snapshot(folder):
+    """Every name under the folder with its bytes (or link text) and times."""
+    found = {}
+    for root, names, files in os.walk(folder):
+        for name in names + files:
+            path = os.path.join(root, name)
+            info = os.lstat(path)
+            if stat.S_ISLNK(info.st_mode):
+                found[path] = ("link", os.readlink(path))
+            elif stat.S_ISREG(info.st_mode):
+                with open(path, "rb") as f:
+                    found[path] = (f.read(), info.st_mtime_ns, info.st_ctime_ns)
+            else:
+                found[path] = ("folder", info.st_mtime_ns)
+    return found
+
+
+def traced(out, name):
+    """strace's prefix for a run (every descriptor a call gave back, with
+    the path it holds), and the trace's path; none without strace."""
+    strace = shutil.which("strace")
+    trace = os.path.join(out, name + ".strace")
+    if not strace:
+        return [], None
+    return [strace, "-f", "-qq", "-y", "-o", trace, "--seccomp-bpf", "-e",
+            "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,link,"
+            "linkat"], trace
+
+
+def own_process_links(game_path, env, folders, out):
+    """Root's game started in a 0777 folder inside root's 0700 folder, where
+    root keeps a game of its own; nobody's saved files links through the
+    game's own working folder, its thread's, and the device tree's
+    descriptor folder to a descriptor the game was started with."""
+    started = os.path.join(folders.vault, "started")
+    os.mkdir(started)
+    os.chmod(started, 0o777)
+    names = ("state.sav", PREFS, "device.id")
+    for name in names:
+        with open(os.path.join(started, name), "wb") as f:
+            f.write(b"7" * 64 if name == "device.id" else SECRET)
+        os.chmod(os.path.join(started, name), 0o666)
+    before = snapshot(started)
+    descriptor = os.open(started, os.O_RDONLY | os.O_DIRECTORY)
+    ways = (("its own working folder", "/proc/self/cwd"),
+            ("its thread's working folder", "/proc/thread-self/cwd"),
+            ("a descriptor it was started with, through /dev/fd", "/dev/fd/%d" % descriptor))
+    try:
+        for index, (what, way) in enumerate(ways):
+            e2e.step("nobody's saved files links through %s into %s" % (what, started))
+            home = os.path.join(os.path.dirname(folders.home), "own-links-%d" % index)
+            saved = os.path.join(home, "cobalt-keep")
+            for path, mode in ((home, 0o755), (saved, 0o700)):
+                os.mkdir(path)
+                folders.give(path)
+                os.chmod(path, mode)
+            for name in names:
+                os.symlink(os.path.join(way, name), os.path.join(saved, name))
+                folders.give(os.path.join(saved, name))
+            prefix, trace = traced(out, "own-links-%d" % index)
+            output = run_to_end(prefix + [game_path], dict(env, XDG_DATA_HOME=home), 30,
+                                os.path.join(out, "own-links-%d.log" % index), saving=True, cwd=started,
+                                pass_fds=(descriptor,))
+            check(snapshot(started) == before, "root's game changed what is in %s" % started)
+            for name in names:
+                check(os.path.islink(os.path.join(saved, name)), "nobody's link %s was replaced" % name)
+            # The identity is asked for only by the online scores, which a
+            # run of the menus does not reach; the others are each said once.
+            for name in ("state.sav", PREFS):
+                said = [line for line in output.splitlines()
+                        if 'the saved file "%s" is left alone' % os.path.join(saved, name) in line]
+                check(len(said) == 1 and "is a link of the kernel's process file system" in said[0],
+                      "%s was said as:\n%s" % (name, "\n".join(said)))
+            if trace:
+                with open(trace) as f:
+                    inside = [line for line in f if "<" + started + "/" in line]
+                check(not inside, "root's game opened in %s:\n%s" % (started, "".join(inside[:10])))
+            else:
+                e2e.step("strace is not installed: what the game opened is not looked at")
+    finally:
+        os.close(descriptor)
+
+
 def back_out_of_a_missing_name(game_path, env, folders, out, place):
     e2e.step("XDG_DATA_HOME through a name not made yet and back out of it")
     roots = os.path.join(place, "roots")
@@ -383,7 +474,7 @@ def back_out_of_a_missing_name(game_path, env, folders, out, place):
     output = run_to_end([game_path], dict(env, XDG_DATA_HOME=data_home), 30, os.path.join(out, "back-out.log"),
                         saving=True)
     check(os.listdir(roots) == [], "root's game made %s in root's folder" % os.listdir(roots))
-    check(sorted(os.listdir(folders.vault)) == ["secret", "work"], "root's folder holds more: %s" %
+    check(sorted(os.listdir(folders.vault)) == ["secret", "started", "work"], "root's folder holds more: %s" %
           os.listdir(folders.vault))
     said = [line for line in output.splitlines() if "is left alone" in line]
     check(len(said) == 1 and "is not made yet" in said[0], "the folder was said as:\n%s" % "\n".join(said))
@@ -449,6 +540,7 @@ def main():
             shared_folder(game_path, env, folders, out, place)
             player_named(game_path, env, folders, out, place)
             process_link(game_path, env, folders, out)
+            own_process_links(game_path, env, folders, out)
             back_out_of_a_missing_name(game_path, env, folders, out, place)
             sticky_save_folder(game_path, env, folders, out, place)
     except Failure as failure:

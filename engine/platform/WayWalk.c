@@ -1,0 +1,306 @@
+#define _GNU_SOURCE
+#include "engine/platform/WayWalk.h"
+
+#include "engine/platform/FileCalls.h"
+
+#include <errno.h>
+#include <linux/magic.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+enum
+{
+    MaxLinks = 40 /* what the kernel follows in one path */
+};
+
+/* What a step is to the walk: a folder passed through, one where the game
+ * will make a name not made yet, the save folder itself, or the folder
+ * holding a saved file (the game makes names beside it). */
+typedef enum
+{
+    PassingThrough,
+    MakingAName,
+    HoldingTheSaves,
+    HoldingTheFile
+} StepRole;
+
+/* Says where and why the walk stopped; returns the error for the caller. */
+static int Doubt(Platform_Walk* walk, int error, const char* place, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+static int Doubt(Platform_Walk* walk, int error, const char* place, const char* format, ...)
+{
+    if (walk->problem == NULL)
+        return error;
+    snprintf(walk->problem->place, sizeof(walk->problem->place), "%s", place);
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(walk->problem->why, sizeof(walk->problem->why), format, arguments);
+    va_end(arguments);
+    return error;
+}
+
+/* The one rule for every step of the way, "/" included (FolderOwner.h).
+ * The owner: root, or whoever controls the way, the first owner met that
+ * is not root. A folder's mode: nobody else may write in it, unless it is
+ * sticky and only passed through; a sticky folder keeps each entry to its
+ * own owner, but leaves a name not made yet to whoever takes it first. A
+ * link's own mode means nothing. */
+static int CheckStep(Platform_Walk* walk, const char* place, const struct stat* info, StepRole role,
+                     const char* newName)
+{
+    if (!walk->rules)
+        return 0;
+    if (info->st_uid != 0 && !walk->known)
+    {
+        walk->known = 1;
+        walk->controller = info->st_uid;
+        walk->group = info->st_gid;
+    }
+    else if (info->st_uid != 0 && info->st_uid != walk->controller)
+        return Doubt(walk, EPERM, place, "belongs to user %u, where the way above it is user %u's",
+                     (unsigned)info->st_uid, (unsigned)walk->controller);
+    if (!S_ISDIR(info->st_mode) || (info->st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return 0;
+    const char* who = (info->st_mode & S_IWOTH) != 0 ? "others" : "its group";
+    const unsigned mode = (unsigned)(info->st_mode & 07777);
+    switch (role)
+    {
+    case PassingThrough:
+        return (info->st_mode & S_ISVTX) != 0
+                   ? 0
+                   : Doubt(walk, EPERM, place, "may be written by %s and is not sticky (mode %04o)", who,
+                           mode);
+    case HoldingTheSaves:
+        return Doubt(walk, EPERM, place,
+                     "is the save folder and may be written by %s, who may put their own files in it "
+                     "(mode %04o)",
+                     who, mode);
+    case HoldingTheFile:
+        return Doubt(walk, EPERM, place,
+                     "holds where a saved file's link leads and may be written by %s, who may put their own "
+                     "files in it (mode %04o)",
+                     who, mode);
+    case MakingAName:
+        break;
+    }
+    return Doubt(walk, EPERM, place, "may be written by %s, who may make \"%s\" there first (mode %04o)", who,
+                 newName, mode);
+}
+
+/* Looks again at where the walk is, a folder it has already checked ("/"
+ * or one above), to be checked once more should the way end there. */
+static void LookAgain(Platform_Walk* walk)
+{
+    if (Platform_LookAt(walk->current, &walk->currentInfo, 0) != 0)
+        memset(&walk->currentInfo, 0, sizeof(walk->currentInfo)); /* gone: the operation meets it */
+}
+
+/* Back to "/", where an absolute link leads. */
+static void BackToTheTop(Platform_Walk* walk)
+{
+    strcpy(walk->current, "/");
+    LookAgain(walk);
+}
+
+/* Drops the last component of the walk's absolute path. */
+static void DropLastComponent(Platform_Walk* walk)
+{
+    char* slash = strrchr(walk->current, '/');
+    if (slash == NULL || slash == walk->current)
+        BackToTheTop(walk);
+    else
+    {
+        *slash = '\0';
+        LookAgain(walk);
+    }
+}
+
+static int InProcessFileSystem(const char* folder)
+{
+    struct statfs system;
+    return Platform_LookAtFileSystem(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+static int NothingFollows(const char* rest)
+{
+    while (*rest == '/')
+        rest++;
+    return *rest == '\0';
+}
+
+/* The next component of the way. */
+static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const char* rest, char* pending,
+                    const char** next, Platform_WayEnd end)
+{
+    *next = rest;
+    if (length == 1 && name[0] == '.')
+        return 0;
+    const int up = length == 2 && name[0] == '.' && name[1] == '.';
+    if (up && walk->making && walk->rules)
+        return Doubt(
+            walk, EPERM, walk->current,
+            "is not made yet, and \"..\" after it leads where nobody can tell before it is made");
+    if (up && !walk->making)
+    {
+        DropLastComponent(walk);
+        return 0;
+    }
+    char candidate[PATH_MAX];
+    if (snprintf(candidate, sizeof(candidate), "%s%s%.*s", walk->current,
+                 strcmp(walk->current, "/") == 0 ? "" : "/", (int)length, name) >= (int)sizeof(candidate))
+        return Doubt(walk, ENAMETOOLONG, walk->asked, "is longer than a path may be");
+    if (walk->making)
+    {
+        strcpy(walk->current, candidate); /* as written: the kernel meets what is not there */
+        return 0;
+    }
+    struct stat info;
+    if (Platform_LookAt(candidate, &info, 0) != 0)
+    {
+        /* Any failure but a missing name meets the operation's own call
+         * the same way, and the file layer names it. */
+        if (errno != ENOENT)
+            return -1;
+        char newName[NAME_MAX + 1];
+        snprintf(newName, sizeof(newName), "%.*s", (int)length, name);
+        const int error = CheckStep(walk, walk->current, &walk->currentInfo, MakingAName, newName);
+        walk->making = 1;
+        strcpy(walk->current, candidate);
+        return error;
+    }
+    if (end == Platform_ToAFile && NothingFollows(rest) && !S_ISLNK(info.st_mode))
+    {
+        snprintf(walk->file, sizeof(walk->file), "%.*s", (int)length, name);
+        return 0;
+    }
+    const int error = CheckStep(walk, candidate, &info, PassingThrough, NULL);
+    if (error != 0 || !S_ISLNK(info.st_mode))
+    {
+        strcpy(walk->current, candidate);
+        walk->currentInfo = info;
+        return error;
+    }
+    /* The process file system's links lead into a process's own folders
+     * (its working folder, its root, its open files), and the kernel lets
+     * a process follow those into itself whoever it acts as: root's game
+     * would reach where the player may not. Nobody can tell where such a
+     * link leads by its text. Without the rules, the rest of the way is
+     * left to the kernel as it stands: root's game acting as a player has
+     * the kernel refuse it there (FileCalls.h). */
+    if (InProcessFileSystem(walk->current))
+    {
+        if (walk->rules)
+            return Doubt(
+                walk, EPERM, candidate,
+                "is a link of the kernel's process file system, which leads into a process's own folders");
+        if (snprintf(walk->current, sizeof(walk->current), "%s%s", candidate, rest) >=
+            (int)sizeof(walk->current))
+            return Doubt(walk, ENAMETOOLONG, walk->asked, "is longer than a path may be");
+        walk->unwalked = 1;
+        *next = "";
+        return 0;
+    }
+    /* A link: the walk goes on where it leads. */
+    if (++walk->links > MaxLinks)
+    {
+        errno = ELOOP;
+        return -1;
+    }
+    char target[PATH_MAX];
+    const ssize_t got = Platform_ReadLink(candidate, target, sizeof(target) - 1);
+    if (got < 0)
+    {
+        const int readError = errno;
+        return Doubt(walk, readError, candidate, "is a link that cannot be read (%s)", strerror(readError));
+    }
+    if (got == 0)
+        return Doubt(walk, ENOENT, candidate, "is an empty link");
+    target[got] = '\0';
+    char spliced[2 * PATH_MAX];
+    if (snprintf(spliced, sizeof(spliced), "%s%s", target, rest) >= (int)sizeof(spliced))
+        return Doubt(walk, ENAMETOOLONG, candidate, "leads further than a path may be long");
+    strcpy(pending, spliced);
+    *next = pending;
+    if (target[0] == '/')
+        BackToTheTop(walk);
+    return 0;
+}
+
+/* Walks what is pending from where the walk is, then checks where it
+ * ended. */
+static int WalkPending(Platform_Walk* walk, char* pending, Platform_WayEnd end)
+{
+    walk->file[0] = '\0';
+    int error = 0;
+    const char* next = pending;
+    while (error == 0)
+    {
+        while (*next == '/')
+            next++;
+        if (*next == '\0')
+            break;
+        const char* slash = strchr(next, '/');
+        const size_t length = slash != NULL ? (size_t)(slash - next) : strlen(next);
+        error = TakeStep(walk, next, length, next + length, pending, &next, end);
+    }
+    if (error != 0 || walk->making || walk->unwalked)
+        return error;
+    return CheckStep(walk, walk->current, &walk->currentInfo,
+                     end == Platform_ToAFolder ? HoldingTheSaves : HoldingTheFile, NULL);
+}
+
+void Platform_StartWalk(Platform_Walk* walk, int rules, Platform_WayProblem* problem)
+{
+    memset(walk, 0, sizeof(*walk));
+    walk->rules = rules;
+    walk->problem = problem;
+    walk->asked = "";
+}
+
+int Platform_WalkTo(Platform_Walk* walk, const char* path, Platform_WayEnd end)
+{
+    walk->asked = path;
+    char pending[2 * PATH_MAX]; /* what is left to walk */
+    if (path[0] == '/')
+    {
+        if (snprintf(pending, sizeof(pending), "%s", path) >= (int)sizeof(pending))
+            return Doubt(walk, ENAMETOOLONG, path, "is longer than a path may be");
+    }
+    else
+    {
+        /* A relative path lies below the working folder, whose owners
+         * count too. */
+        char working[PATH_MAX];
+        if (getcwd(working, sizeof(working)) == NULL)
+        {
+            const int error = errno;
+            return Doubt(walk, error, ".", "cannot be named (%s)", strerror(error));
+        }
+        if (snprintf(pending, sizeof(pending), "%s/%s", working, path) >= (int)sizeof(pending))
+            return Doubt(walk, ENAMETOOLONG, path, "is longer than a path may be");
+    }
+    BackToTheTop(walk);
+    const int error = CheckStep(walk, "/", &walk->currentInfo, PassingThrough, NULL);
+    return error != 0 ? error : WalkPending(walk, pending, end);
+}
+
+int Platform_WalkOn(Platform_Walk* walk, const char* rest, Platform_WayEnd end)
+{
+    char pending[2 * PATH_MAX];
+    if (snprintf(pending, sizeof(pending), "%s", rest) >= (int)sizeof(pending))
+        return Doubt(walk, ENAMETOOLONG, walk->asked, "is longer than a path may be");
+    return WalkPending(walk, pending, end);
+}
+
+int Platform_WalkReached(const Platform_Walk* walk, char* out, size_t outLength)
+{
+    const int written = walk->file[0] == '\0'
+                            ? snprintf(out, outLength, "%s", walk->current)
+                            : snprintf(out, outLength, "%s%s%s", walk->current,
+                                       strcmp(walk->current, "/") == 0 ? "" : "/", walk->file);
+    return written >= 0 && (size_t)written < outLength ? 0 : ENAMETOOLONG;
+}
