@@ -141,9 +141,8 @@ static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const 
         return 0;
     const int up = length == 2 && name[0] == '.' && name[1] == '.';
     if (up && walk->making && walk->rules)
-        return Doubt(
-            walk, EPERM, walk->current,
-            "is not made yet, and \"..\" after it leads where nobody can tell before it is made");
+        return Doubt(walk, EPERM, walk->current,
+                     "is not made yet, and \"..\" after it leads where nobody can tell before it is made");
     if (up && !walk->making)
     {
         DropLastComponent(walk);
