@@ -22,6 +22,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from unittest import mock
@@ -585,6 +586,30 @@ class StoreRules(Folder):
             os.rename(self.path("moved.sqlite3"), self.db_path)
             self.submit(2)
         self.assertEqual([False, False], held, "the fault and the mend, each said with the lock let go")
+        self.assertEqual(["%064x" % 2], self.stored())
+
+    def test_a_request_waits_its_own_bound_in_all_behind_others(self):
+        """Behind requests that wait for a lock held elsewhere (a restore
+        going in), one is refused once its own bound is up, not theirs."""
+        outcome = []
+
+        def submit():
+            try:
+                self.submit(1)
+                outcome.append("stored")
+            except scoreserver.StoreFailed as error:
+                outcome.append(str(error))
+
+        with mock.patch.object(scoreserver, "BUSY_SECONDS", 0.1), mock.patch.object(scoreserver, "say") as said:
+            with self.store.lock:  # held by the requests before it
+                behind = threading.Thread(target=submit)
+                behind.start()
+                behind.join(60)  # only against a hang: it gives up before the lock is let go
+                self.assertFalse(behind.is_alive(), "still waiting for the requests before it")
+            self.submit(2)
+        self.assertEqual(["database is locked"], outcome)
+        self.assertEqual(["cannot store a score: database is locked", "scores are stored again"],
+                         [call.args[0].split(": ", 1)[1].split(" (")[0] for call in said.call_args_list])
         self.assertEqual(["%064x" % 2], self.stored())
 
 

@@ -127,9 +127,10 @@ MAX_CONNECTIONS = 1024
 # Accepting waits meanwhile, and the listen queue holds the rest. One that
 # has sent part of a head can go at once: a client sends its request whole.
 FRESH_SECONDS = 0.25
-# A locked database is waited for this long before a write or a read fails:
-# longer than --backup holds it at a million scores (under a second), well
-# short of the game's 10 s.
+# A request waits this long in all, behind others and for a lock held
+# elsewhere, before it fails: longer than --backup keeps a write from
+# committing at a million scores, shorter than --restore holds the file
+# there, well short of the game's 10 s.
 BUSY_SECONDS = 2.0
 # --backup and --restore wait this long for a lock: a server's writes take
 # milliseconds, a hand edit in sqlite3 may take longer.
@@ -317,11 +318,17 @@ class Store:
     A store or a read that fails is said once, and once more when one
     succeeds again: a full disk would otherwise write a line per submit.
     Lines are said after the lock is let go, so that a stderr nobody reads
-    stalls one thread, not every request."""
+    stalls one thread, not every request.
+
+    A request waits BUSY_SECONDS in all, for this lock and then for
+    SQLite's: behind one that waits for a lock held elsewhere (a restore),
+    each would otherwise wait its own BUSY_SECONDS after it."""
 
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
+        self.deadline = 0.0  # of the request holding the lock
+        self.noting = threading.Lock()  # for failing
         self.db = open_database(path)
         self.on_disk = path != ":memory:"
         if self.on_disk:
@@ -343,24 +350,36 @@ class Store:
 
     def run(self, what, mended, work):
         """What work() returns, done under the lock; StoreFailed when it fails."""
-        line = failure = None
-        with self.lock:
+        deadline = time.monotonic() + BUSY_SECONDS
+        result = failure = None
+        if not self.lock.acquire(timeout=BUSY_SECONDS):
+            failure = "database is locked"  # those before this request are waiting for it
+        else:
             try:
+                self.deadline = deadline
+                self.patience()
                 result = work()
             except (sqlite3.Error, FileReplaced) as error:
-                failure = reason = first_reason(error)
-                if self.failing.get(what) != reason:
-                    self.failing[what] = reason
-                    line = "%s: cannot %s: %s (said once; a line follows when it works again)" % (
-                        self.path, what, reason)
-            else:
-                if self.failing.pop(what, None) is not None:
-                    line = "%s: %s" % (self.path, mended)
+                failure = first_reason(error)
+            finally:
+                self.lock.release()
+        line = None
+        with self.noting:
+            if failure is not None and self.failing.get(what) != failure:
+                self.failing[what] = failure
+                line = "%s: cannot %s: %s (said once; a line follows when it works again)" % (
+                    self.path, what, failure)
+            elif failure is None and self.failing.pop(what, None) is not None:
+                line = "%s: %s" % (self.path, mended)
         if line:
             say(line)
         if failure is not None:
             raise StoreFailed(failure)
         return result
+
+    def patience(self):
+        """Lets SQLite wait for a lock held elsewhere until the request's deadline, no longer."""
+        self.db.execute("PRAGMA busy_timeout = %d" % max(0, 1000 * (self.deadline - time.monotonic())))
 
     def check_file(self):
         """Raises FileReplaced when the path no longer leads to the file
@@ -390,6 +409,7 @@ class Store:
                     self.db.execute(*statement)
                 else:
                     self.db.execute(statement)
+            self.patience()  # COMMIT may wait again, for readers to finish
             self.db.execute("COMMIT")
         except BaseException:
             if self.db.in_transaction:
@@ -411,14 +431,13 @@ class Store:
             (game_key, "%064x" % device, platform, mode, MAX_ROWS)).fetchall())
 
     def dump(self):
-        with self.lock:
-            return self.db.execute(
-                "SELECT board, mode, device, platform, name, score, kills, last_wave, extra_waves, seconds,"
-                " game_key FROM scores ORDER BY id").fetchall()
+        return self.run("read scores", "scores are read again", lambda: self.db.execute(
+            "SELECT board, mode, device, platform, name, score, kills, last_wave, extra_waves, seconds,"
+            " game_key FROM scores ORDER BY id").fetchall())
 
     def reset(self):
-        with self.lock:
-            self.write("DELETE FROM scores", "DELETE FROM best")
+        self.run("reset the scores", "the scores are reset again",
+                 lambda: self.write("DELETE FROM scores", "DELETE FROM best"))
 
 
 def statements(script):
