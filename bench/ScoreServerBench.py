@@ -16,8 +16,9 @@
 - 1,200 clients trickling a request a byte a second and connecting again
   whenever they are closed, under the same limit: top lists meanwhile;
 - --backup and --restore of the file of 1,000,000 scores while the server
-  runs on it and a client submits every 20 ms: how long each takes, the
-  submits meanwhile, and what the server lists and stores after the restore;
+  runs on it and four clients each submit every 20 ms: how long each takes,
+  the submits meanwhile (refused, and the longest any waited), and what the
+  server lists and stores after the restore;
 - 100 clients that hang up before their replies, and 200 submits to a
   database file removed under the server: what the server says.
 
@@ -289,18 +290,20 @@ def copy_command(path, option, copy):
     return done.returncode, time.monotonic() - start, said
 
 
-def backup_section(folder, rows):
+def backup_section(folder, rows, clients=4):
     """--backup and --restore of the scores section's file, a server running
-    on it and a client submitting every 20 ms beside."""
+    on it and clients submitting every 20 ms beside."""
     path = os.path.join(folder, "scores-%d.sqlite3" % rows)
     copy = os.path.join(folder, "backup-%d.sqlite3" % rows)
-    print("## --backup and --restore at %d scores, a server running on the file (%s)" % (rows, file_size(path)))
+    print("## --backup and --restore at %d scores, a server running on the file (%s), %d clients submitting"
+          % (rows, file_size(path), clients))
     server = Server(folder, "--db", path)
     rng = random.Random(2)
     stop = threading.Event()
     submits = []  # (start, status or None, seconds)
 
-    def submit_beside():
+    def submit_beside(number):
+        rng = random.Random(number)
         while not stop.is_set():
             start = time.monotonic()
             try:
@@ -311,12 +314,22 @@ def backup_section(folder, rows):
             time.sleep(0.02)
 
     def beside(begin, end):
+        """The submits sent while a command ran."""
         during = [(status, seconds) for start, status, seconds in submits if begin <= start <= end]
-        return "%d submits meanwhile, %d refused, the slowest %s" % (
-            len(during), sum(status != 1 for status, _ in during), ms(max((s for _, s in during), default=0)))
+        acknowledged = [seconds for status, seconds in during if status == 1]
+        refused = [seconds for status, seconds in during if status != 1]
+        # The longest stretch without an acknowledgement: about how long the file was held.
+        answers = sorted([begin, end] + [start + seconds for start, status, seconds in submits
+                                         if status == 1 and begin <= start + seconds <= end])
+        held = max(later - earlier for earlier, later in zip(answers, answers[1:]))
+        return "%d submits meanwhile; %d acknowledged, the slowest after %s; %d refused%s; none acknowledged" \
+            " for %.2f s at the longest" % (
+                len(during), len(acknowledged), ms(max(acknowledged, default=0)), len(refused),
+                ", after %s to %s" % (ms(min(refused)), ms(max(refused))) if refused else "", held)
 
-    submitter = threading.Thread(target=submit_beside)
-    submitter.start()
+    submitters = [threading.Thread(target=submit_beside, args=(number,)) for number in range(clients)]
+    for submitter in submitters:
+        submitter.start()
     time.sleep(0.5)
     begin = time.monotonic()
     status, seconds, said = copy_command(path, "--backup", copy)
@@ -335,7 +348,8 @@ def backup_section(folder, rows):
     status, seconds, said = copy_command(path, "--restore", copy)
     print("--restore: %.2f s, status %d (%s); %s" % (seconds, status, said, beside(begin, begin + seconds)))
     stop.set()
-    submitter.join()
+    for submitter in submitters:
+        submitter.join()
     status, top, _ = server.top()
     same = status == 1 and [tuple(row) for row in top][:len(expected)] == expected[:len(top)]
     print("top list right after: the copy's: %s" % ("yes" if same else "NO"))

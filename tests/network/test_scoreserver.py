@@ -7,6 +7,7 @@ of connections."""
 
 import argparse
 import contextlib
+import fcntl
 import os
 import pwd
 import random
@@ -17,9 +18,11 @@ import shutil
 import signal
 import socket
 import sqlite3
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from unittest import mock
@@ -585,6 +588,30 @@ class StoreRules(Folder):
         self.assertEqual([False, False], held, "the fault and the mend, each said with the lock let go")
         self.assertEqual(["%064x" % 2], self.stored())
 
+    def test_a_request_waits_its_own_bound_in_all_behind_others(self):
+        """Behind requests that wait for a lock held elsewhere (a restore
+        going in), one is refused once its own bound is up, not theirs."""
+        outcome = []
+
+        def submit():
+            try:
+                self.submit(1)
+                outcome.append("stored")
+            except scoreserver.StoreFailed as error:
+                outcome.append(str(error))
+
+        with mock.patch.object(scoreserver, "BUSY_SECONDS", 0.1), mock.patch.object(scoreserver, "say") as said:
+            with self.store.lock:  # held by the requests before it
+                behind = threading.Thread(target=submit)
+                behind.start()
+                behind.join(60)  # only against a hang: it gives up before the lock is let go
+                self.assertFalse(behind.is_alive(), "still waiting for the requests before it")
+            self.submit(2)
+        self.assertEqual(["database is locked"], outcome)
+        self.assertEqual(["cannot store a score: database is locked", "scores are stored again"],
+                         [call.args[0].split(": ", 1)[1].split(" (")[0] for call in said.call_args_list])
+        self.assertEqual(["%064x" % 2], self.stored())
+
 
 # A device's own list, from its rows as stored.
 OWN = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
@@ -661,6 +688,56 @@ def rows_of(path):
         db.close()
 
 
+def schema_of(path):
+    """Every table, index, trigger and view of the database at path, and
+    what it keeps of its layout: its page size and journal mode."""
+    db = sqlite3.connect(path, timeout=10)
+    try:
+        return (sorted(db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master")),
+                db.execute("PRAGMA page_size").fetchone()[0], db.execute("PRAGMA journal_mode").fetchone()[0])
+    finally:
+        db.close()
+
+
+def partials(path):
+    """The hidden partial files of commands writing path."""
+    folder, name = os.path.split(path)
+    return sorted(entry for entry in os.listdir(folder)
+                  if entry.startswith("." + name + ".") and entry.endswith(".partial"))
+
+
+def held(path):
+    """Whether a command holds the lock of the file at path (as one does on
+    its partial file while it writes it)."""
+    try:
+        with open(path, "rb") as opened:
+            fcntl.flock(opened, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        return True
+    except FileNotFoundError:
+        pass
+    return False
+
+
+def waiting_for_a_lock(process, database, path):
+    """Whether a --backup or --restore writing path is waiting for the lock
+    of database: it has made its partial file and holds it, has the
+    database open, and sleeps between tries (the only sleep in it is
+    SQLite's wait for a lock)."""
+    if process.poll() is not None:
+        raise AssertionError("ended with status %d instead of waiting" % process.returncode)
+    made = partials(path)
+    if not made or not held(os.path.join(os.path.dirname(path), made[0])):
+        return False
+    folder = "/proc/%d/fd" % process.pid
+    opened = set()
+    for descriptor in os.listdir(folder):
+        with contextlib.suppress(OSError):  # closed meanwhile
+            opened.add(os.readlink(os.path.join(folder, descriptor)))
+    with open("/proc/%d/wchan" % process.pid) as wchan:
+        return os.path.realpath(database) in opened and "nanosleep" in wchan.read()
+
+
 class BackupAndRestore(Folder):
     """--backup and --restore, beside a server running on the database."""
 
@@ -705,8 +782,8 @@ class BackupAndRestore(Folder):
                     try:
                         if waits:
                             # Readers are shut out: it waits, and writes no copy meanwhile.
-                            time.sleep(2)
-                            self.assertIsNone(backup.poll(), "gave up, or copied past the lock")
+                            wait_for(lambda: waiting_for_a_lock(backup, self.live, self.path("copy.sqlite3")),
+                                     "the backup waiting for the lock")
                             self.assertFalse(os.path.exists(self.path("copy.sqlite3")))
                         else:
                             backup.wait(120)  # readers go on, and see what was committed
@@ -728,13 +805,20 @@ class BackupAndRestore(Folder):
                     self.assertEqual("", server.stop())
 
     def test_a_backup_that_is_not_whole_is_refused_and_leaves_no_copy(self):
+        """An older copy of the same name is left as it was: a text file,
+        which SQLite would refuse to write over, and a real backup, which it
+        would not."""
         self.database("damaged.sqlite3", rows=3000, damaged=True)
         self.database("other.sqlite3", "CREATE TABLE saves (slot INTEGER, data BLOB)")
         self.database("locked.sqlite3", rows=10)
+        self.database("older.sqlite3", rows=10)
         locker = sqlite3.connect(self.path("locked.sqlite3"), isolation_level=None)
         locker.execute("BEGIN EXCLUSIVE")
-        with open(self.path("copy.sqlite3"), "w") as older:
-            older.write("an older copy")
+
+        def text(path):
+            with open(path, "w") as older:
+                older.write("an older copy")
+
         cases = [
             ("damaged.sqlite3", 10, "the copy of %s is damaged (quick_check: " % self.path("damaged.sqlite3")),
             ("other.sqlite3", 10, "holds no scores table: not a score database; nothing copied"),
@@ -743,17 +827,60 @@ class BackupAndRestore(Folder):
             ("copy.sqlite3", 10, "the database itself"),
         ]
         try:
-            for number, (name, wait, says) in enumerate(cases):
-                with self.subTest(name):
-                    before = sorted(os.listdir(self.folder))
-                    line = self.refusal("--backup", self.path(name), self.path("copy.sqlite3"), wait,
-                                        command_line=number == 0)
-                    self.assertIn(says, line)
-                    self.assertEqual(before, sorted(os.listdir(self.folder)), "no file left, none made")
-                    with open(self.path("copy.sqlite3")) as older:
-                        self.assertEqual("an older copy", older.read())
+            for older, make in (("a text file", text),
+                                ("a backup", lambda path: scoreserver.back_up(self.path("older.sqlite3"), path, 10))):
+                make(self.path("copy.sqlite3"))
+                with open(self.path("copy.sqlite3"), "rb") as copy:
+                    kept = copy.read()
+                for number, (name, wait, says) in enumerate(cases):
+                    with self.subTest(name, older=older):
+                        before = sorted(os.listdir(self.folder))
+                        line = self.refusal("--backup", self.path(name), self.path("copy.sqlite3"), wait,
+                                            command_line=number == 0 and older == "a text file")
+                        self.assertIn(says, line)
+                        self.assertEqual(before, sorted(os.listdir(self.folder)), "no file left, none made")
+                        with open(self.path("copy.sqlite3"), "rb") as copy:
+                            self.assertEqual(kept, copy.read(), "the older copy as it was")
         finally:
             locker.close()
+
+    def test_a_backup_writes_over_a_regular_file_or_makes_one_and_nothing_else(self):
+        """Whatever else is at the copy's name is left as it is: a rename
+        would put a file in its place. A link is followed to the file it
+        names."""
+        server = self.serving()
+        listening = socket.socket(socket.AF_UNIX)
+        try:
+            os.mkfifo(self.path("fifo"))
+            os.mkdir(self.path("folder"))
+            listening.bind(self.path("socket"))
+            os.symlink("fifo", self.path("link-to-fifo"))
+            os.symlink("nowhere.sqlite3", self.path("link-to-nothing"))
+            cases = [("fifo", "fifo is a FIFO, not a regular file"),
+                     ("folder", "folder is a folder, not a regular file"),
+                     ("socket", "socket is a socket, not a regular file"),
+                     ("link-to-fifo", "fifo is a FIFO, not a regular file"),
+                     ("link-to-nothing", "link-to-nothing is a link to nothing")]
+            with contextlib.suppress(PermissionError):  # a device node needs root
+                os.mknod(self.path("device"), stat.S_IFCHR | 0o600, os.makedev(1, 3))
+                cases.append(("device", "device is a device, not a regular file"))
+            for number, (name, says) in enumerate(cases):
+                with self.subTest(name):
+                    before = {entry: os.lstat(self.path(entry)).st_mode for entry in os.listdir(self.folder)}
+                    self.assertIn(says, self.refusal("--backup", self.live, self.path(name), 10,
+                                                     command_line=number == 0))
+                    self.assertEqual(before, {entry: os.lstat(self.path(entry)).st_mode
+                                              for entry in os.listdir(self.folder)}, "each left as it was")
+            scoreserver.back_up(self.live, self.path("older.sqlite3"), 10)
+            os.symlink("older.sqlite3", self.path("link-to-older"))
+            self.assertEqual((1, []), server.submit(10001, 9, "NEW", 1))
+            scoreserver.back_up(self.live, self.path("link-to-older"), 10)
+            self.assertTrue(os.path.islink(self.path("link-to-older")), "the link left a link")
+            self.assertEqual(rows_of(self.live), rows_of(self.path("older.sqlite3")), "the file it names replaced")
+            self.assertFalse([entry for entry in os.listdir(self.folder) if entry.startswith(".")], "nothing left")
+        finally:
+            listening.close()
+            self.assertEqual("", server.stop())
 
     def test_a_restore_of_what_is_not_a_whole_score_database_changes_nothing(self):
         with open(self.path("empty.sqlite3"), "w"):
@@ -764,12 +891,14 @@ class BackupAndRestore(Folder):
         self.database("more.sqlite3", "CREATE TABLE players (name TEXT); CREATE TABLE saves (slot INTEGER, data BLOB);",
                       rows=10)
         self.database("columns.sqlite3", "CREATE TABLE scores (id INTEGER PRIMARY KEY, player TEXT)")
+        self.database("kinds.sqlite3", "UPDATE scores SET score = 'lots' WHERE id = 7", rows=10)
         cases = [
             ("empty.sqlite3", "empty.sqlite3 is empty: not a score database"),
             ("text.txt", "text.txt is not an SQLite database"),
             ("damaged.sqlite3", "damaged.sqlite3 is damaged"),
             ("more.sqlite3", "holds other tables (players, saves): not a score database"),
             ("columns.sqlite3", "its scores table has the columns id, player"),
+            ("kinds.sqlite3", "its score 7 holds a value of a kind this server never stores"),
             ("nowhere.sqlite3", "nowhere.sqlite3: no such file"),
             ("scores.sqlite3", "the database itself"),
         ]
@@ -825,6 +954,124 @@ class BackupAndRestore(Folder):
                 finally:
                     if server:
                         self.assertEqual("", server.stop())
+
+
+    def test_a_restore_takes_the_copys_scores_alone_into_the_live_files_own_schema_and_layout(self):
+        """Whatever else a copy holds, added by hand or made under another
+        page size or journal mode, stays out of the live file, a server
+        running on it or not: after the restore it holds the copy's rows in
+        what this server makes, with its own page size and journal mode."""
+        added = [
+            ("a trigger that deletes every other row on insert",
+             "CREATE TRIGGER thin AFTER INSERT ON scores BEGIN DELETE FROM scores WHERE id % 2 = 0; END;"),
+            ("a trigger of ours with another body",
+             "DROP TRIGGER scores_keep_best; CREATE TRIGGER scores_keep_best AFTER INSERT ON scores"
+             " BEGIN DELETE FROM best; END;"),
+            ("a view and an index of its own",
+             "CREATE VIEW leaders AS SELECT name FROM scores; CREATE INDEX scores_by_name ON scores (name);"),
+            ("an index of ours on other columns",
+             "DROP INDEX scores_by_device; CREATE INDEX scores_by_device ON scores (name);"),
+            ("WAL mode", "PRAGMA journal_mode = WAL;"),
+            ("pages of 64 KiB", "PRAGMA page_size = 65536; VACUUM;"),
+        ]
+        scoreserver.open_database(self.path("own.sqlite3")).close()
+        own = schema_of(self.path("own.sqlite3"))[0]
+        copy = self.path("copy.sqlite3")
+        # As the server makes it, and as a host may have set it.
+        for live_mode, live_sql in (("4 KiB pages, rollback journal", ""),
+                                    ("8 KiB pages, WAL", "PRAGMA page_size = 8192; VACUUM; PRAGMA journal_mode = WAL;")):
+            for name in os.listdir(self.folder):
+                if name != "own.sqlite3":
+                    os.remove(self.path(name))
+            server = self.serving()
+            try:
+                db = sqlite3.connect(self.live, timeout=10)
+                db.executescript(live_sql)
+                db.close()
+                layout = schema_of(self.live)[1:]
+                for number, (label, sql) in enumerate(added):
+                    with self.subTest(label, live=live_mode):
+                        for name in os.listdir(self.folder):
+                            if name.startswith(("copy.", "later.")):
+                                os.remove(self.path(name))
+                        scoreserver.back_up(self.live, copy, 10)
+                        db = sqlite3.connect(copy)
+                        db.executescript(sql)
+                        db.close()
+                        self.assertEqual((1, []), server.submit(10001, 8, "NEW", 5000 + number))  # taken back
+                        if number == 0 and not live_sql:
+                            code, out, errors = self.command("--db", self.live, "--restore", copy)
+                            self.assertEqual((0, ""), (code, errors))
+                        else:
+                            scoreserver.restore(self.live, copy, 10)
+                        self.assertEqual((own,) + layout, schema_of(self.live))
+                        copied = rows_of(copy)
+                        self.assertEqual(copied, rows_of(self.live))
+                        self.assertEqual(recomputed(copy, (1, 2, 3)), served(server, (1, 2, 3)))
+                        self.assertEqual((1, []), server.submit(10001, 9, "AFT", 6000 + number))
+                        self.assertEqual(copied, rows_of(self.live)[:-1], "no score lost to the copy's schema")
+                        self.assertEqual(6000 + number, server.top()[1][0][0])
+                        scoreserver.back_up(self.live, self.path("later.sqlite3"), 10)
+                        self.assertEqual(["later.sqlite3"], [entry for entry in os.listdir(self.folder)
+                                                             if entry.startswith("later.")], "the copy alone")
+                        self.assertEqual("delete", schema_of(self.path("later.sqlite3"))[2],
+                                         "a copy that never makes a file beside it when read")
+            finally:
+                self.assertEqual("", server.stop())
+
+    def test_what_a_killed_command_leaves_is_removed_and_what_one_still_writes_is_not(self):
+        """A partial file is held locked while it is written: the next
+        --backup, --restore or start of a server removes those of its naming
+        that nobody holds, and nothing else."""
+        server = self.serving()
+        copy = self.path("copy.sqlite3")
+        try:
+            locker = sqlite3.connect(self.live, isolation_level=None)
+            locker.execute("BEGIN EXCLUSIVE")
+            backup = subprocess.Popen(SERVER + ["--db", self.live, "--backup", copy], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                wait_for(lambda: waiting_for_a_lock(backup, self.live, copy), "the backup waiting for the lock")
+            finally:
+                backup.kill()
+                backup.communicate()
+            locker.execute("ROLLBACK")
+            locker.close()
+            self.assertEqual(1, len(partials(copy)), "kill -9 leaves the partial file")
+            self.assertFalse(held(os.path.join(self.folder, partials(copy)[0])))
+            not_ours = self.path(".scores.sqlite3.partial")  # a name partial files never have
+            with open(not_ours, "w"):
+                pass
+
+            def back_up():
+                self.assertEqual(0, self.command("--db", self.live, "--backup", copy)[0])
+
+            def start():
+                self.assertEqual("", Server("--db", self.live).stop())
+
+            # A server knows no copy: it removes what a --restore left.
+            leftovers = [".scores.sqlite3.0left001.partial", ".scores.sqlite3.0left001.partial-journal"]
+            for label, run, left_over in (
+                    ("--backup", back_up, leftovers + [".copy.sqlite3.0left000.partial"]),
+                    ("--restore", lambda: scoreserver.restore(self.live, copy, 10),
+                     leftovers + [".copy.sqlite3.0left000.partial"]),
+                    ("a server's start", start, leftovers)):
+                with self.subTest(label):
+                    for left in left_over:
+                        with open(self.path(left), "wb") as leftover:
+                            leftover.write(b"what a killed command wrote")
+                    with open(self.path(".scores.sqlite3.0writing.partial"), "wb") as writing:
+                        fcntl.flock(writing, fcntl.LOCK_EX | fcntl.LOCK_NB)  # as a command still writing it does
+                        try:
+                            run()
+                            self.assertEqual([".scores.sqlite3.0writing.partial", ".scores.sqlite3.partial"],
+                                             sorted(entry for entry in os.listdir(self.folder)
+                                                    if entry.startswith(".")))
+                        finally:
+                            with contextlib.suppress(FileNotFoundError):
+                                os.remove(writing.name)
+        finally:
+            self.assertEqual("", server.stop())
 
 
 class RefusedSubmissions(unittest.TestCase):

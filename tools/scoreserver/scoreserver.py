@@ -33,12 +33,14 @@ seconds are closed.
     scoreserver.py --db scores.sqlite3 --backup COPY
     scoreserver.py --db scores.sqlite3 --restore COPY
 
-The first writes a checked copy of the scores to COPY, the second replaces
-the scores with a copy's, both through SQLite's own backup, with a server
-running on the file or not (it serves what was restored at once). Each waits
-up to --wait seconds for a lock held by a write, and says one line on stdout
-when done; otherwise one line on stderr and exit status 2, leaving no copy,
-or the scores as they were.
+The first writes a checked copy of the scores to COPY (over a regular file,
+or as a new one), the second replaces the scores with the copy's alone,
+brought into this server's own tables; both go through SQLite, with a
+server running on the file or not (it serves what was restored at once).
+Each waits up to --wait seconds for a lock held by a write, and says one line
+on stdout when done; otherwise one line on stderr and exit status 2, leaving
+no copy, or the scores as they were. The hidden file a killed one leaves is
+removed by the next, or by a server's start.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -50,19 +52,21 @@ import argparse
 import collections
 import contextlib
 import errno
+import fcntl
 import functools
 import io
 import os
 import queue
 import re
 import resource
+import secrets
 import select
 import selectors
 import signal
 import socket
 import sqlite3
+import stat
 import sys
-import tempfile
 import threading
 import time
 import urllib.parse
@@ -123,9 +127,10 @@ MAX_CONNECTIONS = 1024
 # Accepting waits meanwhile, and the listen queue holds the rest. One that
 # has sent part of a head can go at once: a client sends its request whole.
 FRESH_SECONDS = 0.25
-# A locked database is waited for this long before a write or a read fails:
-# longer than --backup holds it at a million scores (under a second), well
-# short of the game's 10 s.
+# A request waits this long in all, behind others and for a lock held
+# elsewhere, before it fails: longer than --backup keeps a write from
+# committing at a million scores, shorter than --restore holds the file
+# there, well short of the game's 10 s.
 BUSY_SECONDS = 2.0
 # --backup and --restore wait this long for a lock: a server's writes take
 # milliseconds, a hand edit in sqlite3 may take longer.
@@ -171,7 +176,7 @@ BEST_COLUMNS = ("game_key", "mode", "device", "platform", "score", "date", "id")
 # older body) gets them made anew and best filled anew, since a row changed
 # by hand may have left it wrong. No query reads scores by mode alone: the
 # older index for that is dropped.
-SCHEMA_SQL = """
+SCORES_TABLE_SQL = """
 CREATE TABLE IF NOT EXISTS scores (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     game_key TEXT NOT NULL,
@@ -187,9 +192,12 @@ CREATE TABLE IF NOT EXISTS scores (
     kills INTEGER NOT NULL,
     date INTEGER NOT NULL
 );
+"""
+SCORES_INDEX_SQL = """
 DROP INDEX IF EXISTS scores_by_mode;
 CREATE INDEX IF NOT EXISTS scores_by_device ON scores (game_key, device, platform, mode, score DESC, date, id);
 """
+SCHEMA_SQL = SCORES_TABLE_SQL + SCORES_INDEX_SQL
 
 BEST_TABLE_SQL = """
 CREATE TABLE best (
@@ -310,11 +318,17 @@ class Store:
     A store or a read that fails is said once, and once more when one
     succeeds again: a full disk would otherwise write a line per submit.
     Lines are said after the lock is let go, so that a stderr nobody reads
-    stalls one thread, not every request."""
+    stalls one thread, not every request.
+
+    A request waits BUSY_SECONDS in all, for this lock and then for
+    SQLite's: behind one that waits for a lock held elsewhere (a restore),
+    each would otherwise wait its own BUSY_SECONDS after it."""
 
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
+        self.deadline = 0.0  # of the request holding the lock
+        self.noting = threading.Lock()  # for failing
         self.db = open_database(path)
         self.on_disk = path != ":memory:"
         if self.on_disk:
@@ -336,24 +350,36 @@ class Store:
 
     def run(self, what, mended, work):
         """What work() returns, done under the lock; StoreFailed when it fails."""
-        line = failure = None
-        with self.lock:
+        deadline = time.monotonic() + BUSY_SECONDS
+        result = failure = None
+        if not self.lock.acquire(timeout=BUSY_SECONDS):
+            failure = "database is locked"  # those before this request are waiting for it
+        else:
             try:
+                self.deadline = deadline
+                self.patience()
                 result = work()
             except (sqlite3.Error, FileReplaced) as error:
-                failure = reason = first_reason(error)
-                if self.failing.get(what) != reason:
-                    self.failing[what] = reason
-                    line = "%s: cannot %s: %s (said once; a line follows when it works again)" % (
-                        self.path, what, reason)
-            else:
-                if self.failing.pop(what, None) is not None:
-                    line = "%s: %s" % (self.path, mended)
+                failure = first_reason(error)
+            finally:
+                self.lock.release()
+        line = None
+        with self.noting:
+            if failure is not None and self.failing.get(what) != failure:
+                self.failing[what] = failure
+                line = "%s: cannot %s: %s (said once; a line follows when it works again)" % (
+                    self.path, what, failure)
+            elif failure is None and self.failing.pop(what, None) is not None:
+                line = "%s: %s" % (self.path, mended)
         if line:
             say(line)
         if failure is not None:
             raise StoreFailed(failure)
         return result
+
+    def patience(self):
+        """Lets SQLite wait for a lock held elsewhere until the request's deadline, no longer."""
+        self.db.execute("PRAGMA busy_timeout = %d" % max(0, 1000 * (self.deadline - time.monotonic())))
 
     def check_file(self):
         """Raises FileReplaced when the path no longer leads to the file
@@ -383,6 +409,7 @@ class Store:
                     self.db.execute(*statement)
                 else:
                     self.db.execute(statement)
+            self.patience()  # COMMIT may wait again, for readers to finish
             self.db.execute("COMMIT")
         except BaseException:
             if self.db.in_transaction:
@@ -404,14 +431,13 @@ class Store:
             (game_key, "%064x" % device, platform, mode, MAX_ROWS)).fetchall())
 
     def dump(self):
-        with self.lock:
-            return self.db.execute(
-                "SELECT board, mode, device, platform, name, score, kills, last_wave, extra_waves, seconds,"
-                " game_key FROM scores ORDER BY id").fetchall()
+        return self.run("read scores", "scores are read again", lambda: self.db.execute(
+            "SELECT board, mode, device, platform, name, score, kills, last_wave, extra_waves, seconds,"
+            " game_key FROM scores ORDER BY id").fetchall())
 
     def reset(self):
-        with self.lock:
-            self.write("DELETE FROM scores", "DELETE FROM best")
+        self.run("reset the scores", "the scores are reset again",
+                 lambda: self.write("DELETE FROM scores", "DELETE FROM best"))
 
 
 def statements(script):
@@ -425,40 +451,71 @@ def statements(script):
     return done
 
 
-def columns_of(db, table):
-    return tuple(row[1] for row in db.execute("PRAGMA table_info(%s)" % table))
+def columns_of(db, table, schema="main"):
+    return tuple(row[1] for row in db.execute("PRAGMA %s.table_info(%s)" % (schema, table)))
 
 
-def tables_of(db):
-    return {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+def tables_of(db, schema="main"):
+    return {row[0] for row in db.execute("SELECT name FROM %s.sqlite_master WHERE type = 'table'" % schema)}
 
 
-def columns_fault(db, path, tables):
+def columns_fault(db, path, tables, schema="main"):
     """What is wrong with the columns of our tables, or None."""
     for table, expected in (("scores", SCORE_COLUMNS), ("best", BEST_COLUMNS)):
-        if table in tables and columns_of(db, table) != expected:
+        if table in tables and columns_of(db, table, schema) != expected:
             return "%s: its %s table has the columns %s, not %s" % (
-                path, table, ", ".join(columns_of(db, table)), ", ".join(expected))
+                path, table, ", ".join(columns_of(db, table, schema)), ", ".join(expected))
     return None
 
 
-def damage(db, path):
+def damage(db, path, schema="main"):
     """What SQLite's quick_check finds wrong, or None."""
-    problems = [row[0] for row in db.execute("PRAGMA quick_check")]
+    problems = [row[0] for row in db.execute("PRAGMA %s.quick_check" % schema)]
     if problems != ["ok"]:
         return "%s is damaged (quick_check: %s)" % (path, first_reason("\n".join(problems)))
     return None
+
+
+def locked(text):
+    """Whether what SQLite said is that another connection holds a lock it needs."""
+    return "locked" in text or "busy" in text
 
 
 def sqlite_fault(path, text):
     """The line for what SQLite said of a file, where it is one of these."""
     if "not a database" in text:
         return "%s is not an SQLite database" % path
-    if "locked" in text or "busy" in text:
+    if locked(text):
         return "%s is locked by another process" % path
     if "malformed" in text or "corrupt" in text:
         return "%s is damaged (%s)" % (path, text)
     return None
+
+
+FILE_KINDS = ((stat.S_ISDIR, "a folder"), (stat.S_ISFIFO, "a FIFO"), (stat.S_ISSOCK, "a socket"),
+              (stat.S_ISCHR, "a device"), (stat.S_ISBLK, "a device"), (stat.S_ISLNK, "a link"))
+
+
+def not_regular(mode):
+    """What a file of this st_mode is when it is not a regular file, else None."""
+    if stat.S_ISREG(mode):
+        return None
+    return next((kind for test, kind in FILE_KINDS if test(mode)), "something else")
+
+
+def file_fault(path, absent_too=False):
+    """Why path, through any link, is not a regular file, or None; nothing
+    at path is a fault too unless absent_too. The one rule for every file
+    the server reads, writes or renames a file over: opening a FIFO or a
+    device hangs or does harm, and a rename would put a file in its place."""
+    try:
+        mode = os.stat(path).st_mode
+    except FileNotFoundError:
+        return None if absent_too else "%s: no such file" % path
+    except OSError as error:
+        return "%s: %s" % (path, error.strerror)
+    kind = not_regular(mode)
+    return kind and "%s is %s, not a regular file" % (path, kind)
 
 
 def open_database(path):
@@ -467,10 +524,9 @@ def open_database(path):
         folder = os.path.dirname(os.path.abspath(path))
         if not os.path.isdir(folder):
             raise StartupError("%s: the folder %s does not exist" % (path, folder))
-        if os.path.isdir(path):
-            raise StartupError("%s is a folder, not a database file" % path)
-        if os.path.exists(path) and not os.path.isfile(path):
-            raise StartupError("%s is not a regular file" % path)
+        fault = file_fault(path, absent_too=True)
+        if fault:
+            raise StartupError(fault)
         if not os.path.exists(path) and not os.access(folder, os.W_OK | os.X_OK):
             raise StartupError("%s cannot be made: the folder %s is not writable" % (path, folder))
     step = "open it"
@@ -535,9 +591,14 @@ def still_locked(path, wait):
 def refusal(path, error, wait, doing):
     """The Refused for what SQLite said of path."""
     text = first_reason(error)
-    if "locked" in text or "busy" in text:
+    if locked(text):
         return still_locked(path, wait)
     return Refused(sqlite_fault(path, text) or "%s: cannot %s: %s" % (path, doing, text))
+
+
+def refuse(fault):
+    if fault:
+        raise Refused(fault)
 
 
 def copy_database(source, destination, wait, what):
@@ -553,53 +614,36 @@ def copy_database(source, destination, wait, what):
     source.backup(destination, pages=-1, progress=progress, sleep=0.05)
 
 
-def copy_to_temporary(source, temporary, wait, what):
-    """copy_database into a file of ours, synced by the caller once it is
-    whole, so that the source is read no longer than the copy takes."""
-    copy = sqlite3.connect(temporary, isolation_level=None)
-    try:
-        copy.execute("PRAGMA journal_mode = OFF")
-        copy.execute("PRAGMA synchronous = OFF")
-        copy_database(source, copy, wait, what)
-    finally:
-        copy.close()
+def uri(path, mode):
+    return "file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode)
 
 
 def connect(path, mode, wait):
     """A connection to path: mode "ro" or "rw" never makes the file."""
-    return sqlite3.connect("file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode), uri=True,
-                           timeout=wait, isolation_level=None)
+    return sqlite3.connect(uri(path, mode), uri=True, timeout=wait, isolation_level=None)
 
 
-def score_file_fault(db, path, check=True):
-    """Why db is not a score database of this server, or None: other
-    tables, no scores, wrong columns, or (when check) damage."""
-    tables = tables_of(db)
+def score_file_fault(db, path, check=True, schema="main"):
+    """Why the database schema of db is not a score database of this
+    server, or None: other tables, no scores, wrong columns, or (when
+    check) damage."""
+    tables = tables_of(db, schema)
     if "scores" not in tables:
         return "%s holds no scores table: not a score database" % path
     others = tables - {"scores", "best", "sqlite_sequence"}
     if others:
         return "%s holds other tables (%s): not a score database" % (path, ", ".join(sorted(others)))
-    return columns_fault(db, path, tables) or (damage(db, path) if check else None)
-
-
-def must_be_a_file(path):
-    if not os.path.isfile(path):
-        raise Refused("%s: %s" % (path, "not a regular file" if os.path.exists(path) else "no such file"))
+    return columns_fault(db, path, tables, schema) or (damage(db, path, schema) if check else None)
 
 
 def checked_copy(path, wait, what):
     """The number of scores in the file at path; Refused unless it is a
     whole score database of this server."""
-    must_be_a_file(path)
-    if os.path.getsize(path) == 0:
-        raise Refused("%s is empty: not a score database" % path)
+    refuse(file_fault(path))
     try:
         db = connect(path, "ro", wait)
         try:
-            fault = score_file_fault(db, what)
-            if fault:
-                raise Refused(fault)
+            refuse(score_file_fault(db, what))
             return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
         finally:
             db.close()
@@ -615,25 +659,96 @@ def sync(path):
         os.close(descriptor)
 
 
+def take_lock(descriptor):
+    """Whether this process now holds the lock of an open file, taken
+    without waiting. A command holds it on its partial file from making it
+    until it is renamed or removed: the one mark that tells a file still
+    being written from one a killed command left."""
+    try:
+        fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        return False
+    return True
+
+
+def still_at(descriptor, path):
+    """Whether path still names the open file (not removed, renamed or replaced)."""
+    try:
+        found = os.stat(path, follow_symlinks=False)
+    except OSError:
+        return False
+    mine = os.fstat(descriptor)
+    return (found.st_dev, found.st_ino) == (mine.st_dev, mine.st_ino)
+
+
+def partial_names(path):
+    """The names partial_beside gives the files it makes for path (eight
+    characters as an older tempfile made them, so that its leftovers go too)."""
+    return re.compile(re.escape("." + os.path.basename(path) + ".") + "[a-z0-9_]{8}" + re.escape(".partial"))
+
+
+def remove_partial(partial):
+    """Removes a partial file and what SQLite may have made beside it."""
+    for leftover in (partial, partial + "-journal", partial + "-wal", partial + "-shm"):
+        with contextlib.suppress(OSError):
+            os.remove(leftover)
+
+
 @contextlib.contextmanager
-def temporary_beside(path):
-    """A name for a file made beside path, removed (with any journal) unless
-    it was renamed away; a name that does not look like a backup."""
+def partial_beside(path):
+    """A name for a hidden file made beside path, readable by its owner
+    alone, for a command to write and rename to path; removed unless it
+    was. Its lock is held until then, so that no sweep takes it."""
     folder = os.path.dirname(os.path.abspath(path))
     if not os.path.isdir(folder):
         raise Refused("%s: the folder %s does not exist" % (path, folder))
+    for _ in range(10):
+        partial = os.path.join(folder, ".%s.%s.partial" % (os.path.basename(path), secrets.token_hex(4)))
+        try:
+            descriptor = os.open(partial, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o600)
+        except FileExistsError:
+            continue
+        except OSError as error:
+            raise Refused("%s: cannot make a file in %s: %s" % (path, folder, error.strerror))
+        # A sweep may have taken it between its making and the lock.
+        if take_lock(descriptor) and still_at(descriptor, partial):
+            break
+        if still_at(descriptor, partial):
+            remove_partial(partial)
+        os.close(descriptor)
+    else:
+        raise Refused("%s: cannot make and lock a file in %s" % (path, folder))
     try:
-        descriptor, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", suffix=".partial",
-                                                 dir=folder)
-    except OSError as error:
-        raise Refused("%s: cannot make a file in %s: %s" % (path, folder, error.strerror))
-    os.close(descriptor)
-    try:
-        yield temporary
+        yield partial
     finally:
-        for leftover in (temporary, temporary + "-journal"):
-            with contextlib.suppress(FileNotFoundError):
-                os.remove(leftover)
+        if still_at(descriptor, partial):
+            remove_partial(partial)
+        os.close(descriptor)
+
+
+def sweep_partials(path):
+    """Removes the partial files for path that killed commands left: those
+    of partial_beside's naming whose lock no running command holds."""
+    folder = os.path.dirname(os.path.abspath(path))
+    names = partial_names(path)
+    try:
+        found = os.listdir(folder)
+    except OSError:
+        return
+    for name in found:
+        if not names.fullmatch(name):
+            continue
+        leftover = os.path.join(folder, name)
+        try:
+            descriptor = os.open(leftover, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC)
+        except OSError:
+            continue  # gone meanwhile, a link, or not ours to open
+        try:
+            if not_regular(os.fstat(descriptor).st_mode) is None and take_lock(descriptor) \
+                    and still_at(descriptor, leftover):
+                remove_partial(leftover)
+        finally:
+            os.close(descriptor)
 
 
 def same_file(one, other):
@@ -643,32 +758,131 @@ def same_file(one, other):
         return False
 
 
+def copy_target(copy_path):
+    """The file --backup writes: copy_path, or the file a link there names;
+    Refused unless it is a regular file or nothing is there yet."""
+    target = copy_path
+    if os.path.islink(copy_path):
+        target = os.path.realpath(copy_path)
+        if not os.path.lexists(target):
+            raise Refused("%s is a link to nothing (%s): give the copy's own name" % (copy_path, target))
+    refuse(file_fault(target, absent_too=True))
+    return target
+
+
+def copy_into(source, partial, wait, what):
+    """copy_database into the partial file, left in rollback-journal mode
+    whatever the source's, so that nothing is ever made beside the copy."""
+    copy = sqlite3.connect(partial, isolation_level=None)
+    try:
+        # A source in WAL mode puts the copy in it: exclusive, the copy's
+        # shared memory is then kept in this process rather than in a file.
+        copy.execute("PRAGMA locking_mode = EXCLUSIVE")
+        copy.execute("PRAGMA journal_mode = OFF")
+        copy.execute("PRAGMA synchronous = OFF")
+        copy_database(source, copy, wait, what)
+        copy.execute("PRAGMA journal_mode = DELETE")
+    finally:
+        copy.close()
+
+
 def back_up(db_path, copy_path, wait):
     """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
-    must_be_a_file(db_path)
-    if os.path.isdir(copy_path) or same_file(db_path, copy_path):
-        raise Refused("%s is %s: the copy needs a name of its own" % (
-            copy_path, "a folder" if os.path.isdir(copy_path) else "the database itself"))
-    with temporary_beside(copy_path) as temporary:
+    refuse(file_fault(db_path))
+    target = copy_target(copy_path)
+    if same_file(db_path, target):
+        raise Refused("%s is the database itself: the copy needs a name of its own" % copy_path)
+    for path in (db_path, target):
+        sweep_partials(path)
+    with partial_beside(target) as partial:
         try:
             source = connect(db_path, "rw", wait)  # rw: a journal left by a crash is rolled back
             try:
                 fault = score_file_fault(source, db_path, check=False)
                 if fault:
                     raise Refused(fault + "; nothing copied")
-                copy_to_temporary(source, temporary, wait, db_path)
+                copy_into(source, partial, wait, db_path)
             finally:
                 source.close()
         except sqlite3.Error as error:
             raise refusal(db_path, error, wait, "copy it")
-        count = checked_copy(temporary, wait, "the copy of %s" % db_path)
+        count = checked_copy(partial, wait, "the copy of %s" % db_path)
         try:
-            sync(temporary)
-            os.replace(temporary, copy_path)
-            sync(os.path.dirname(os.path.abspath(copy_path)))
+            sync(partial)
+            # Again, as the rename would put the copy in place of whatever came there meanwhile.
+            refuse(file_fault(target, absent_too=True))
+            os.replace(partial, target)
+            sync(os.path.dirname(os.path.abspath(target)))
         except OSError as error:
             raise Refused("%s: cannot write the copy: %s" % (copy_path, error.strerror))
     return "%s: %d scores copied to %s, checked whole" % (db_path, count, copy_path)
+
+
+# The kind of value the server stores in each column of scores; another
+# (text in a number, a number as a name) would break every list it is in.
+SCORE_KINDS = {"id": "integer", "game_key": "text", "board": "integer", "device": "text", "platform": "integer",
+               "mode": "integer", "name": "text", "score": "integer", "last_wave": "integer",
+               "extra_waves": "integer", "seconds": "integer", "kills": "integer", "date": "integer"}
+
+
+def live_layout(db_path, wait):
+    """The live file's page size and auto-vacuum, which a restore keeps (as
+    it keeps its journal mode: a copy's pages go in under its header);
+    None when there is no live database yet."""
+    if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
+        return None
+    live = connect(db_path, "rw", wait)
+    try:
+        fault = score_file_fault(live, db_path, check=False)
+        if fault:
+            raise Refused(fault + "; not overwritten")
+        return [live.execute("PRAGMA %s" % name).fetchone()[0] for name in ("page_size", "auto_vacuum")]
+    finally:
+        live.close()
+
+
+def stage_scores(copy_path, partial, layout, wait):
+    """A connection to the partial file, made with the live file's layout
+    and this server's own tables, indexes and triggers, holding the scores
+    of the copy alone: nothing else in it (a trigger, view or index someone
+    added, its page size, its journal mode) comes along. Read in one
+    transaction, so that the copy checked is the copy taken. Returns the
+    connection and the number of scores."""
+    staged = sqlite3.connect(uri(partial, "rw"), uri=True, timeout=wait, isolation_level=None)
+    try:
+        if layout:
+            staged.execute("PRAGMA page_size = %d" % layout[0])
+            staged.execute("PRAGMA auto_vacuum = %d" % layout[1])
+        staged.execute("PRAGMA journal_mode = OFF")
+        staged.execute("PRAGMA synchronous = OFF")
+        staged.execute(SCORES_TABLE_SQL)
+        try:
+            staged.execute("ATTACH DATABASE ? AS copy", (uri(copy_path, "ro"),))
+            staged.execute("BEGIN")
+            refuse(score_file_fault(staged, copy_path, schema="copy"))
+        except sqlite3.Error as error:
+            raise refusal(copy_path, error, wait, "read it")
+        columns = ", ".join(SCORE_COLUMNS)
+        try:
+            count = staged.execute("INSERT INTO main.scores (%s) SELECT %s FROM copy.scores" % (columns, columns)
+                                   ).rowcount
+        except sqlite3.Error as error:
+            raise Refused("%s: cannot bring its scores in: %s" % (copy_path, first_reason(error)))
+        odd = staged.execute("SELECT id FROM main.scores WHERE NOT (%s) LIMIT 1" % " AND ".join(
+            "typeof(%s) = '%s'" % item for item in SCORE_KINDS.items())).fetchone()
+        if odd:
+            raise Refused("%s: its score %d holds a value of a kind this server never stores: not a score database"
+                          % (copy_path, odd[0]))
+        staged.execute("COMMIT")
+        staged.execute("DETACH DATABASE copy")
+        staged.execute("BEGIN")
+        for statement in statements(SCORES_INDEX_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL):
+            staged.execute(statement)
+        staged.execute("COMMIT")
+        return staged, count
+    except BaseException:
+        staged.close()
+        raise
 
 
 def restore(db_path, copy_path, wait):
@@ -677,30 +891,19 @@ def restore(db_path, copy_path, wait):
     serves them at once; the line to say."""
     if same_file(db_path, copy_path):
         raise Refused("%s is the database itself" % copy_path)
-    count = checked_copy(copy_path, wait, copy_path)
-    if os.path.exists(db_path) and not os.path.isfile(db_path):
-        raise Refused("%s is not a regular file" % db_path)
-    with temporary_beside(db_path) as temporary:
+    refuse(file_fault(copy_path))
+    if os.path.getsize(copy_path) == 0:
+        raise Refused("%s is empty: not a score database" % copy_path)
+    refuse(file_fault(db_path, absent_too=True))
+    for path in (db_path, copy_path):
+        sweep_partials(path)
+    with partial_beside(db_path) as partial:
         try:
-            if os.path.exists(db_path) and os.path.getsize(db_path) > 0:
-                live = connect(db_path, "rw", wait)
-                try:
-                    fault = score_file_fault(live, db_path, check=False)
-                finally:
-                    live.close()
-                if fault:
-                    raise Refused(fault + "; not overwritten")
-            # The copy brought up to date beside the database first, so that
-            # what the server sees at once has this server's triggers and best.
-            copy = connect(copy_path, "ro", wait)
-            try:
-                copy_to_temporary(copy, temporary, wait, copy_path)
-            finally:
-                copy.close()
-            try:
-                staged = open_database(temporary)
-            except StartupError as error:
-                raise Refused("%s cannot be brought up to date: %s" % (copy_path, error))
+            layout = live_layout(db_path, wait)
+            staged, count = stage_scores(copy_path, partial, layout, wait)
+        except sqlite3.Error as error:
+            raise refusal(db_path, error, wait, "restore into it")
+        try:
             live = sqlite3.connect(db_path, timeout=wait, isolation_level=None)
             # SQLite's transaction makes this whole or nothing; a signal
             # meanwhile is ignored, so that what is said of it is so.
@@ -711,9 +914,10 @@ def restore(db_path, copy_path, wait):
                 for number, handler in handlers.items():
                     signal.signal(number, handler)
                 live.close()
-                staged.close()
         except sqlite3.Error as error:
             raise refusal(db_path, error, wait, "restore into it")
+        finally:
+            staged.close()
     return "%s: %d scores restored from %s" % (db_path, count, copy_path)
 
 
@@ -1299,6 +1503,8 @@ def main(argv=None):
     try:
         server = ScoreServer(args)
         server.store = Store(args.db)
+        if server.store.on_disk:
+            sweep_partials(args.db)  # what a killed --restore left
     except StartupError as error:
         say(error)
         return 2
