@@ -87,6 +87,8 @@ typedef long (*NameCall)(int folder, const char* name, void* context);
 
 static long ByName(const char* path, NameCall call, void* context)
 {
+    if (!refusing)
+        return call(AT_FDCWD, path, context); /* the plain call, by the whole path */
     const char* name = NULL;
     const int folder = Platform_OpenFolderOf(path, &name);
     if (folder == -1)
@@ -170,12 +172,14 @@ int Platform_Open(const char* path, int flags, mode_t mode)
 
 int Platform_LookAt(const char* path, struct stat* info, int followLink)
 {
-    return followLink ? ThroughDescriptor(path, StatDescriptor, info) : (int)ByName(path, LookByName, info);
+    if (!followLink)
+        return (int)ByName(path, LookByName, info);
+    return refusing ? ThroughDescriptor(path, StatDescriptor, info) : stat(path, info);
 }
 
 int Platform_LookAtFileSystem(const char* path, struct statfs* info)
 {
-    return ThroughDescriptor(path, StatFileSystem, info);
+    return refusing ? ThroughDescriptor(path, StatFileSystem, info) : statfs(path, info);
 }
 
 ssize_t Platform_ReadLink(const char* path, char* text, size_t size)
