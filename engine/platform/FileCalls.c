@@ -49,8 +49,7 @@ int Platform_OpenAt(int folder, const char* name, int flags, mode_t mode)
 
 int Platform_OpenFolderOf(const char* path, const char** name)
 {
-    size_t length = strlen(path);
-    if (length == 0)
+    if (*path == '\0')
     {
         errno = ENOENT;
         return -1;

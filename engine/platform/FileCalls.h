@@ -5,13 +5,14 @@
  * last name the call follows is opened the same way. The kernel itself
  * then refuses every link of its process file system on the way
  * (/proc/self/cwd, /proc/thread-self/cwd, /proc/self/fd/N and /dev/fd/N
- * through it, /proc/PID/root ...), and such a way fails with ELOOP. Those links lead into a process's own
- * folders and open files, and the kernel lets a process follow its own whoever it acts as: through one,
- * root's game would reach what the player may not. A kernel without
- * openat2 cannot refuse them, and then no call is made while acting (the
- * error is the kernel's): root's game asks Platform_ProcessLinksRefusable
- * before it acts at all. Anywhere else the calls are the plain ones, by the
- * whole path, as they always were.
+ * through it, /proc/PID/root ...), and such a way fails with ELOOP. Those
+ * links lead into a process's own folders and open files, and the kernel
+ * lets a process follow its own whoever it acts as: through one, root's
+ * game would reach what the player may not. A kernel without openat2
+ * cannot refuse them, and then no call is made while acting (the error is
+ * the kernel's): root's game asks Platform_ProcessLinksRefusable before it
+ * acts at all. Anywhere else the calls are the plain ones, by the whole
+ * path, as they always were.
  *
  * Each returns as the system call it stands for does: -1 with errno on
  * failure. Plain C, beside the rest of the platform layer. */
