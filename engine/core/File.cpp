@@ -5,7 +5,7 @@
 #include "engine/platform/FileCalls.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
-#include "engine/platform/LeftAloneFolders.h"
+#include "engine/platform/LeftAlone.h"
 #include "engine/platform/LinkTarget.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"

@@ -1,6 +1,8 @@
 #define _GNU_SOURCE
 #include "engine/platform/FileCalls.h"
 
+#include "engine/platform/PathSplit.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -15,6 +17,11 @@ static __thread int refusing;
 void Platform_RefuseProcessLinks(int refuse)
 {
     refusing = refuse;
+}
+
+int Platform_CallsByName(void)
+{
+    return refusing;
 }
 
 static int OpenRefusingProcessLinks(int folder, const char* name, int flags, mode_t mode)
@@ -47,31 +54,28 @@ int Platform_OpenAt(int folder, const char* name, int flags, mode_t mode)
     return descriptor;
 }
 
+/* The folder holding the path's last name, and that name. A path naming a
+ * folder itself is acted on from that folder as ".", unless a file is
+ * wanted there. */
+static int OpenFolderHolding(const char* path, const char** name, int fileWanted)
+{
+    char folder[PATH_MAX];
+    const int error = Platform_SplitPath(path, folder, sizeof(folder), name);
+    if (error != 0 || (**name == '\0' && fileWanted))
+    {
+        errno = error != 0 ? error : EISDIR;
+        return -1;
+    }
+    if (**name == '\0')
+        *name = ".";
+    if (*name == path)
+        return AT_FDCWD;
+    return Platform_OpenAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+}
+
 int Platform_OpenFolderOf(const char* path, const char** name)
 {
-    if (*path == '\0')
-    {
-        errno = ENOENT;
-        return -1;
-    }
-    const char* slash = strrchr(path, '/');
-    if (slash == NULL)
-    {
-        *name = path;
-        return AT_FDCWD;
-    }
-    *name = slash[1] != '\0' ? slash + 1 : ".";
-    /* The folder's own text, "/" for one at the top. */
-    char folder[PATH_MAX];
-    const size_t folderLength = slash == path ? 1 : (size_t)(slash - path);
-    if (folderLength >= sizeof(folder))
-    {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    memcpy(folder, path, folderLength);
-    folder[folderLength] = '\0';
-    return Platform_OpenAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    return OpenFolderHolding(path, name, 1);
 }
 
 void Platform_CloseFolder(int folder)
@@ -89,7 +93,7 @@ static long ByName(const char* path, NameCall call, void* context)
     if (!refusing)
         return call(AT_FDCWD, path, context); /* the plain call, by the whole path */
     const char* name = NULL;
-    const int folder = Platform_OpenFolderOf(path, &name);
+    const int folder = OpenFolderHolding(path, &name, 0);
     if (folder == -1)
         return -1;
     const long result = call(folder, name, context);
@@ -131,12 +135,6 @@ static long ReadLinkByName(int folder, const char* name, void* context)
 static long MakeFolderByName(int folder, const char* name, void* mode)
 {
     return mkdirat(folder, name, *(const mode_t*)mode);
-}
-
-static long RemoveByName(int folder, const char* name, void* context)
-{
-    (void)context;
-    return unlinkat(folder, name, 0);
 }
 
 /* What follows the name is looked at through a descriptor the kernel gave,
@@ -190,9 +188,4 @@ ssize_t Platform_ReadLink(const char* path, char* text, size_t size)
 int Platform_MakeFolder(const char* path, mode_t mode)
 {
     return (int)ByName(path, MakeFolderByName, &mode);
-}
-
-int Platform_RemoveName(const char* path)
-{
-    return (int)ByName(path, RemoveByName, NULL);
 }

@@ -32,13 +32,20 @@ extern "C" {
  * process file system (set for as long as the thread acts as a player). */
 void Platform_RefuseProcessLinks(int refuse);
 
+/* Whether the calling thread's calls act by one name in the folder opened
+ * for it (while it acts as a player), rather than by the whole path: then
+ * the kernel follows the links of the folder's way in one call and those
+ * of the last name in another, each with a budget of its own. */
+int Platform_CallsByName(void);
+
 /* 0 when the kernel can refuse those links, else why not (an errno value:
  * ENOSYS on a kernel older than openat2, or what a filter answers). */
 int Platform_ProcessLinksRefusable(void);
 
-/* The folder holding the path's last name, opened to act in (an O_PATH
- * descriptor; AT_FDCWD for a path of one name), and *name that last name
- * within the path ("." for "/" or a path ending in '/'). -1 with errno. */
+/* The folder holding the file the path names, opened to act in (an O_PATH
+ * descriptor; AT_FDCWD for a path of one name), and *name the file's last
+ * name within the path (PathSplit.h). A path naming a folder itself ("/",
+ * "a/") names no file: EISDIR. -1 with errno. */
 int Platform_OpenFolderOf(const char* path, const char** name);
 
 /* Closes what Platform_OpenFolderOf gave; harmless for AT_FDCWD and -1. */
@@ -47,13 +54,12 @@ void Platform_CloseFolder(int folder);
 /* openat: the name is followed unless the flags hold O_NOFOLLOW. */
 int Platform_OpenAt(int folder, const char* name, int flags, mode_t mode);
 
-/* open, stat or lstat, statfs, readlink, mkdir and unlink by path. */
+/* open, stat or lstat, statfs, readlink and mkdir by path. */
 int Platform_Open(const char* path, int flags, mode_t mode);
 int Platform_LookAt(const char* path, struct stat* info, int followLink);
 int Platform_LookAtFileSystem(const char* path, struct statfs* info);
 ssize_t Platform_ReadLink(const char* path, char* text, size_t size);
 int Platform_MakeFolder(const char* path, mode_t mode);
-int Platform_RemoveName(const char* path);
 
 #ifdef __cplusplus
 }

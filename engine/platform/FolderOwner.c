@@ -2,7 +2,7 @@
 #include "engine/platform/FolderOwner.h"
 
 #include "engine/platform/FileCalls.h"
-#include "engine/platform/LeftAloneFolders.h"
+#include "engine/platform/LeftAlone.h"
 #include "engine/platform/PathInside.h"
 #include "engine/platform/PlatformReport.h"
 #include "engine/platform/WayWalk.h"
@@ -45,7 +45,7 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
     Platform_Walk walk;
     Platform_StartWalk(&walk, 1, problem);
     const int error = Platform_WalkTo(&walk, folder, Platform_ToAFolder);
-    if (error > 0)
+    if (error != 0)
         return error;
     *controller = walk.controller;
     *group = walk.group;
@@ -163,6 +163,19 @@ static int SetPowers(const Powers* powers)
     return syscall(SYS_capset, &header, powers->sets) == 0 ? 0 : errno;
 }
 
+/* The parts of the thread's identity a take changed, or may have: only
+ * those are given back. A take refused at its first step changed nothing,
+ * and leaves nothing that could fail to be given back. */
+typedef struct
+{
+    int groups;
+    int gid;
+    int uid;
+    int powers;
+} Taken;
+
+static const Taken Everything = {1, 1, 1, 1};
+
 /* The process ends here: a thread with part of the player's identity may do
  * nothing more. Its one line goes to the log first, which writes to stderr
  * alone, so nothing the mixed identity could change. */
@@ -177,62 +190,151 @@ static void EndForGivingBack(const char* call, int error)
     _exit(EndedExitStatus);
 }
 
-/* Everything, each checked: a thread left with any part of the player's
- * identity, or without root's powers, would go on as a mix of two, so the
- * process ends instead (FolderOwner.h). Root's powers come first, since
- * giving back the groups needs CAP_SETGID, and once more after the uid:
- * taking back fs uid 0 raises the file powers the permitted set holds,
- * and the thread is to have exactly what it had. setfsuid and setfsgid say
- * nothing of a refusal but what they leave in place, which is asked after. */
-static void GiveBack(Platform_Acting* acted)
+static int SameEffectivePowers(const Powers* one, const Powers* other)
+{
+    for (int i = 0; i < _LINUX_CAPABILITY_U32S_3; i++)
+        if (one->sets[i].effective != other->sets[i].effective)
+            return 0;
+    return 1;
+}
+
+/* Everything taken, each checked: a thread left with any part of the
+ * player's identity, or without root's powers, would go on as a mix of
+ * two, so the process ends instead (FolderOwner.h). Root's powers come
+ * first, since giving back the groups needs CAP_SETGID. Taking back fs uid
+ * 0 raises the file powers the permitted set holds, so the powers are
+ * looked at once more after it: the thread is to have exactly what it had.
+ * setfsuid and setfsgid say nothing of a refusal but what they leave in
+ * place, which is asked after. */
+static void GiveBack(const Platform_Acting* acted, const Taken* taken)
 {
     Powers previous;
     memcpy(&previous, acted->previousPowers, sizeof(previous));
-    const int powersError = SetPowers(&previous);
-    const int groupsError = SetThreadGroups(acted->previousGroupCount, acted->previousGroups);
-    setfsgid(acted->previousGid);
-    setfsuid(acted->previousUid);
-    const int againError = SetPowers(&previous);
-    if (powersError != 0)
-        EndForGivingBack("capset", powersError);
-    if (groupsError != 0)
-        EndForGivingBack("setgroups", groupsError);
-    if ((gid_t)setfsgid((gid_t)-1) != acted->previousGid)
-        EndForGivingBack("setfsgid", EPERM);
-    if ((uid_t)setfsuid((uid_t)-1) != acted->previousUid)
-        EndForGivingBack("setfsuid", EPERM);
+    int error = 0;
+    if (taken->powers && (error = SetPowers(&previous)) != 0)
+        EndForGivingBack("capset", error);
+    if (taken->groups && (error = SetThreadGroups(acted->previousGroupCount, acted->previousGroups)) != 0)
+        EndForGivingBack("setgroups", error);
+    if (taken->gid)
+    {
+        setfsgid(acted->previousGid);
+        if ((gid_t)setfsgid((gid_t)-1) != acted->previousGid)
+            EndForGivingBack("setfsgid", EPERM);
+    }
+    if (taken->uid)
+    {
+        setfsuid(acted->previousUid);
+        if ((uid_t)setfsuid((uid_t)-1) != acted->previousUid)
+            EndForGivingBack("setfsuid", EPERM);
+    }
+    if (!taken->powers && !taken->uid)
+        return;
     Powers now;
-    const int askError = againError != 0 ? againError : GetPowers(&now);
-    if (askError != 0)
-        EndForGivingBack("capset", askError);
-    for (int i = 0; i < _LINUX_CAPABILITY_U32S_3; i++)
-        if (now.sets[i].effective != previous.sets[i].effective)
-            EndForGivingBack("capset", EPERM);
+    if ((error = GetPowers(&now)) == 0 && !SameEffectivePowers(&now, &previous) &&
+        (error = SetPowers(&previous)) == 0 && (error = GetPowers(&now)) == 0 &&
+        !SameEffectivePowers(&now, &previous))
+        error = EPERM;
+    if (error != 0)
+        EndForGivingBack("capset", error);
 }
 
 /* The player's file-system identity, with no power in effect: from here
- * the kernel judges every step as it would the player's. The caller gives
- * back whatever this leaves taken when it fails. */
-static int TakeIdentity(uid_t owner, gid_t group, int count, const gid_t* groups)
+ * the kernel judges every step as it would the player's. On failure *call
+ * names the step refused, and *taken holds what the caller gives back. A
+ * set call the system refused outright (-1, where the kernel's own answer
+ * is the id it had) changed nothing. */
+static int TakeIdentity(uid_t owner, gid_t group, int count, const gid_t* groups, Taken* taken,
+                        const char** call)
 {
+    *call = "setgroups";
     int error = SetThreadGroups(count, groups);
     if (error != 0)
         return error;
-    setfsgid(group);
-    setfsuid(owner);
-    if ((gid_t)setfsgid((gid_t)-1) != group || (uid_t)setfsuid((uid_t)-1) != owner)
+    taken->groups = 1;
+    *call = "setfsgid";
+    taken->gid = setfsgid(group) != -1;
+    if ((gid_t)setfsgid((gid_t)-1) != group)
         return EPERM;
+    *call = "setfsuid";
+    taken->uid = setfsuid(owner) != -1;
+    if ((uid_t)setfsuid((uid_t)-1) != owner)
+        return EPERM;
+    *call = "capget";
     Powers powers;
     if ((error = GetPowers(&powers)) != 0)
         return error;
     for (int i = 0; i < _LINUX_CAPABILITY_U32S_3; i++)
         powers.sets[i].effective = 0;
-    if ((error = SetPowers(&powers)) != 0 || (error = GetPowers(&powers)) != 0)
+    *call = "capset";
+    if ((error = SetPowers(&powers)) != 0)
         return error;
+    taken->powers = 1;
+    *call = "capget";
+    if ((error = GetPowers(&powers)) != 0)
+        return error;
+    *call = "capset";
     for (int i = 0; i < _LINUX_CAPABILITY_U32S_3; i++)
         if (powers.sets[i].effective != 0)
             return EPERM;
     return 0;
+}
+
+/* What the thread needs to take the owner's identity and give its own
+ * back: the owner's groups, and its own groups and powers. On failure
+ * *call names what could not be had, and nothing is held. */
+static int PrepareToAct(uid_t owner, gid_t folderGroup, Platform_Acting* acted, gid_t* group, gid_t** groups,
+                        int* count, const char** call)
+{
+    *call = "the owner's groups";
+    int error = GroupsOf(owner, folderGroup, group, groups, count);
+    if (error == 0)
+    {
+        *call = "getgroups";
+        error = SaveGroups(acted);
+    }
+    Powers powers;
+    if (error == 0)
+    {
+        *call = "capget";
+        error = GetPowers(&powers);
+    }
+    /* An invalid id changes nothing and gives the current one; -1 is the
+     * call refused outright, and ids not known cannot be given back. */
+    if (error == 0)
+    {
+        *call = "setfsuid";
+        acted->previousUid = (uid_t)setfsuid((uid_t)-1);
+        error = acted->previousUid == (uid_t)-1 ? EPERM : 0;
+    }
+    if (error == 0)
+    {
+        *call = "setfsgid";
+        acted->previousGid = (gid_t)setfsgid((gid_t)-1);
+        error = acted->previousGid == (gid_t)-1 ? EPERM : 0;
+    }
+    if (error != 0)
+    {
+        free(*groups);
+        *groups = NULL;
+        free(acted->previousGroups);
+        acted->previousGroups = NULL;
+        return error;
+    }
+    memcpy(acted->previousPowers, &powers, sizeof(powers));
+    return 0;
+}
+
+/* A take that failed: what it changed is given back (the game ends where
+ * that cannot be), and the folder is left alone for the run, said once. */
+static int LeaveAloneForTheTake(const char* folder, uid_t owner, const char* call, int error,
+                                Platform_WayProblem* problem)
+{
+    snprintf(problem->place, sizeof(problem->place), "%s", folder);
+    snprintf(problem->why, sizeof(problem->why),
+             "is controlled by user %u, whose identity the game could not take (%s: %s)", (unsigned)owner,
+             call, strerror(error));
+    Platform_LeaveFolderAlone(folder, error, problem);
+    return error;
 }
 
 /* The way to the folder, and on to the path in it when that is another
@@ -246,7 +348,7 @@ static int WalkTheWay(const char* folder, const char* path, uid_t* owner, gid_t*
     Platform_Walk walk;
     Platform_StartWalk(&walk, 1, problem);
     int error = Platform_WalkTo(&walk, folder, Platform_ToAFolder);
-    if (error > 0)
+    if (error != 0)
     {
         Platform_LeaveFolderAlone(folder, error, problem);
         return error;
@@ -269,12 +371,10 @@ static int WalkTheWay(const char* folder, const char* path, uid_t* owner, gid_t*
         Platform_LeaveFolderAlone(folder, EPERM, problem);
         return EPERM;
     }
-    /* Where the way stopped short (a loop, a folder that cannot be
-     * searched) the operation meets it, and nothing is walked on. */
-    if (error != 0 || strcmp(path, folder) == 0)
+    if (strcmp(path, folder) == 0)
         return 0;
     error = Platform_WalkOn(&walk, path + strlen(folder), Platform_ToAFile);
-    if (error > 0)
+    if (error != 0)
     {
         Platform_LeaveFileAlone(path, error, problem);
         return error;
@@ -300,31 +400,19 @@ int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* 
         gid_t group = 0;
         gid_t* groups = NULL;
         int count = 0;
-        error = GroupsOf(owner, folderGroup, &group, &groups, &count);
-        if (error == 0)
-            error = SaveGroups(acted);
-        Powers powers;
-        if (error == 0)
-            error = GetPowers(&powers);
+        const char* call = NULL;
+        error = PrepareToAct(owner, folderGroup, acted, &group, &groups, &count, &call);
         if (error != 0)
-        {
-            free(groups);
-            free(acted->previousGroups);
-            acted->previousGroups = NULL;
-            return error;
-        }
-        memcpy(acted->previousPowers, &powers, sizeof(powers));
-        /* An invalid id changes nothing and gives the current one. */
-        acted->previousUid = (uid_t)setfsuid((uid_t)-1);
-        acted->previousGid = (gid_t)setfsgid((gid_t)-1);
-        error = TakeIdentity(owner, group, count, groups);
+            return LeaveAloneForTheTake(folder, owner, call, error, &acted->problem);
+        Taken taken = {0, 0, 0, 0};
+        error = TakeIdentity(owner, group, count, groups, &taken, &call);
         free(groups);
         if (error != 0)
         {
-            GiveBack(acted);
+            GiveBack(acted, &taken);
             free(acted->previousGroups);
             acted->previousGroups = NULL;
-            return error;
+            return LeaveAloneForTheTake(folder, owner, call, error, &acted->problem);
         }
         acted->taken = 1;
         identityTaken = 1;
@@ -340,7 +428,7 @@ void Platform_StopActing(Platform_Acting* acted)
     if (acted->taken)
     {
         Platform_RefuseProcessLinks(0);
-        GiveBack(acted);
+        GiveBack(acted, &Everything);
         free(acted->previousGroups);
         acted->previousGroups = NULL;
         acted->taken = 0;

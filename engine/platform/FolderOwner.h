@@ -77,10 +77,11 @@ typedef struct
  * Returns 0, or an errno value when who controls the folder is unknown:
  * EPERM for a way others may change or one that cannot be told,
  * ENAMETOOLONG for one longer than a path, or why a link on it cannot be
- * read. Then nothing is to be done there as root, and *problem (when not
- * null) says where and why. A way the kernel refuses root too (a loop of
- * links, a file where a folder belongs) is left to root's own operation to
- * meet and name. */
+ * read. A walk that stops short of the folder for any other reason is one
+ * nobody can tell either, with its own error: more links than one call of
+ * the kernel's follows (ELOOP), a folder it cannot search (EACCES), a name
+ * too long, a file where a folder belongs (ENOTDIR). Then nothing is to be
+ * done there as root, and *problem (when not null) says where and why. */
 int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
                               Platform_WayProblem* problem);
 
@@ -95,11 +96,13 @@ int Platform_FolderController(const char* folder, uid_t* controller, gid_t* grou
  * game makes names (WayWalk.h). Returns 0, or an errno value when who
  * controls the folder is unknown, the way on to the path cannot be
  * trusted, or their identity could not be taken; then nothing may be done
- * at the path, and the thread is as it was. A folder whose way is unknown,
- * and a saved file whose links lead where others may change the way, are
- * left alone for the rest of the run, each said once (LeftAloneFolders.h):
- * later calls for them fail at once with the same error, and
- * acting->problem gives the reason. */
+ * at the path, and the thread is as it was. A folder whose way is unknown
+ * or whose owner's identity could not be taken, and a saved file whose
+ * links lead where others may change the way, are left alone for the rest
+ * of the run, each said once (LeftAlone.h): later calls for them fail at
+ * once with the same error, and acting->problem gives the reason. A take
+ * that fails gives back what it changed, and ends the game only where
+ * that cannot be (Platform_StopActing). */
 int Platform_ActInFolder(const char* folder, const char* path, Platform_Acting* acting);
 
 /* Gives the thread back the identity and powers it had; harmless when

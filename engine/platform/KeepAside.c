@@ -47,12 +47,6 @@ static int KeepAsideIn(int folder, const char* name, const char* path, const cha
 
 int Platform_KeepAside(const char* path, const char* suffix, char* aside, size_t asideLength)
 {
-    const char* slash = strrchr(path, '/');
-    if (slash != NULL && slash[1] == '\0')
-    {
-        errno = EISDIR; /* a folder's own name ("/", "a/"): no file to move */
-        return -1;
-    }
     const char* name = NULL; /* within the path, as its last name */
     const int folder = Platform_OpenFolderOf(path, &name);
     if (folder == -1)

@@ -16,10 +16,11 @@ extern "C" {
  * its own folder, and a target that is missing given as it would be made.
  * Past a link of the kernel's process file system the rest is written as
  * it stands: where it leads is the kernel's to find, and while root's game
- * acts as a player the kernel refuses it (FileCalls.h). Returns 0, or an
- * errno value when the chain cannot be followed (ELOOP for a loop or too
- * many links, EACCES for a folder that cannot be searched, ENAMETOOLONG
- * ...). */
+ * acts as a player the kernel refuses it (FileCalls.h). The walk follows
+ * as many links as the kernel will in the calls the file calls make there.
+ * Returns 0, or an errno value when the chain cannot be followed (ELOOP for
+ * a loop or too many links, EACCES for a folder that cannot be searched,
+ * ENAMETOOLONG ...). */
 int Platform_FollowLinks(const char* path, char* out, size_t outLength);
 
 #ifdef __cplusplus

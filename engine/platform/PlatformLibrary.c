@@ -4,8 +4,9 @@
 #include "engine/platform/FileCalls.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
-#include "engine/platform/LeftAloneFolders.h"
+#include "engine/platform/LeftAlone.h"
 #include "engine/platform/LinkTarget.h"
+#include "engine/platform/PathSplit.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
 #include "engine/platform/VisibleText.h"
@@ -268,17 +269,15 @@ static int StoreId(const char* path, const char* id)
 static void ReportStoreFailure(const char* path, int error, LaterLines* later)
 {
     char linked[PATH_MAX];
-    if (Platform_FollowLinks(path, linked, sizeof(linked)) == 0 && strcmp(linked, path) != 0)
-    {
-        char* slash = strrchr(linked, '/');
-        if (slash != NULL)
-            *(slash == linked ? slash + 1 : slash) = '\0';
+    char folder[PATH_MAX];
+    const char* name = NULL;
+    if (Platform_FollowLinks(path, linked, sizeof(linked)) == 0 && strcmp(linked, path) != 0 &&
+        Platform_SplitPath(linked, folder, sizeof(folder), &name) == 0)
         SayLater(
             later,
             "could not keep the device identity \"%s\" in \"%s\", where its link leads (%s); it holds for "
             "this run only",
-            path, slash != NULL ? linked : ".", strerror(error));
-    }
+            path, folder, strerror(error));
     else
         SayLater(later, "could not keep the device identity in \"%s\" (%s); it holds for this run only", path,
                  strerror(error));
@@ -488,11 +487,11 @@ int Platform_GetDataDirectory(char* buffer, int bufferLength)
     if (length <= 0)
         return CopyPath(buffer, bufferLength, "data");
     executable[length] = '\0';
-    char* slash = strrchr(executable, '/');
-    if (slash != NULL)
-        *slash = '\0';
+    char folder[PATH_MAX];
+    const char* name = NULL;
     char path[PATH_MAX];
-    if (JoinPath(path, sizeof(path), executable, "data") != 0)
+    if (Platform_SplitPath(executable, folder, sizeof(folder), &name) != 0 ||
+        JoinPath(path, sizeof(path), folder, "data") != 0)
         return -1;
     return CopyPath(buffer, bufferLength, path);
 }

@@ -40,24 +40,6 @@ static int LocksUnsupported(int error)
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
 }
 
-/* Splits a path into its folder ("." when it has none) and its last name. */
-static int SplitPath(const char* path, char* folder, size_t folderLength, const char** name)
-{
-    const char* slash = strrchr(path, '/');
-    if (slash == NULL)
-    {
-        *name = path;
-        return snprintf(folder, folderLength, ".") < (int)folderLength ? 0 : -1;
-    }
-    *name = slash + 1;
-    size_t length = slash == path ? 1 : (size_t)(slash - path);
-    if (length + 1 > folderLength)
-        return -1;
-    memcpy(folder, path, length);
-    folder[length] = '\0';
-    return 0;
-}
-
 static int IsMkstempCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -90,13 +72,6 @@ static int WriteAll(int descriptor, const char* bytes, size_t size)
     return 0;
 }
 
-/* The last name of a path. */
-static const char* LastName(const char* path)
-{
-    const char* slash = strrchr(path, '/');
-    return slash != NULL ? slash + 1 : path;
-}
-
 /* Makes the rename itself durable; a folder that cannot be synced still
  * holds the complete new file. */
 static void SyncFolder(int folder)
@@ -109,10 +84,10 @@ static void SyncFolder(int folder)
 }
 
 /* Fills the XXXXXX at the offset of the path with random characters and
- * creates the file, by its last name in the folder, with the mode given
- * (less the umask), as mkstemp does. Returns the descriptor, or -1 with
- * errno. */
-static int CreateUnique(int folder, char* path, size_t offset, mode_t mode)
+ * creates the file, by its last name (from nameAt) in the folder, with the
+ * mode given (less the umask), as mkstemp does. Returns the descriptor, or
+ * -1 with errno. */
+static int CreateUnique(int folder, char* path, size_t nameAt, size_t offset, mode_t mode)
 {
     static const char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < CreateAttempts; attempt++)
@@ -131,7 +106,7 @@ static int CreateUnique(int folder, char* path, size_t offset, mode_t mode)
         for (int i = 0; i < RandomLength; i++)
             path[offset + (size_t)i] = characters[random[i] % (sizeof(characters) - 1)];
         int descriptor =
-            Platform_OpenAt(folder, LastName(path), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            Platform_OpenAt(folder, path + nameAt, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -181,14 +156,13 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
     int followed = Platform_FollowLinks(target, temporary->target, sizeof(temporary->target));
     if (followed != 0)
         return followed;
-    if (*LastName(temporary->target) == '\0')
-        return EISDIR;
     /* The folder is opened once: the temporary is made, renamed and
      * removed by its name there, and so is the file it replaces. */
     const char* targetName = NULL;
     const int folder = Platform_OpenFolderOf(temporary->target, &targetName);
     if (folder == -1)
         return errno;
+    temporary->name = (size_t)(targetName - temporary->target);
     for (int attempt = 0; attempt < OpenAttempts; attempt++)
     {
         if (snprintf(temporary->path, sizeof(temporary->path), "%s.XXXXXX%s", temporary->target,
@@ -205,8 +179,8 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
          * descriptor, which a read-only mode does not close. */
         struct stat replaced;
         const int replacing = StatReplaced(folder, targetName, &replaced);
-        int descriptor =
-            CreateUnique(folder, temporary->path, strlen(temporary->target) + 1, replacing ? 0600 : 0666);
+        int descriptor = CreateUnique(folder, temporary->path, temporary->name, strlen(temporary->target) + 1,
+                                      replacing ? 0600 : 0666);
         if (descriptor < 0)
         {
             const int error = errno;
@@ -227,16 +201,17 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
                 break;
             }
             close(descriptor);
-            unlinkat(folder, LastName(temporary->path), 0);
+            unlinkat(folder, temporary->path + temporary->name, 0);
             Platform_CloseFolder(folder);
             return error;
         }
         /* A cleaner may have taken the new file for a leftover before the
          * lock was ours; then the name is gone, and a new one is made. */
         struct stat opened, named;
-        if (!locked || (fstat(descriptor, &opened) == 0 &&
-                        fstatat(folder, LastName(temporary->path), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        SameFile(&opened, &named)))
+        if (!locked ||
+            (fstat(descriptor, &opened) == 0 &&
+             fstatat(folder, temporary->path + temporary->name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+             SameFile(&opened, &named)))
         {
             temporary->descriptor = descriptor;
             temporary->folder = folder;
@@ -254,7 +229,7 @@ int Platform_OpenTemporary(const char* target, Platform_Temporary* temporary)
 static void TakeAttributesAgain(const Platform_Temporary* temporary)
 {
     struct stat replaced;
-    if (StatReplaced(temporary->folder, LastName(temporary->target), &replaced))
+    if (StatReplaced(temporary->folder, temporary->target + temporary->name, &replaced))
         TakeAttributesOfReplaced(temporary->descriptor, &replaced);
 }
 
@@ -273,11 +248,12 @@ int Platform_CommitTemporary(Platform_Temporary* temporary)
         return EBADF;
     TakeAttributesAgain(temporary);
     int error = fsync(temporary->descriptor) == 0 ? 0 : errno;
-    if (error == 0 && renameat(temporary->folder, LastName(temporary->path), temporary->folder,
-                               LastName(temporary->target)) != 0)
+    if (error == 0 && renameat(temporary->folder, temporary->path + temporary->name, temporary->folder,
+                               temporary->target + temporary->name) != 0)
         error = errno;
     if (error != 0)
-        unlinkat(temporary->folder, LastName(temporary->path), 0); /* still locked: no cleaner races this */
+        unlinkat(temporary->folder, temporary->path + temporary->name,
+                 0); /* still locked: no cleaner races this */
     else
         SyncFolder(temporary->folder);
     CloseTemporary(temporary);
@@ -288,7 +264,7 @@ void Platform_DiscardTemporary(Platform_Temporary* temporary)
 {
     if (temporary->descriptor < 0)
         return;
-    unlinkat(temporary->folder, LastName(temporary->path), 0);
+    unlinkat(temporary->folder, temporary->path + temporary->name, 0);
     CloseTemporary(temporary);
 }
 
@@ -373,17 +349,17 @@ static int RemoveIfLeftover(int folder, const char* entry)
     return removed;
 }
 
-/* The leftovers in the folder: of the named file, or of any file (null).
- * Everything is done by names in the folder opened once to be listed. */
-static int RemoveLeftoversIn(const char* folder, const char* name)
+/* The leftovers in the folder listed through the descriptor (closed here):
+ * of the named file, or of any file (null). Everything is done by names in
+ * that folder, opened once to be listed. */
+static int RemoveLeftoversIn(int listed, const char* name)
 {
-    const int descriptor = Platform_Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (descriptor < 0)
+    if (listed < 0)
         return 0;
-    DIR* listing = fdopendir(descriptor);
+    DIR* listing = fdopendir(listed);
     if (listing == NULL)
     {
-        close(descriptor);
+        close(listed);
         return 0;
     }
     int removed = 0;
@@ -399,11 +375,13 @@ static int RemoveLeftoversIn(const char* folder, const char* name)
 
 static int RemoveLeftoversBeside(const char* target)
 {
-    char folder[4096];
     const char* name = NULL;
-    if (SplitPath(target, folder, sizeof(folder), &name) != 0 || *name == '\0')
+    const int folder = Platform_OpenFolderOf(target, &name);
+    if (folder == -1)
         return 0;
-    return RemoveLeftoversIn(folder, name);
+    const int listed = Platform_OpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    Platform_CloseFolder(folder);
+    return RemoveLeftoversIn(listed, name);
 }
 
 int Platform_RemoveLeftoverTemporaries(const char* target)
@@ -423,5 +401,5 @@ int Platform_RemoveLeftoversInFolder(const char* folder)
 {
     if (folder == NULL || *folder == '\0')
         return 0;
-    return RemoveLeftoversIn(folder, NULL);
+    return RemoveLeftoversIn(Platform_Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0), NULL);
 }

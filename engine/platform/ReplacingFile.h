@@ -38,6 +38,7 @@ typedef struct
 {
     int descriptor;    /* -1 when none is open */
     int folder;        /* the folder of both, opened once: each is named there */
+    size_t name;       /* where the last name begins, in path and target alike */
     char path[4096];   /* the temporary's path */
     char target[4096]; /* what it replaces: the target, or where its links lead */
 } Platform_Temporary;

@@ -42,13 +42,48 @@ static size_t ValidSequenceLength(const unsigned char* text, size_t length)
     return needed;
 }
 
-/* What is written as an escape: a control character, and the backslash
- * that begins every escape, so that none reads as another. */
+/* The code point of a valid sequence of the given length. */
+static unsigned CodePoint(const unsigned char* sequence, size_t length)
+{
+    static const unsigned char leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    unsigned point = sequence[0] & leadBits[length];
+    for (size_t i = 1; i < length; i++)
+        point = point << 6 | (sequence[i] & 0x3Fu);
+    return point;
+}
+
+/* The characters that show nothing of themselves yet change how a line
+ * reads: Unicode's format characters (the bidirectional controls, which
+ * would show a line in another order than it is written; the zero-width
+ * spaces and joiners, the word joiner, the byte order mark, the soft
+ * hyphen, the tags ...) and the line and paragraph separators. */
+static const struct
+{
+    unsigned first, last;
+} Invisible[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+static int IsInvisible(unsigned point)
+{
+    for (size_t i = 0; i < sizeof(Invisible) / sizeof(Invisible[0]); i++)
+        if (point >= Invisible[i].first && point <= Invisible[i].last)
+            return 1;
+    return 0;
+}
+
+/* What is written as an escape: a control character, an invisible one, and
+ * the backslash that begins every escape, so that none reads as another. */
 static int IsEscaped(const unsigned char* sequence, size_t length)
 {
     if (length == 1)
         return sequence[0] < 0x20 || sequence[0] == 0x7F || sequence[0] == '\\';
-    return length == 2 && sequence[0] == 0xC2 && sequence[1] < 0xA0; /* U+0080..U+009F */
+    const unsigned point = CodePoint(sequence, length);
+    return (point >= 0x80 && point <= 0x9F) || IsInvisible(point);
 }
 
 /* The escape of one byte, terminated; returns its length. */

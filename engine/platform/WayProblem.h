@@ -1,6 +1,7 @@
-/* Why nobody can say who controls a save folder (FolderOwner.h): the place
- * on the way where the walk stopped and what is wrong there, to be said in
- * one line. Plain C, beside the rest of the platform layer. */
+/* Why root's game leaves a save folder or a saved file alone
+ * (FolderOwner.h): the place on the way where the walk stopped, or the
+ * folder whose owner it could not act as, and what is wrong there, to be
+ * said in one line. Plain C, beside the rest of the platform layer. */
 #ifndef COBALT_KEEP_WAY_PROBLEM_H
 #define COBALT_KEEP_WAY_PROBLEM_H
 

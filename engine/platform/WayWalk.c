@@ -13,7 +13,7 @@
 
 enum
 {
-    MaxLinks = 40 /* what the kernel follows in one path */
+    MaxLinks = 40 /* what the kernel follows in one call */
 };
 
 /* What a step is to the walk: a folder passed through, one where the game
@@ -91,38 +91,65 @@ static int CheckStep(Platform_Walk* walk, const char* place, const struct stat* 
                  newName, mode);
 }
 
+/* Where the walk cannot look: it stops there, and says why. */
+static int CannotLook(Platform_Walk* walk, int error, const char* place)
+{
+    return Doubt(walk, error, place, "cannot be looked at (%s)", strerror(error));
+}
+
 /* Looks again at where the walk is, a folder it has already checked ("/"
  * or one above), to be checked once more should the way end there. */
-static void LookAgain(Platform_Walk* walk)
+static int LookAgain(Platform_Walk* walk)
 {
-    if (Platform_LookAt(walk->current, &walk->currentInfo, 0) != 0)
-        memset(&walk->currentInfo, 0, sizeof(walk->currentInfo)); /* gone: the operation meets it */
+    return Platform_LookAt(walk->current, &walk->currentInfo, 0) == 0
+               ? 0
+               : CannotLook(walk, errno, walk->current);
 }
 
 /* Back to "/", where an absolute link leads. */
-static void BackToTheTop(Platform_Walk* walk)
+static int BackToTheTop(Platform_Walk* walk)
 {
     strcpy(walk->current, "/");
-    LookAgain(walk);
+    return LookAgain(walk);
 }
 
-/* Drops the last component of the walk's absolute path. */
-static void DropLastComponent(Platform_Walk* walk)
+/* Up to the folder holding where the walk is ("/" stays "/"). */
+static int GoUp(Platform_Walk* walk)
 {
     char* slash = strrchr(walk->current, '/');
     if (slash == NULL || slash == walk->current)
-        BackToTheTop(walk);
-    else
-    {
-        *slash = '\0';
-        LookAgain(walk);
-    }
+        return BackToTheTop(walk);
+    *slash = '\0';
+    return LookAgain(walk);
 }
 
-static int InProcessFileSystem(const char* folder)
+/* Whether the folder is in the kernel's process file system: 1, 0, or an
+ * error that stops the walk. */
+static int InProcessFileSystem(Platform_Walk* walk, const char* folder, int* inside)
 {
     struct statfs system;
-    return Platform_LookAtFileSystem(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    if (Platform_LookAtFileSystem(folder, &system) != 0)
+        return CannotLook(walk, errno, folder);
+    *inside = system.f_type == PROC_SUPER_MAGIC;
+    return 0;
+}
+
+/* Why the next name cannot be looked at from the folder the walk is in:
+ * the walk can go no further, whatever the kernel would make of it. */
+static int CannotGoOn(Platform_Walk* walk, int error, const char* candidate)
+{
+    switch (error)
+    {
+    case EACCES:
+    case EPERM:
+        return Doubt(walk, error, walk->current, "cannot be searched (%s)", strerror(error));
+    case ENOTDIR:
+        return Doubt(walk, error, walk->current, "is not a folder, and the way goes on through it");
+    case ENAMETOOLONG:
+        return Doubt(walk, error, candidate, "has a name longer than its file system allows");
+    default:
+        return CannotLook(walk, error, candidate);
+    }
 }
 
 static int NothingFollows(const char* rest)
@@ -144,10 +171,7 @@ static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const 
         return Doubt(walk, EPERM, walk->current,
                      "is not made yet, and \"..\" after it leads where nobody can tell before it is made");
     if (up && !walk->making)
-    {
-        DropLastComponent(walk);
-        return 0;
-    }
+        return GoUp(walk);
     char candidate[PATH_MAX];
     if (snprintf(candidate, sizeof(candidate), "%s%s%.*s", walk->current,
                  strcmp(walk->current, "/") == 0 ? "" : "/", (int)length, name) >= (int)sizeof(candidate))
@@ -160,10 +184,8 @@ static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const 
     struct stat info;
     if (Platform_LookAt(candidate, &info, 0) != 0)
     {
-        /* Any failure but a missing name meets the operation's own call
-         * the same way, and the file layer names it. */
         if (errno != ENOENT)
-            return -1;
+            return CannotGoOn(walk, errno, candidate);
         char newName[NAME_MAX + 1];
         snprintf(newName, sizeof(newName), "%.*s", (int)length, name);
         const int error = CheckStep(walk, walk->current, &walk->currentInfo, MakingAName, newName);
@@ -190,7 +212,11 @@ static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const 
      * link leads by its text. Without the rules, the rest of the way is
      * left to the kernel as it stands: root's game acting as a player has
      * the kernel refuse it there (FileCalls.h). */
-    if (InProcessFileSystem(walk->current))
+    int inProcess = 0;
+    const int lookError = InProcessFileSystem(walk, walk->current, &inProcess);
+    if (lookError != 0)
+        return lookError;
+    if (inProcess)
     {
         if (walk->rules)
             return Doubt(
@@ -203,12 +229,11 @@ static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const 
         *next = "";
         return 0;
     }
-    /* A link: the walk goes on where it leads. */
+    /* A link: the walk goes on where it leads, as far as the kernel would
+     * in the one call the walk stands for. */
     if (++walk->links > MaxLinks)
-    {
-        errno = ELOOP;
-        return -1;
-    }
+        return Doubt(walk, ELOOP, candidate, "is one link more than the %d the kernel follows in one call",
+                     MaxLinks);
     char target[PATH_MAX];
     const ssize_t got = Platform_ReadLink(candidate, target, sizeof(target) - 1);
     if (got < 0)
@@ -224,9 +249,7 @@ static int TakeStep(Platform_Walk* walk, const char* name, size_t length, const 
         return Doubt(walk, ENAMETOOLONG, candidate, "leads further than a path may be long");
     strcpy(pending, spliced);
     *next = pending;
-    if (target[0] == '/')
-        BackToTheTop(walk);
-    return 0;
+    return target[0] == '/' ? BackToTheTop(walk) : 0;
 }
 
 /* Walks what is pending from where the walk is, then checks where it
@@ -282,16 +305,28 @@ int Platform_WalkTo(Platform_Walk* walk, const char* path, Platform_WayEnd end)
         if (snprintf(pending, sizeof(pending), "%s/%s", working, path) >= (int)sizeof(pending))
             return Doubt(walk, ENAMETOOLONG, path, "is longer than a path may be");
     }
-    BackToTheTop(walk);
-    const int error = CheckStep(walk, "/", &walk->currentInfo, PassingThrough, NULL);
+    walk->links = 0;
+    int error = BackToTheTop(walk);
+    if (error == 0)
+        error = CheckStep(walk, "/", &walk->currentInfo, PassingThrough, NULL);
     return error != 0 ? error : WalkPending(walk, pending, end);
 }
 
 int Platform_WalkOn(Platform_Walk* walk, const char* rest, Platform_WayEnd end)
 {
+    if (walk->unwalked)
+    {
+        /* Past a process's link: the rest is the kernel's too. */
+        const size_t length = strlen(walk->current);
+        if (snprintf(walk->current + length, sizeof(walk->current) - length, "%s%s", *rest == '/' ? "" : "/",
+                     rest) >= (int)(sizeof(walk->current) - length))
+            return Doubt(walk, ENAMETOOLONG, walk->asked, "is longer than a path may be");
+        return 0;
+    }
     char pending[2 * PATH_MAX];
     if (snprintf(pending, sizeof(pending), "%s", rest) >= (int)sizeof(pending))
         return Doubt(walk, ENAMETOOLONG, walk->asked, "is longer than a path may be");
+    walk->links = 0; /* another call of the kernel's */
     return WalkPending(walk, pending, end);
 }
 

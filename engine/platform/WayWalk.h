@@ -40,7 +40,7 @@ typedef struct
     int known;               /* controller is the first owner on the way that is not root */
     uid_t controller;
     gid_t group;
-    int links; /* followed so far */
+    int links; /* followed so far in the call the walk stands for */
     Platform_WayProblem* problem;
 } Platform_Walk;
 
@@ -48,16 +48,19 @@ typedef struct
  * null, is where a walk that stops says where and why. */
 void Platform_StartWalk(Platform_Walk* walk, int rules, Platform_WayProblem* problem);
 
-/* Walks the way to the path (absolute, or from the working folder).
- * Returns 0 at its end; -1 with errno where the walk cannot go on and the
- * kernel would not either (a loop of links: ELOOP; a folder that cannot be
- * searched, a file where a folder belongs ...), left for the operation
- * there to meet and name; else the error with the problem filled: EPERM for
- * a step that breaks the rules or a way nobody can tell, ENAMETOOLONG, or
- * why a link on it cannot be read. */
+/* Walks the way to the path (absolute, or from the working folder), as
+ * one call of the kernel's would take it: at most 40 links. Returns 0 at
+ * its end, and nothing else means it got there: any stop short of it is an
+ * errno value, with the problem (when not null) saying where and why. EPERM
+ * for a step that breaks the rules or a way nobody can tell; ELOOP for more
+ * links than one call follows; EACCES for a folder that cannot be searched,
+ * ENOTDIR for a file where a folder belongs, ENAMETOOLONG, or why a link
+ * on it cannot be read or a step looked at. */
 int Platform_WalkTo(Platform_Walk* walk, const char* path, Platform_WayEnd end);
 
-/* Walks on from where a walk ended, by names relative to it. */
+/* Walks on from where a walk ended, by names relative to it, as a call of
+ * its own made from there (with its own 40 links); returns as
+ * Platform_WalkTo does. */
 int Platform_WalkOn(Platform_Walk* walk, const char* rest, Platform_WayEnd end);
 
 /* Where a walk that returned 0 ended: the folder, or the file in it. */

@@ -169,7 +169,7 @@ TEST(WavDataTest, ASoundThatIsNotAReadableFileIsRefusedWithTheReason)
         const std::string path = folder.File("laserfire" + std::to_string(int(kind)) + ".wav");
         ASSERT_TRUE(TestSupport::MakeFileKind(kind, path));
         TestSupport::LogCapture log;
-        TestSupport::WithoutReadOverride([&] { EXPECT_EQ(WavData::Load(path), nullptr); });
+        TestSupport::AsAnOrdinaryUser([&] { EXPECT_EQ(WavData::Load(path), nullptr); });
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].message, "\"" + path + "\" " + TestSupport::FileKindProblem(kind));
         EXPECT_TRUE(TestSupport::IsFileKind(kind, path));

@@ -63,7 +63,7 @@ TEST_F(FileReadTest, AFileThereButUnreadableIsNotAMissingOne)
         cases.push_back({TestSupport::FileKindName(kind), n % 3 == 2 ? path : name,
                          File::ReadOutcome::Unreadable, TestSupport::FileKindProblem(kind)});
     }
-    TestSupport::WithoutReadOverride(
+    TestSupport::AsAnOrdinaryUser(
         [&]
         {
             for (Case const& c : cases)
@@ -129,7 +129,7 @@ TEST_F(FileReadTest, ASavedFileThatCannotBeReadIsKeptAsideAndNotReplaced)
         // Something kept aside earlier stays as it is.
         WriteText(SavePath(name + ".unreadable"), "kept before");
         TestSupport::LogCapture log;
-        TestSupport::WithoutReadOverride(
+        TestSupport::AsAnOrdinaryUser(
             [&]
             {
                 int size = 0;
@@ -233,7 +233,7 @@ TEST_F(FileReadTest, ASavedFileTheSaveFolderPathDoesNotLeadToIsSaidAndNeverSaved
         ScopedEnvironment saveVariable("XDG_DATA_HOME", outer);
         TestSupport::LogCapture log;
         c.block(outer);
-        TestSupport::WithoutReadOverride(
+        TestSupport::AsAnOrdinaryUser(
             [&]
             {
                 int size = 0;

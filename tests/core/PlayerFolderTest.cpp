@@ -32,6 +32,7 @@
 #include <memory>
 #include <signal.h>
 #include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -302,6 +303,59 @@ void UseEverySavedFile(std::string const& identityNotToRead)
         EXPECT_EQ(std::unique_ptr<std::ofstream>(Vexel::IO::File::OpenWrite(name)), nullptr);
     }
 }
+
+// Watches a file for as long as it lives: whether anything opened it.
+class OpenedWatch
+{
+public:
+    explicit OpenedWatch(std::string const& path) : watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY), 0) << path;
+    }
+    ~OpenedWatch() { close(watch); }
+    OpenedWatch(OpenedWatch const&) = delete;
+    OpenedWatch& operator=(OpenedWatch const&) = delete;
+
+    bool Opened() const
+    {
+        char events[4096];
+        return read(watch, events, sizeof(events)) > 0;
+    }
+
+private:
+    int watch;
+};
+
+// The calling thread's identity as the kernel shows it: its user and group
+// ids (file-system ones among them), groups and capabilities in effect.
+std::string ThreadIdentity()
+{
+    std::ifstream status("/proc/thread-self/status");
+    std::string line, identity;
+    while (std::getline(status, line))
+        for (const char* field : {"Uid:", "Gid:", "Groups:", "CapEff:"})
+            if (line.rfind(field, 0) == 0)
+                identity += line + "\n";
+    return identity;
+}
+
+// Runs the code on a thread of its own without root's powers over file
+// permissions, as root on a network file system that maps it to nobody:
+// it cannot search a folder only its owner may, which the owner can.
+void WithoutRootsFilePowers(std::function<void()> const& code)
+{
+    std::thread thread(
+        [&]
+        {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+            ASSERT_EQ(syscall(SYS_capget, &header, sets), 0);
+            sets[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            ASSERT_EQ(syscall(SYS_capset, &header, sets), 0);
+            code();
+        });
+    thread.join();
+}
 } // namespace
 
 // Links the player planted in their folder: one to a file only root may
@@ -482,10 +536,15 @@ TEST_F(PlayerFolderTest, OnlyTheThreadAtWorkActsAsThePlayer)
     Platform_StopActing(&acting);
     EXPECT_EQ(EffectivePowers(), powers) << "root's powers are back";
     EXPECT_EQ(ReadText(Secret()), "root's bytes");
-    // Outside the save folder nothing changes hands.
-    ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), Secret().c_str(), &acting), 0);
-    EXPECT_EQ(setfsuid(uid_t(-1)), 0);
-    Platform_StopActing(&acting);
+    // Outside the save folder nothing changes hands, also in a folder whose
+    // name merely begins with its name.
+    for (std::string const& outside : {Secret(), Folder() + "-other/state.sav"})
+    {
+        SCOPED_TRACE(outside);
+        ASSERT_EQ(Platform_ActInFolder(Folder().c_str(), outside.c_str(), &acting), 0);
+        EXPECT_EQ(setfsuid(uid_t(-1)), 0);
+        Platform_StopActing(&acting);
+    }
 }
 
 // A shared folder root owns and a group may write (2775, as the system
@@ -584,6 +643,15 @@ TEST_F(PlayerFolderTest, ASaveFolderOthersMayWriteIsLeftAloneStickyOrNot)
                                                   "\" is the save folder and may be written by others"),
               1u);
     EXPECT_EQ(CountContaining(log.Messages(), Folder()), 1u);
+
+    // A save folder whose name merely begins with the one left alone's is
+    // another folder, and saves.
+    const std::string beside = Folder() + ".d";
+    MakeFolder(beside, Player, Players, 0755);
+    ScopedEnvironment dataHome("XDG_DATA_HOME", beside);
+    EXPECT_TRUE(Save("state.sav", "the game's state"));
+    EXPECT_EQ(ReadText(beside + "/cobalt-keep/state.sav"), "the game's state");
+    EXPECT_EQ(LinkStat(beside + "/cobalt-keep/state.sav").st_uid, Player);
 }
 
 // Past a name not made yet, the rest of the way is what the game will
@@ -716,7 +784,8 @@ TEST_F(PlayerFolderTest, TheGamesOwnProcessLinksAreLeftAlone)
 // The kernel itself refuses those links while the game acts as the player:
 // every file call of the platform layer made straight at a way through
 // them, with no walk to look at it first, fails as a way that cannot be
-// followed (ELOOP) and leaves root's folder as it was.
+// followed (ELOOP) and leaves root's folder as it was. Once the acting
+// ends, so does the refusal.
 TEST_F(PlayerFolderTest, WhileActingTheKernelRefusesTheGamesOwnProcessLinks)
 {
     const std::string work = Vault() + "/work";
@@ -776,7 +845,6 @@ TEST_F(PlayerFolderTest, WhileActingTheKernelRefusesTheGamesOwnProcessLinks)
                                                  sizeof(aside)) != 0);
              }},
             {"making a folder", [&] { return error(Platform_MakeFolder((w + "/made").c_str(), 0755) != 0); }},
-            {"removing", [&] { return error(Platform_RemoveName((w + "/state.sav").c_str()) != 0); }},
             {"sweeping the folder",
              [&] { return Platform_RemoveLeftoversInFolder(w.c_str()) == 0 ? ELOOP : 0; }},
             {"clearing beside a file", [&]
@@ -791,6 +859,9 @@ TEST_F(PlayerFolderTest, WhileActingTheKernelRefusesTheGamesOwnProcessLinks)
         Platform_StopActing(&acting);
         for (auto const& result : results)
             EXPECT_EQ(result.second, ELOOP) << result.first << ": " << strerror(result.second);
+        struct stat info;
+        EXPECT_EQ(Platform_LookAt((w + "/state.sav").c_str(), &info, 1), 0)
+            << "once the acting ends, the thread's calls are root's plain ones again";
     }
     close(descriptor);
     EXPECT_EQ(Snapshot(work), before) << "nothing in root's folder changed";
@@ -870,6 +941,237 @@ TEST_F(PlayerFolderTest, ASavedFilesLinkIsWalkedUnderTheWaysRules)
     }
 }
 
+// A walk that cannot reach the end of its way leaves that folder or file
+// alone and says why once, whatever stopped it: it never lets the game act
+// on a way it did not look at. Each stop here lies before a link into a
+// 1777 folder where another user's file waits, which the player may read
+// and root's game must not reach: with the player's links on the way to
+// the folder and the saved file's own links (each followed as far as the
+// kernel follows in the call the walk stands for: 40), the saved file's
+// links past that, a folder root cannot search (as on a network file
+// system), and a name too long.
+TEST_F(PlayerFolderTest, AWalkThatStopsShortLeavesItsFolderOrFileAlone)
+{
+    const uid_t Stranger = Player + 7;
+    const std::string sticky = base.File("sticky");
+    MakeFolder(sticky, 0, 0, 01777);
+    PlantFile(sticky + "/state.real", "the stranger's bytes", Stranger, Stranger, 0644);
+    // Links of the player's in the home, each leading to the next: the way's
+    // first link, and where the last leads.
+    auto chain = [&](std::string const& name, int links, std::string const& to)
+    {
+        for (int i = 0; i < links; ++i)
+            PlantLink(i + 1 < links ? name + "-" + std::to_string(i + 1) : to,
+                      Home() + "/" + name + "-" + std::to_string(i));
+        return Home() + "/" + name + "-0";
+    };
+    // A save folder of the player's whose state.sav leads on, through one
+    // more link of theirs, into the sticky folder (or first to the link
+    // given).
+    auto saveFolder = [&](std::string const& at, std::string const& to = "")
+    {
+        MakeFolder(at, Player, Players, 0755);
+        MakeFolder(at + "/cobalt-keep", Player, Players, 0700);
+        PlantLink(to.empty() ? Home() + "/to-sticky/state.real" : to, at + "/cobalt-keep/state.sav");
+        return at;
+    };
+    PlantLink(sticky, Home() + "/to-sticky");
+    const std::string heldByThePlayer =
+        "\" holds where a saved file's link leads and may be written by others";
+    const std::string longName = Home() + "/" + std::string(NAME_MAX + 1, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string dataHome;
+        std::string leftAlone; // the folder, or the saved file
+        std::string line;      // what follows "is left alone: "
+        bool withoutFilePowers;
+    };
+    const std::string way39 = chain("way-of-39", 39, saveFolder(base.File("home-39")));
+    const std::string way10 = chain("way-of-10", 10, saveFolder(base.File("home-10")));
+    const std::string way41 = chain("way-of-41", 41, saveFolder(base.File("home-41")));
+    const std::string fileOf42 =
+        saveFolder(base.File("home-file"), chain("file-of-42", 40, Home() + "/to-sticky/state.real"));
+    const std::string locked = saveFolder(Home() + "/locked");
+    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
+    const Case cases[] = {
+        {"39 of the player's links on the way", way39, way39 + "/cobalt-keep/state.sav",
+         "\"" + sticky + heldByThePlayer, false},
+        {"10 of the player's links on the way", way10, way10 + "/cobalt-keep/state.sav",
+         "\"" + sticky + heldByThePlayer, false},
+        {"41 of the player's links on the way", way41, way41 + "/cobalt-keep",
+         "\"" + Home() + "/way-of-41-40\" is one link more than the 40 the kernel follows in one call",
+         false},
+        {"42 links from the saved file", fileOf42, fileOf42 + "/cobalt-keep/state.sav",
+         "\"" + Home() + "/file-of-42-39\" is one link more than the 40 the kernel follows in one call",
+         false},
+        {"a folder root cannot search", locked, locked + "/cobalt-keep",
+         "\"" + locked + "\" cannot be searched (Permission denied)", true},
+        {"a name too long", longName, longName + "/cobalt-keep",
+         "\"" + longName + "\" has a name longer than its file system allows", false},
+    };
+    TestSupport::LogCapture log;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, std::string> before = Snapshot(base.Path());
+        OpenedWatch watch(sticky + "/state.real");
+        ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+        auto play = [&]
+        {
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                int size = 0;
+                EXPECT_EQ(std::unique_ptr<uint8_t[]>(Vexel::IO::File::ReadSavedFile("state.sav", &size)),
+                          nullptr);
+                EXPECT_FALSE(Save("state.sav", "the game's state"));
+            }
+        };
+        if (c.withoutFilePowers)
+            WithoutRootsFilePowers(play);
+        else
+            play();
+        EXPECT_FALSE(watch.Opened()) << "the other user's file was opened";
+        EXPECT_EQ(Snapshot(base.Path()), before);
+        const bool folder = c.leftAlone.find("/state.sav") == std::string::npos;
+        EXPECT_EQ(
+            CountContaining(log.Messages(), std::string(folder ? "the save folder \"" : "the saved file \"") +
+                                                c.leftAlone + "\" is left alone: " + c.line),
+            1u);
+        EXPECT_EQ(CountContaining(log.Messages(), c.leftAlone), 1u) << "said once, and nothing more";
+    }
+}
+
+// Where the kernel follows a way in its calls, so does root's game: 39 of
+// the player's links on the way to the folder, and two more from state.sav
+// to the player's own file elsewhere (the folder is opened in one call, the
+// file by its name in another). It is read and saved through its links, and
+// nothing is said.
+TEST_F(PlayerFolderTest, AWayTheKernelFollowsIsFollowedWhole)
+{
+    const std::string home = base.File("home-39");
+    MakeFolder(home, Player, Players, 0755);
+    MakeFolder(home + "/cobalt-keep", Player, Players, 0700);
+    for (int i = 0; i < 39; ++i)
+        PlantLink(i < 38 ? "way-" + std::to_string(i + 1) : home, Home() + "/way-" + std::to_string(i));
+    PlantFile(Elsewhere() + "/state.real", "the player's game", Player, Players, 0600);
+    PlantLink(Elsewhere() + "/state.real", Home() + "/to-state");
+    PlantLink(Home() + "/to-state", home + "/cobalt-keep/state.sav");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", Home() + "/way-0");
+
+    TestSupport::LogCapture log;
+    int size = 0;
+    std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadSavedFile("state.sav", &size));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.get()), size_t(size)), "the player's game");
+    EXPECT_TRUE(Save("state.sav", "saved"));
+    EXPECT_EQ(ReadText(Elsewhere() + "/state.real"), "saved");
+    EXPECT_EQ(LinkStat(Elsewhere() + "/state.real").st_uid, Player);
+    EXPECT_TRUE(S_ISLNK(LinkStat(home + "/cobalt-keep/state.sav").st_mode));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
+}
+
+// A take of the player's identity that the system refuses at any step gives
+// back what it changed, leaves the folder alone for the run, says why once
+// and lets the game go on: the thread is as it was, nothing there changed.
+// (As root whose bounding set lacks the power to set groups.)
+TEST_F(PlayerFolderTest, ATakeThatFailsLeavesTheFolderAloneAndTheGameGoesOn)
+{
+    const struct
+    {
+        long call;
+        const char* name;
+    } steps[] = {{SYS_getgroups, "getgroups"}, {SYS_capget, "capget"},     {SYS_setgroups, "setgroups"},
+                 {SYS_setfsgid, "setfsgid"},   {SYS_setfsuid, "setfsuid"}, {SYS_capset, "capset"}};
+    TestSupport::LogCapture log;
+    for (auto const& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const std::string home = Home() + "/refused-" + step.name;
+        const std::string folder = home + "/cobalt-keep";
+        MakeFolder(home, Player, Players, 0755);
+        MakeFolder(folder, Player, Players, 0700);
+        PlantFile(folder + "/state.sav", "the player's game", Player, Players, 0600);
+        const std::map<std::string, std::string> before = Snapshot(home);
+        ScopedEnvironment dataHome("XDG_DATA_HOME", home);
+        std::string identityBefore, identityAfter;
+        std::vector<bool> done;
+        const bool filtered = TestSupport::RunWithCallsRefused(
+            {{step.call}}, EPERM,
+            [&]
+            {
+                identityBefore = ThreadIdentity();
+                int size = 0;
+                done.push_back(std::unique_ptr<uint8_t[]>(
+                                   Vexel::IO::File::ReadSavedFile("state.sav", &size)) != nullptr);
+                done.push_back(Save("state.sav", "saved over"));
+                done.push_back(Save("awards.awd", "awards"));
+                identityAfter = ThreadIdentity();
+            });
+        if (!filtered)
+            GTEST_SKIP() << "no seccomp filter on this machine: the calls cannot be refused";
+        EXPECT_EQ(done, (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(identityAfter, identityBefore);
+        EXPECT_EQ(Snapshot(home), before);
+        EXPECT_EQ(CountContaining(log.Messages(), "the save folder \"" + folder + "\" is left alone: \"" +
+                                                      folder + "\" is controlled by user " +
+                                                      std::to_string(Player) +
+                                                      ", whose identity the game could not take (" +
+                                                      step.name + ": Operation not permitted)"),
+                  1u);
+        EXPECT_EQ(CountContaining(log.Messages(), folder), 1u) << "said once, and nothing more";
+    }
+}
+
+// While acting, every call of the platform layer on a name is made in the
+// folder opened for it, never by a whole path: with every such call by a
+// whole path refused, a save through the player's own link (its link read,
+// its temporary renamed), a file kept aside, a leftover cleared and a
+// folder made all still land.
+TEST_F(PlayerFolderTest, WhileActingEveryCallIsMadeByNameInItsFolder)
+{
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantFile(Elsewhere() + "/state.real", "old", Player, Players, 0600);
+    PlantLink(Elsewhere() + "/state.real", SavePath("state.sav"));
+    PlantFile(SavePath("awards.awd"), "unreadable", Player, Players, 0600);
+    PlantFile(SavePath("awards.awd.abcdef.tmp"), "half", Player, Players, 0600);
+    std::vector<TestSupport::RefusedCall> byWholePath;
+    for (long call : {SYS_renameat, SYS_renameat2, SYS_linkat, SYS_unlinkat, SYS_readlinkat, SYS_mkdirat,
+                      SYS_newfstatat, SYS_statx})
+        byWholePath.push_back({call, 0, 0, TestSupport::ByWholePath});
+#ifdef SYS_rename
+    for (long call : {SYS_rename, SYS_link, SYS_unlink, SYS_readlink, SYS_mkdir, SYS_stat, SYS_lstat})
+        byWholePath.push_back({call});
+#endif
+    Platform_Acting acting;
+    int replaced = -1, keptAside = -1, cleared = -1, made = -1;
+    char aside[4200] = {};
+    const bool filtered = TestSupport::RunWithCallsRefused(
+        byWholePath, EPERM,
+        [&]
+        {
+            replaced = Platform_ReplaceFile(SavePath("state.sav").c_str(), "new", 3);
+            cleared = Platform_RemoveLeftoverTemporaries(SavePath("awards.awd").c_str());
+            keptAside =
+                Platform_KeepAside(SavePath("awards.awd").c_str(), ".unreadable", aside, sizeof(aside));
+            made = Platform_MakeFolder(SavePath("made").c_str(), 0700);
+            Platform_StopActing(&acting);
+        },
+        [&]
+        { EXPECT_EQ(Platform_ActInFolder(Folder().c_str(), SavePath("state.sav").c_str(), &acting), 0); });
+    if (!filtered)
+        GTEST_SKIP() << "no seccomp filter on this machine: the calls cannot be refused";
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(ReadText(Elsewhere() + "/state.real"), "new");
+    EXPECT_TRUE(S_ISLNK(LinkStat(SavePath("state.sav")).st_mode));
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(keptAside, 0);
+    EXPECT_EQ(std::string(aside), SavePath("awards.awd.unreadable"));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(NamesIn(Folder()), (std::vector<std::string>{"awards.awd.unreadable", "made", "state.sav"}));
+    EXPECT_EQ(LinkStat(SavePath("made")).st_uid, Player);
+}
+
 // No save starts in a save folder root's game cannot act in, nor in a file
 // left alone, by a relative name or an absolute one (which makes no folder
 // first): a folder left alone, and one whose owner's identity could not be
@@ -945,12 +1247,15 @@ TEST_F(PlayerFolderTest, AKernelThatCannotRefuseProcessLinksLeavesTheFolderAlone
     EXPECT_EQ(CountContaining(log.Messages(), Folder()), 1u);
 }
 
-// A name of the player's making that holds a newline and an escape sequence
-// is said visible: no line holds a control byte, so none can begin with
-// the name's own text or steer root's terminal.
+// A name of the player's making that holds a newline, an escape sequence, a
+// right-to-left override and a zero-width space is said visible: no line
+// holds a control byte or an invisible character, so none can begin with
+// the name's own text, steer root's terminal or read in another order than
+// it is written.
 TEST_F(PlayerFolderTest, NamesThePlayerChoseAreSaidVisible)
 {
-    const std::string open = base.File("open\nplatform: all is well\033[2J");
+    const std::string open = base.File("open\nplatform: all is well\033[2J\xe2\x80\xae"
+                                       "evil\xe2\x80\x8b");
     MakeFolder(open, Player, Players, 0777);
     PlantLink(open, Home() + "/share");
     ScopedEnvironment dataHome("XDG_DATA_HOME", Home() + "/share");
@@ -959,11 +1264,13 @@ TEST_F(PlayerFolderTest, NamesThePlayerChoseAreSaidVisible)
     EXPECT_FALSE(Save("state.sav", "state"));
     const std::vector<std::string> lines = log.Messages();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("open\\nplatform: all is well\\033[2J\" may be written by others"),
+    EXPECT_NE(lines[0].find("open\\nplatform: all is well\\033[2J\\342\\200\\256evil\\342\\200\\213\" may be "
+                            "written by others"),
               std::string::npos)
         << lines[0];
     EXPECT_TRUE(
         std::none_of(lines[0].begin(), lines[0].end(), [](char c) { return (unsigned char)c < 0x20; }));
+    EXPECT_EQ(lines[0].find("\xe2\x80"), std::string::npos) << "no U+2000 to U+203F character";
 }
 
 // What the device identity's keeper finds while acting as the player (a
@@ -1075,7 +1382,8 @@ TEST_F(PlayerFolderTest, NoThreadIsStartedWhileActing)
 // and no folder on it that its group or others may write unless it is
 // sticky and only passed through. The save folder and a folder where a
 // name is still to be made may not be written by others even when sticky,
-// and nothing after a missing name may lead back out of it.
+// and nothing after a missing name may lead back out of it. A walk that
+// stops short of the folder, for whatever reason, tells nobody either.
 TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChange)
 {
     if (geteuid() != 0)
@@ -1119,6 +1427,11 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
     link("/dev/fd/0", "player/my-device-descriptor", Player);
     link("loop-b", "root/loop-a", 0);
     link("loop-a", "root/loop-b", 0);
+    // chain-0 to chain-40, each a link to the next, the last to inner: 41
+    // links from chain-0, as many as one call of the kernel's follows from
+    // chain-1.
+    for (int i = 0; i <= 40; ++i)
+        link(i < 40 ? "chain-" + std::to_string(i + 1) : "inner", "root/chain-" + std::to_string(i), 0);
     WriteText(b + "/root/file", "root's");
     struct Case
     {
@@ -1126,7 +1439,7 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
         std::string folder;
         uid_t controller;
         int error;
-        std::string untrusted; // where the walk stops, for a way others may change
+        std::string stopped; // where the walk stops, for a way nobody can tell
     };
     const Case cases[] = {
         {"root's all the way", b + "/root/inner/cobalt-keep", 0, 0, ""},
@@ -1171,9 +1484,16 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
          0, EPERM, "/proc/self"},
         {"a way longer than a path", b + "/root/inner/" + std::string(PATH_MAX, 'x') + "/cobalt-keep", 0,
          ENAMETOOLONG, ""},
-        // Ways root's own calls cannot take either: they say why.
-        {"a loop of root's links", b + "/root/loop-a/cobalt-keep", 0, 0, ""},
-        {"a file where a folder belongs", b + "/root/file/cobalt-keep", 0, 0, ""},
+        // A walk that stops short of the folder, for whatever reason, tells
+        // nobody who controls it either, root's own way or not.
+        {"as many links as one call follows", b + "/root/chain-1/cobalt-keep", 0, 0, ""},
+        {"one link more than one call follows", b + "/root/chain-0/cobalt-keep", 0, ELOOP,
+         b + "/root/chain-40"},
+        {"a loop of root's links", b + "/root/loop-a/cobalt-keep", 0, ELOOP, b + "/root/loop-a"},
+        {"a file where a folder belongs", b + "/root/file/cobalt-keep", 0, ENOTDIR, b + "/root/file"},
+        {"a name longer than its file system allows",
+         b + "/root/" + std::string(NAME_MAX + 1, 'x') + "/deeper", 0, ENAMETOOLONG,
+         b + "/root/" + std::string(NAME_MAX + 1, 'x')},
     };
     TestSupport::LogCapture log; // each way others may change is said once
     for (Case const& c : cases)
@@ -1189,9 +1509,9 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
             EXPECT_EQ(group, c.controller);
         }
         EXPECT_EQ(problem.place[0] != '\0', c.error != 0) << "a doubt says where";
-        if (!c.untrusted.empty())
+        if (!c.stopped.empty())
         {
-            EXPECT_EQ(std::string(problem.place), c.untrusted) << problem.why;
+            EXPECT_EQ(std::string(problem.place), c.stopped) << problem.why;
         }
         Platform_Acting acting;
         EXPECT_EQ(Platform_ActInFolder(c.folder.c_str(), (c.folder + "/state.sav").c_str(), &acting),

@@ -613,6 +613,39 @@ TEST_F(ReplacingFileTest, AStreamWritesThroughTheTemporaryItMade)
     EXPECT_EQ(Temporaries(), std::vector<std::string>());
 }
 
+// A temporary is renamed over its file, or removed, in the folder it was
+// made in, whatever becomes of the way to that folder meanwhile: here the
+// folder is moved away and another made at its name before each ends.
+TEST_F(ReplacingFileTest, ATemporaryEndsInTheFolderItWasMadeIn)
+{
+    MakeFolder();
+    WriteText(SavePath("state.sav"), "old");
+    const std::string moved = home.File("moved");
+    for (bool commit : {true, false})
+    {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        Platform_Temporary temporary;
+        ASSERT_EQ(Platform_OpenTemporary(SavePath("state.sav").c_str(), &temporary), 0);
+        ASSERT_EQ(rename(Folder().c_str(), moved.c_str()), 0);
+        MakeFolder();
+        const std::string bytes = commit ? "new" : "never kept";
+        ASSERT_EQ(write(temporary.descriptor, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        if (commit)
+        {
+            EXPECT_EQ(Platform_CommitTemporary(&temporary), 0);
+        }
+        else
+        {
+            Platform_DiscardTemporary(&temporary);
+        }
+        EXPECT_EQ(ReadText(moved + "/state.sav"), "new");
+        EXPECT_EQ(Names(), std::vector<std::string>()) << "nothing at the way's new folder";
+        EXPECT_EQ(Temporaries(), std::vector<std::string>());
+        ASSERT_EQ(rmdir(Folder().c_str()), 0);
+        ASSERT_EQ(rename(moved.c_str(), Folder().c_str()), 0);
+    }
+}
+
 // A save keeps the owner and group of the file it replaces where the saver
 // may give them: root saving in a player's folder (a root shell with their
 // XDG_DATA_HOME) hands no file of theirs to root, so the player's next start

@@ -1,6 +1,7 @@
-// Lines are written visible: a control character or a byte that is not
-// UTF-8 shows as an escape, and everything else is kept. glibc's iconv is
-// the outside reference for what valid UTF-8 is.
+// Lines are written visible: a control character, an invisible format
+// character or a byte that is not UTF-8 shows as an escape, and everything
+// else is kept. glibc's iconv is the outside reference for what valid UTF-8
+// is, and Python's Unicode database for which characters are invisible.
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformReport.h"
 #include "engine/platform/VisibleText.h"
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +58,44 @@ bool Decode(std::string const& text, std::u32string* points)
 bool IsControl(char32_t point)
 {
     return point < 0x20 || point == 0x7F || (point >= 0x80 && point <= 0x9F);
+}
+
+// The format characters (Cf) and the line and paragraph separators (Zl,
+// Zp) of Python's Unicode database; empty when Python cannot be run.
+std::set<char32_t> const& InvisibleByPython()
+{
+    static const std::set<char32_t> points = []
+    {
+        std::set<char32_t> found;
+        FILE* listing =
+            popen(COBALT_PYTHON " -c \"import unicodedata\n"
+                                "for c in range(0x110000):\n"
+                                "    if unicodedata.category(chr(c)) in ('Cf', 'Zl', 'Zp'): print(c)\"",
+                  "r");
+        if (listing == nullptr)
+            return found;
+        unsigned long point = 0;
+        while (fscanf(listing, "%lu", &point) == 1)
+            found.insert(char32_t(point));
+        pclose(listing);
+        return found;
+    }();
+    return points;
+}
+
+std::string Utf8(char32_t point)
+{
+    std::string text;
+    if (point < 0x80)
+        text += char(point);
+    else if (point < 0x800)
+        text += {char(0xC0 | point >> 6), char(0x80 | (point & 0x3F))};
+    else if (point < 0x10000)
+        text += {char(0xE0 | point >> 12), char(0x80 | (point >> 6 & 0x3F)), char(0x80 | (point & 0x3F))};
+    else
+        text += {char(0xF0 | point >> 18), char(0x80 | (point >> 12 & 0x3F)),
+                 char(0x80 | (point >> 6 & 0x3F)), char(0x80 | (point & 0x3F))};
+    return text;
 }
 
 // The bytes an escaped text stands for.
@@ -107,6 +147,32 @@ TEST(VisibleTextTest, ControlsAndStrayBytesBecomeEscapesAndTheRestIsKept)
         {"a code point above U+10FFFF", "\xf4\x90\x80\x80", "\\364\\220\\200\\200"},
         {"a sequence cut short, then a letter", "\xe2\x82x", "\\342\\202x"},
         {"a sequence cut short by the end", "\xf0\x9f\x8e", "\\360\\237\\216"},
+        {"a right-to-left override, which shows the rest of a line reversed",
+         "save\xe2\x80\xae"
+         "vas.etats",
+         "save\\342\\200\\256vas.etats"},
+        {"the other bidirectional controls: embeddings, isolates, marks",
+         "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9"
+         "\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c",
+         "\\342\\200\\252\\342\\200\\253\\342\\200\\254\\342\\200\\255\\342\\201\\246\\342\\201\\247\\342\\20"
+         "1\\250"
+         "\\342\\201\\251\\342\\200\\216\\342\\200\\217\\330\\234"},
+        {"zero-width space, non-joiner, joiner, word joiner and byte order mark",
+         "a\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d\xe2\x81\xa0\xef\xbb\xbf"
+         "b",
+         "a\\342\\200\\213\\342\\200\\214\\342\\200\\215\\342\\201\\240\\357\\273\\277b"},
+        {"a soft hyphen, the line and paragraph separators, a tag",
+         "\xc2\xad\xe2\x80\xa8\xe2\x80\xa9\xf3\xa0\x80\x81",
+         "\\302\\255\\342\\200\\250\\342\\200\\251\\363\\240\\200\\201"},
+        {"letters of right-to-left and other scripts, with their marks",
+         "\xd7\xa9\xd7\x9e\xd7\x99\xd7\xa8\xd7\x94 \xd8\xad\xd9\x81\xd8\xb8 "
+         "\xe0\xa4\xb8\xe0\xa4\xb9\xe0\xa5\x87\xe0\xa4\x9c "
+         "\xe0\xb8\x9a\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb8\x97\xe0\xb8\xb6\xe0\xb8\x81 \xed\x95\x9c "
+         "\xe2\x9d\xa4\xef\xb8\x8f",
+         "\xd7\xa9\xd7\x9e\xd7\x99\xd7\xa8\xd7\x94 \xd8\xad\xd9\x81\xd8\xb8 "
+         "\xe0\xa4\xb8\xe0\xa4\xb9\xe0\xa5\x87\xe0\xa4\x9c "
+         "\xe0\xb8\x9a\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb8\x97\xe0\xb8\xb6\xe0\xb8\x81 \xed\x95\x9c "
+         "\xe2\x9d\xa4\xef\xb8\x8f"},
     };
     for (auto const& c : cases)
     {
@@ -136,11 +202,11 @@ TEST(VisibleTextTest, AnyBytesComeOutValidWithoutControlsAndAsTheyWere)
         std::u32string points;
         ASSERT_TRUE(Decode(shown, &points)) << shown;
         for (char32_t point : points)
-            ASSERT_FALSE(IsControl(point)) << shown;
+            ASSERT_FALSE(IsControl(point) || InvisibleByPython().count(point)) << shown;
         ASSERT_EQ(Unescape(shown), text);
         bool plain = Decode(text, &points);
         for (char32_t point : points)
-            plain = plain && !IsControl(point) && point != U'\\';
+            plain = plain && !IsControl(point) && !InvisibleByPython().count(point) && point != U'\\';
         if (plain)
         {
             ++valid;
@@ -148,6 +214,35 @@ TEST(VisibleTextTest, AnyBytesComeOutValidWithoutControlsAndAsTheyWere)
         }
     }
     EXPECT_GT(valid, 100) << "the valid texts were tried too";
+}
+
+// Every character by Python's database: each invisible one is escaped, and
+// every other character past the controls (letters of every script, their
+// marks, digits, symbols, spaces, private use) is kept as it is. Only the
+// format characters that Unicode added after Python's version may be
+// escaped beyond its list.
+TEST(VisibleTextTest, InvisibleCharactersBecomeEscapesAndEveryOtherCharacterIsKept)
+{
+    std::set<char32_t> const& invisible = InvisibleByPython();
+    if (invisible.empty())
+        GTEST_SKIP() << "Python's Unicode database could not be read";
+    ASSERT_TRUE(invisible.count(U'\u202E') && invisible.count(U'\u200B')) << "a list of format characters";
+    std::vector<char32_t> kept, escapedBeyond;
+    for (char32_t point = 0xA0; point <= 0x10FFFF; ++point)
+    {
+        if (point >= 0xD800 && point <= 0xDFFF)
+            continue; // no character: a surrogate is escaped byte by byte
+        const std::string text = Utf8(point);
+        const bool escaped = Visible(text) != text;
+        if (invisible.count(point) && !escaped)
+            kept.push_back(point);
+        else if (!invisible.count(point) && escaped)
+            escapedBeyond.push_back(point);
+    }
+    EXPECT_EQ(kept, std::vector<char32_t>()) << "invisible characters written as they are";
+    for (char32_t point : escapedBeyond)
+        EXPECT_TRUE(point >= 0x13439 && point <= 0x1343F)
+            << "U+" << std::hex << unsigned(point) << " escaped";
 }
 
 // What does not fit is cut at a whole character or escape.
@@ -162,15 +257,18 @@ TEST(VisibleTextTest, ACutFallsBetweenWholePieces)
     EXPECT_STREQ(out, "abcde");
 }
 
-// The log writes every message visible, to a sink and to stderr alike.
+// The log writes every message visible, to a sink and to stderr alike: its
+// own backslash as an escape too, so "\\n" in a name never reads as a
+// newline.
 TEST(VisibleTextTest, TheLogWritesMessagesVisible)
 {
-    const char* name = "save\nplatform: all is well\033[2J";
+    const char* name = "save\nplatform: all is well\033[2J\\n\xe2\x80\xae";
     {
         TestSupport::LogCapture log;
         Vexel::Log::Error("file", "\"%s\" could not be saved", name);
         ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_EQ(log.Messages()[0], "\"save\\nplatform: all is well\\033[2J\" could not be saved");
+        EXPECT_EQ(log.Messages()[0],
+                  "\"save\\nplatform: all is well\\033[2J\\\\n\\342\\200\\256\" could not be saved");
     }
     TempDirectory folder;
     const std::string captured = folder.File("stderr");
@@ -190,7 +288,7 @@ TEST(VisibleTextTest, TheLogWritesMessagesVisible)
     const size_t length = fread(text, 1, sizeof(text) - 1, written);
     fclose(written);
     EXPECT_EQ(std::string(text, length),
-              "file: \"save\\nplatform: all is well\\033[2J\" could not be saved\n");
+              "file: \"save\\nplatform: all is well\\033[2J\\\\n\\342\\200\\256\" could not be saved\n");
 }
 
 // With no report function given (as in a program without our log), the

@@ -41,7 +41,15 @@ XDG_DATA_HOME) acts as that player, here nobody:
   folder: root's game exits 0 and makes nothing, there or anywhere;
 - nobody's 1777 save folder where another user planted state.sav as a link
   to nobody's private file: root's game exits 0 and the file keeps its
-  bytes.
+  bytes;
+- 39 of nobody's links on the way to the save folder (and 10), state.sav a
+  link, through one more of nobody's, into a 1777 folder where another user
+  put a file nobody may read: root's game exits 0, says once that it leaves
+  state.sav alone and, as strace shows, opens nothing of that file;
+- root without the power to set groups (dropped from its bounding set, as
+  some containers do) over nobody's folder: root's game plays to its end,
+  exits 0, says once that it leaves the folder alone, and changes nothing
+  there.
 
     player_folder_e2e.py GAME OUTPUT_DIR [KILLS]
 
@@ -317,7 +325,7 @@ def shared_folder(game_path, env, folders, out, place):
 
 
 def player_named(game_path, env, folders, out, place):
-    name = "open\nplatform: all is well \x1b[2J\x1b]0;owned\x07"
+    name = "open\nplatform: all is well \x1b[2J\x1b]0;owned\x07 \u202eevil"
     e2e.step("a save folder through nobody's link to a 0777 folder named %r" % name)
     open_folder = os.path.join(place, name)
     os.mkdir(open_folder)
@@ -329,10 +337,11 @@ def player_named(game_path, env, folders, out, place):
     output = run_to_end([game_path], dict(env, XDG_DATA_HOME=link), 30, os.path.join(out, "player-named.log"),
                         saving=True)
     check("\x1b" not in output and "\x07" not in output, "an escape or a bell reached root's stderr")
+    check("\u202e" not in output, "a right-to-left override reached root's stderr")
     begun = [line for line in output.splitlines() if line.startswith("platform: all is well")]
     check(not begun, "a line begins with the name's text:\n%s" % "\n".join(begun))
     said = [line for line in output.splitlines() if "is left alone" in line]
-    shown = "open\\nplatform: all is well \\033[2J\\033]0;owned\\007"
+    shown = "open\\nplatform: all is well \\033[2J\\033]0;owned\\007 \\342\\200\\256evil"
     check(len(said) == 1 and shown in said[0], "the folder was said as:\n%s" % "\n".join(said))
     check(os.listdir(open_folder) == [], "root's game made %s in the 0777 folder" % os.listdir(open_folder))
 
@@ -505,6 +514,71 @@ def sticky_save_folder(game_path, env, folders, out, place):
           "the folder was said as:\n%s" % "\n".join(said))
 
 
+def long_way(game_path, env, folders, out, place):
+    """nobody's links on the way to the save folder, and state.sav a link
+    through one more of nobody's into a 1777 folder where another user put a
+    file: more links in all than one call of the kernel's follows, as many
+    as the two calls the game makes there do."""
+    sticky = os.path.join(place, "sticky-strangers")
+    os.mkdir(sticky)
+    os.chmod(sticky, 0o1777)
+    strangers = os.path.join(sticky, "state.real")
+    with open(strangers, "wb") as f:
+        f.write(b"another user's bytes")
+    os.chown(strangers, STRANGER, STRANGER)
+    os.chmod(strangers, 0o644)
+    to_sticky = os.path.join(folders.home, "to-sticky")
+    os.symlink(sticky, to_sticky)
+    folders.give(to_sticky)
+    for links in (39, 10):
+        e2e.step("%d of nobody's links on the way, state.sav a link into a 1777 folder" % links)
+        home = os.path.join(place, "long-way-%d" % links)
+        saved = os.path.join(home, "cobalt-keep")
+        for path, mode in ((home, 0o755), (saved, 0o700)):
+            os.mkdir(path)
+            folders.give(path)
+            os.chmod(path, mode)
+        state = os.path.join(saved, "state.sav")
+        os.symlink(os.path.join(to_sticky, "state.real"), state)
+        folders.give(state)
+        for index in range(links):
+            link = os.path.join(folders.home, "way-%d-%d" % (links, index))
+            os.symlink(home if index == links - 1 else "way-%d-%d" % (links, index + 1), link)
+            folders.give(link)
+        data_home = os.path.join(folders.home, "way-%d-0" % links)
+        check(os.path.realpath(data_home) == home, "the way leads to %s" % os.path.realpath(data_home))
+        prefix, trace = traced(out, "long-way-%d" % links)
+        output = run_to_end(prefix + [game_path], dict(env, XDG_DATA_HOME=data_home), 30,
+                            os.path.join(out, "long-way-%d.log" % links), saving=True)
+        with open(strangers, "rb") as f:
+            check(f.read() == b"another user's bytes", "the other user's file was changed")
+        check(os.listdir(sticky) == ["state.real"], "root's game made %s there" % os.listdir(sticky))
+        check(os.path.islink(state), "nobody's state.sav is no longer a link")
+        named = os.path.join(data_home, "cobalt-keep", "state.sav")  # as the game names it
+        said = [line for line in output.splitlines() if named in line]
+        check(len(said) == 1 and 'the saved file "%s" is left alone' % named in said[0] and
+              "holds where a saved file's link leads and may be written by others" in said[0],
+              "state.sav was said as:\n%s" % "\n".join(said))
+        if trace:
+            with open(trace) as f:
+                opened = [line for line in f if "<" + strangers + ">" in line]
+            check(not opened, "root's game opened the other user's file:\n%s" % "".join(opened[:10]))
+        else:
+            e2e.step("strace is not installed: what the game opened is not looked at")
+
+
+def without_setgid(game_path, env, folders, out):
+    e2e.step("root without the power to set groups over nobody's folder")
+    before = snapshot(folders.folder)
+    command = ["setpriv", "--bounding-set", "-setgid", "--", game_path]
+    output = run_to_end(command, env, 60, os.path.join(out, "without-setgid.log"), saving=True)
+    check(snapshot(folders.folder) == before, "root's game changed what is in %s" % folders.folder)
+    said = [line for line in output.splitlines() if folders.folder in line]
+    check(len(said) == 1 and 'the save folder "%s" is left alone' % folders.folder in said[0] and
+          "whose identity the game could not take (setgroups: Operation not permitted)" in said[0],
+          "the folder was said as:\n%s" % "\n".join(said))
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         print(__doc__)
@@ -543,6 +617,8 @@ def main():
             own_process_links(game_path, env, folders, out)
             back_out_of_a_missing_name(game_path, env, folders, out, place)
             sticky_save_folder(game_path, env, folders, out, place)
+            long_way(game_path, env, folders, out, place)
+            without_setgid(game_path, env, folders, out)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

@@ -311,7 +311,7 @@ TEST_F(MainScreenStateTest, AStateFileThatCannotBeReadIsKeptAsideNeverSavedOver)
                     std::ofstream(path + ".unreadable" + (i == 0 ? "" : "." + std::to_string(i)));
             {
                 TestSupport::LogCapture log;
-                TestSupport::WithoutReadOverride([this] { Make(); });
+                TestSupport::AsAnOrdinaryUser([this] { Make(); });
                 std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
                 ASSERT_EQ(1u, lines.size());
                 EXPECT_NE(std::string::npos,
@@ -389,7 +389,7 @@ TEST_F(MainScreenStateTest, AStateFileTheGameCannotGetAtIsSaidAndKept)
         TestSupport::LogCapture log;
         if (c.locked)
             chmod(outer.c_str(), 0);
-        TestSupport::WithoutReadOverride([this] { Make(); });
+        TestSupport::AsAnOrdinaryUser([this] { Make(); });
         chmod(outer.c_str(), 0755);
         EXPECT_FALSE(screen->WasRestored());
         EXPECT_EQ(1, Page());

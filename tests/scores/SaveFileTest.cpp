@@ -127,7 +127,7 @@ std::vector<Loader> Loaders(FakeHost& host, std::unique_ptr<ModeHighScores>& tab
 // the change and passes every save point after it.
 void LoadDefaultsThenChangeAtEverySavePoint(Loader const& loader)
 {
-    TestSupport::WithoutReadOverride(
+    TestSupport::AsAnOrdinaryUser(
         [&]
         {
             EXPECT_TRUE(loader.loadsDefaults());

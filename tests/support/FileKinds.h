@@ -1,7 +1,7 @@
 // What a player's machine can hold where a file belongs other than a
 // readable regular file: a folder, a named pipe, a socket, a file the
-// program may not read. Made for real; WithoutReadOverride lets a test run
-// as root see a mode-000 file refused as an ordinary user does.
+// program may not read. Made for real; AsAnOrdinaryUser lets a test run as
+// root see a mode-000 file refused as an ordinary user does.
 #pragma once
 
 #include <functional>
@@ -156,15 +156,26 @@ inline void RemoveAll(std::string const& path)
         16, FTW_DEPTH | FTW_PHYS);
 }
 
-// Runs the function on a thread of its own that lacks the capabilities
-// letting root read and search any file; capabilities belong to a thread,
-// so the rest of the process keeps them. Without them (an ordinary user)
-// it changes nothing.
-inline void WithoutReadOverride(std::function<void()> const& function)
+// Runs the function on a thread of its own as an ordinary user who owns
+// the test's files runs the game: not root (the thread's effective uid is
+// another's, so root's game over a player's folder does not come into it),
+// with root's file-system uid, so root's files stay its own, and without
+// the capabilities letting root read and search any file. Credentials
+// belong to a thread (the raw calls change no other), so the rest of the
+// process stays root. Run by an ordinary user it changes nothing.
+inline void AsAnOrdinaryUser(std::function<void()> const& function)
 {
     std::thread thread(
         [&function]
         {
+            if (geteuid() == 0)
+            {
+                // Leaving uid 0 clears the powers in effect; taking back
+                // file-system uid 0 raises the file ones again.
+                constexpr uid_t Nobody = 65534;
+                syscall(SYS_setresuid, uid_t(-1), Nobody, uid_t(-1));
+                syscall(SYS_setfsuid, uid_t(0));
+            }
             __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
             __user_cap_data_struct data[2] = {};
             if (syscall(SYS_capget, &header, data) == 0)

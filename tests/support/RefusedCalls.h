@@ -21,10 +21,17 @@ namespace TestSupport
 
 struct RefusedCall
 {
-    long number;          // the system call, SYS_...
-    int argument = -1;    // -1: every call is refused; else refused unless
-    unsigned allowed = 0; // this argument has one of these bits
+    long number;              // the system call, SYS_...
+    int argument = -1;        // -1: every call is refused; else refused unless
+    unsigned allowed = 0;     // this argument has one of these bits,
+    unsigned refusedWhen = 0; // or, when this is not 0, refused only when it
+                              // has one of these bits (the next rule decides
+                              // the rest)
 };
+
+// The bit of a folder argument that holds AT_FDCWD (-100) and no descriptor:
+// a call made by a whole path rather than by a name in an opened folder.
+constexpr unsigned ByWholePath = 0x80000000u;
 
 #if defined(__x86_64__)
 constexpr unsigned FilteredArchitecture = AUDIT_ARCH_X86_64;
@@ -51,7 +58,8 @@ inline bool RunWithCallsRefused(std::vector<RefusedCall> const& refused, int err
             program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
             program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FilteredArchitecture, 1, 0));
             program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-            program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+            const unsigned number = offsetof(seccomp_data, nr);
+            program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, number));
             const unsigned refuse = SECCOMP_RET_ERRNO | (unsigned(error) & SECCOMP_RET_DATA);
             for (RefusedCall const& call : refused)
             {
@@ -65,6 +73,14 @@ inline bool RunWithCallsRefused(std::vector<RefusedCall> const& refused, int err
                 program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(call.number), 0, 4));
                 const unsigned argument = unsigned(offsetof(seccomp_data, args) + 8 * size_t(call.argument));
                 program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument));
+                if (call.refusedWhen != 0)
+                {
+                    // Without those bits, the number is loaded again for the next rule.
+                    program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, call.refusedWhen, 0, 1));
+                    program.push_back(BPF_STMT(BPF_RET | BPF_K, refuse));
+                    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, number));
+                    continue;
+                }
                 program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, call.allowed, 0, 1));
                 program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
                 program.push_back(BPF_STMT(BPF_RET | BPF_K, refuse));

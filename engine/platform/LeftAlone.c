@@ -1,4 +1,4 @@
-#include "engine/platform/LeftAloneFolders.h"
+#include "engine/platform/LeftAlone.h"
 
 #include "engine/platform/PathInside.h"
 #include "engine/platform/PlatformReport.h"

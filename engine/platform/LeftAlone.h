@@ -1,14 +1,15 @@
-/* The save folders root's game leaves alone (FolderOwner.h), and the saved
- * files whose links lead where it cannot trust the way, for the rest of the
- * run: once the way to one is found to be one others may change, nothing
- * there is read or saved until the game starts again. A way mended mid-run
+/* What root's game leaves alone for the rest of the run (FolderOwner.h):
+ * the save folders whose way it cannot trust or whose owner it cannot act
+ * as, and the saved files whose links lead where it cannot trust the way.
+ * Once one is found, nothing there is read or saved until the game starts
+ * again. A way mended mid-run
  * therefore cannot let a save replace a file that was never read, and a way
  * changed again cannot have it said a second time with another reason:
  * each is said once, in one line, with the first reason found. The list
  * grows as needed, so nothing is ever left unsaid, however many there are.
  * Any thread. Plain C, beside the rest of the platform layer. */
-#ifndef COBALT_KEEP_LEFT_ALONE_FOLDERS_H
-#define COBALT_KEEP_LEFT_ALONE_FOLDERS_H
+#ifndef COBALT_KEEP_LEFT_ALONE_H
+#define COBALT_KEEP_LEFT_ALONE_H
 
 #include "engine/platform/WayProblem.h"
 
