@@ -2,6 +2,7 @@
 #include "engine/platform/WayWalk.h"
 
 #include "engine/platform/FileCalls.h"
+#include "engine/platform/PathSplit.h"
 
 #include <errno.h>
 #include <linux/magic.h>
@@ -116,15 +117,16 @@ static int BackToTheTop(Platform_Walk* walk)
 /* Up to the folder holding where the walk is ("/" stays "/"). */
 static int GoUp(Platform_Walk* walk)
 {
-    char* slash = strrchr(walk->current, '/');
-    if (slash == NULL || slash == walk->current)
+    char folder[PATH_MAX];
+    const char* name = NULL;
+    if (Platform_SplitPath(walk->current, folder, sizeof(folder), &name) != 0)
         return BackToTheTop(walk);
-    *slash = '\0';
+    strcpy(walk->current, folder);
     return LookAgain(walk);
 }
 
-/* Whether the folder is in the kernel's process file system: 1, 0, or an
- * error that stops the walk. */
+/* Whether the folder is in the kernel's process file system (*inside);
+ * returns 0, or the error that stops the walk. */
 static int InProcessFileSystem(Platform_Walk* walk, const char* folder, int* inside)
 {
     struct statfs system;
