@@ -612,6 +612,35 @@ class StoreRules(Folder):
                          [call.args[0].split(": ", 1)[1].split(" (")[0] for call in said.call_args_list])
         self.assertEqual(["%064x" % 2], self.stored())
 
+    def test_a_later_wait_gets_what_is_left_of_the_bound(self):
+        """COMMIT may wait again, for readers to finish: after a wait to
+        begin that took most of the bound, SQLite may wait only the rest.
+        The clock is the test's: the wait to begin takes 1.5 s of it."""
+        now = [1000.0]
+        waits = {}
+
+        class Timed:
+            def __init__(self, db):
+                self.db = db
+
+            def __getattr__(self, name):
+                return getattr(self.db, name)
+
+            def execute(self, sql, *parameters):
+                if sql.startswith("PRAGMA busy_timeout = "):
+                    waits["in force"] = int(sql.rsplit(" ", 1)[1])
+                elif sql in ("BEGIN IMMEDIATE", "COMMIT"):
+                    waits[sql] = waits["in force"]
+                    if sql == "BEGIN IMMEDIATE":
+                        now[0] += 1.5
+                return self.db.execute(sql, *parameters)
+
+        self.store.db = Timed(self.store.db)
+        with mock.patch.object(scoreserver.Deadline, "clock", staticmethod(lambda: now[0])):
+            self.submit(1)
+        self.assertEqual((2000, 500), (waits["BEGIN IMMEDIATE"], waits["COMMIT"]), "in milliseconds")
+        self.assertEqual(["%064x" % 1], self.stored())
+
 
 # A device's own list, from its rows as stored.
 OWN = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"

@@ -304,6 +304,29 @@ def impossible_field(game_key, values):
     return None
 
 
+class Deadline:
+    """The one bound on the waits of a request, a backup or a restore: each
+    wait for a lock, one after another, gets what is left of it rather than
+    a bound of its own, so that together they wait no longer."""
+
+    clock = staticmethod(time.monotonic)
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+        self.end = self.clock() + seconds
+
+    def left(self):
+        return max(0.0, self.end - self.clock())
+
+    def passed(self):
+        return self.clock() >= self.end
+
+    def bound(self, db):
+        """Lets SQLite on db wait for a lock held elsewhere until the deadline, no longer."""
+        db.execute("PRAGMA busy_timeout = %d" % (1000 * self.left()))
+        return db
+
+
 class FileReplaced(Exception):
     """The database's path no longer leads to the file the server opened."""
 
@@ -327,7 +350,7 @@ class Store:
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
-        self.deadline = 0.0  # of the request holding the lock
+        self.deadline = Deadline(BUSY_SECONDS)  # of the request holding the lock
         self.noting = threading.Lock()  # for failing
         self.db = open_database(path)
         self.on_disk = path != ":memory:"
@@ -350,14 +373,14 @@ class Store:
 
     def run(self, what, mended, work):
         """What work() returns, done under the lock; StoreFailed when it fails."""
-        deadline = time.monotonic() + BUSY_SECONDS
+        deadline = Deadline(BUSY_SECONDS)
         result = failure = None
-        if not self.lock.acquire(timeout=BUSY_SECONDS):
+        if not self.lock.acquire(timeout=deadline.left()):
             failure = "database is locked"  # those before this request are waiting for it
         else:
             try:
                 self.deadline = deadline
-                self.patience()
+                deadline.bound(self.db)
                 result = work()
             except (sqlite3.Error, FileReplaced) as error:
                 failure = first_reason(error)
@@ -376,10 +399,6 @@ class Store:
         if failure is not None:
             raise StoreFailed(failure)
         return result
-
-    def patience(self):
-        """Lets SQLite wait for a lock held elsewhere until the request's deadline, no longer."""
-        self.db.execute("PRAGMA busy_timeout = %d" % max(0, 1000 * (self.deadline - time.monotonic())))
 
     def check_file(self):
         """Raises FileReplaced when the path no longer leads to the file
@@ -409,7 +428,7 @@ class Store:
                     self.db.execute(*statement)
                 else:
                     self.db.execute(statement)
-            self.patience()  # COMMIT may wait again, for readers to finish
+            self.deadline.bound(self.db)  # COMMIT may wait again, for readers to finish
             self.db.execute("COMMIT")
         except BaseException:
             if self.db.in_transaction:
@@ -584,15 +603,15 @@ class Interrupted(BaseException):
 SQLITE_DONE = 101
 
 
-def still_locked(path, wait):
-    return Refused("%s: still locked after %g s (a write or a hand edit holds it)" % (path, wait))
+def still_locked(path, deadline):
+    return Refused("%s: still locked after %g s (a write or a hand edit holds it)" % (path, deadline.seconds))
 
 
-def refusal(path, error, wait, doing):
+def refusal(path, error, deadline, doing):
     """The Refused for what SQLite said of path."""
     text = first_reason(error)
     if locked(text):
-        return still_locked(path, wait)
+        return still_locked(path, deadline)
     return Refused(sqlite_fault(path, text) or "%s: cannot %s: %s" % (path, doing, text))
 
 
@@ -601,15 +620,16 @@ def refuse(fault):
         raise Refused(fault)
 
 
-def copy_database(source, destination, wait, what):
+def copy_database(source, destination, deadline, what):
     """Copies source into destination through SQLite's backup, in one step:
     a copy made in steps starts again whenever a server writes between two.
-    A lock held by a write is waited for up to wait seconds."""
-    deadline = time.monotonic() + wait
+    A lock held by a write is waited for until the deadline."""
+    for db in (source, destination):
+        deadline.bound(db)
 
     def progress(status, remaining, total):
-        if status != SQLITE_DONE and time.monotonic() > deadline:
-            raise still_locked(what, wait)
+        if status != SQLITE_DONE and deadline.passed():
+            raise still_locked(what, deadline)
 
     source.backup(destination, pages=-1, progress=progress, sleep=0.05)
 
@@ -618,9 +638,9 @@ def uri(path, mode):
     return "file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode)
 
 
-def connect(path, mode, wait):
+def connect(path, mode, deadline):
     """A connection to path: mode "ro" or "rw" never makes the file."""
-    return sqlite3.connect(uri(path, mode), uri=True, timeout=wait, isolation_level=None)
+    return sqlite3.connect(uri(path, mode), uri=True, timeout=deadline.left(), isolation_level=None)
 
 
 def score_file_fault(db, path, check=True, schema="main"):
@@ -636,19 +656,19 @@ def score_file_fault(db, path, check=True, schema="main"):
     return columns_fault(db, path, tables, schema) or (damage(db, path, schema) if check else None)
 
 
-def checked_copy(path, wait, what):
+def checked_copy(path, deadline, what):
     """The number of scores in the file at path; Refused unless it is a
     whole score database of this server."""
     refuse(file_fault(path))
     try:
-        db = connect(path, "ro", wait)
+        db = connect(path, "ro", deadline)
         try:
             refuse(score_file_fault(db, what))
             return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
         finally:
             db.close()
     except sqlite3.Error as error:
-        raise refusal(what, error, wait, "read it")
+        raise refusal(what, error, deadline, "read it")
 
 
 def sync(path):
@@ -770,7 +790,7 @@ def copy_target(copy_path):
     return target
 
 
-def copy_into(source, partial, wait, what):
+def copy_into(source, partial, deadline, what):
     """copy_database into the partial file, left in rollback-journal mode
     whatever the source's, so that nothing is ever made beside the copy."""
     copy = sqlite3.connect(partial, isolation_level=None)
@@ -780,7 +800,7 @@ def copy_into(source, partial, wait, what):
         copy.execute("PRAGMA locking_mode = EXCLUSIVE")
         copy.execute("PRAGMA journal_mode = OFF")
         copy.execute("PRAGMA synchronous = OFF")
-        copy_database(source, copy, wait, what)
+        copy_database(source, copy, deadline, what)
         copy.execute("PRAGMA journal_mode = DELETE")
     finally:
         copy.close()
@@ -788,6 +808,7 @@ def copy_into(source, partial, wait, what):
 
 def back_up(db_path, copy_path, wait):
     """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
+    deadline = Deadline(wait)
     refuse(file_fault(db_path))
     target = copy_target(copy_path)
     if same_file(db_path, target):
@@ -796,17 +817,17 @@ def back_up(db_path, copy_path, wait):
         sweep_partials(path)
     with partial_beside(target) as partial:
         try:
-            source = connect(db_path, "rw", wait)  # rw: a journal left by a crash is rolled back
+            source = connect(db_path, "rw", deadline)  # rw: a journal left by a crash is rolled back
             try:
                 fault = score_file_fault(source, db_path, check=False)
                 if fault:
                     raise Refused(fault + "; nothing copied")
-                copy_into(source, partial, wait, db_path)
+                copy_into(source, partial, deadline, db_path)
             finally:
                 source.close()
         except sqlite3.Error as error:
-            raise refusal(db_path, error, wait, "copy it")
-        count = checked_copy(partial, wait, "the copy of %s" % db_path)
+            raise refusal(db_path, error, deadline, "copy it")
+        count = checked_copy(partial, deadline, "the copy of %s" % db_path)
         try:
             sync(partial)
             # Again, as the rename would put the copy in place of whatever came there meanwhile.
@@ -825,13 +846,13 @@ SCORE_KINDS = {"id": "integer", "game_key": "text", "board": "integer", "device"
                "extra_waves": "integer", "seconds": "integer", "kills": "integer", "date": "integer"}
 
 
-def live_layout(db_path, wait):
+def live_layout(db_path, deadline):
     """The live file's page size and auto-vacuum, which a restore keeps (as
     it keeps its journal mode: a copy's pages go in under its header);
     None when there is no live database yet."""
     if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
         return None
-    live = connect(db_path, "rw", wait)
+    live = connect(db_path, "rw", deadline)
     try:
         fault = score_file_fault(live, db_path, check=False)
         if fault:
@@ -841,14 +862,14 @@ def live_layout(db_path, wait):
         live.close()
 
 
-def stage_scores(copy_path, partial, layout, wait):
+def stage_scores(copy_path, partial, layout, deadline):
     """A connection to the partial file, made with the live file's layout
     and this server's own tables, indexes and triggers, holding the scores
     of the copy alone: nothing else in it (a trigger, view or index someone
     added, its page size, its journal mode) comes along. Read in one
     transaction, so that the copy checked is the copy taken. Returns the
     connection and the number of scores."""
-    staged = sqlite3.connect(uri(partial, "rw"), uri=True, timeout=wait, isolation_level=None)
+    staged = connect(partial, "rw", deadline)
     try:
         if layout:
             staged.execute("PRAGMA page_size = %d" % layout[0])
@@ -861,7 +882,7 @@ def stage_scores(copy_path, partial, layout, wait):
             staged.execute("BEGIN")
             refuse(score_file_fault(staged, copy_path, schema="copy"))
         except sqlite3.Error as error:
-            raise refusal(copy_path, error, wait, "read it")
+            raise refusal(copy_path, error, deadline, "read it")
         columns = ", ".join(SCORE_COLUMNS)
         try:
             count = staged.execute("INSERT INTO main.scores (%s) SELECT %s FROM copy.scores" % (columns, columns)
@@ -889,6 +910,7 @@ def restore(db_path, copy_path, wait):
     """Replaces the scores at db_path with those of the copy at copy_path,
     through SQLite into the same file, so that a server running on it
     serves them at once; the line to say."""
+    deadline = Deadline(wait)
     if same_file(db_path, copy_path):
         raise Refused("%s is the database itself" % copy_path)
     refuse(file_fault(copy_path))
@@ -899,23 +921,23 @@ def restore(db_path, copy_path, wait):
         sweep_partials(path)
     with partial_beside(db_path) as partial:
         try:
-            layout = live_layout(db_path, wait)
-            staged, count = stage_scores(copy_path, partial, layout, wait)
+            layout = live_layout(db_path, deadline)
+            staged, count = stage_scores(copy_path, partial, layout, deadline)
         except sqlite3.Error as error:
-            raise refusal(db_path, error, wait, "restore into it")
+            raise refusal(db_path, error, deadline, "restore into it")
         try:
-            live = sqlite3.connect(db_path, timeout=wait, isolation_level=None)
+            live = sqlite3.connect(db_path, timeout=deadline.left(), isolation_level=None)
             # SQLite's transaction makes this whole or nothing; a signal
             # meanwhile is ignored, so that what is said of it is so.
             handlers = {number: signal.signal(number, signal.SIG_IGN) for number in (signal.SIGINT, signal.SIGTERM)}
             try:
-                copy_database(staged, live, wait, db_path)
+                copy_database(staged, live, deadline, db_path)
             finally:
                 for number, handler in handlers.items():
                     signal.signal(number, handler)
                 live.close()
         except sqlite3.Error as error:
-            raise refusal(db_path, error, wait, "restore into it")
+            raise refusal(db_path, error, deadline, "restore into it")
         finally:
             staged.close()
     return "%s: %d scores restored from %s" % (db_path, count, copy_path)
