@@ -719,13 +719,23 @@ def rows_of(path):
 
 def schema_of(path):
     """Every table, index, trigger and view of the database at path, and
-    what it keeps of its layout: its page size and journal mode."""
+    what it keeps of its layout: its page size, journal mode, auto-vacuum
+    and text encoding."""
     db = sqlite3.connect(path, timeout=10)
     try:
-        return (sorted(db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master")),
-                db.execute("PRAGMA page_size").fetchone()[0], db.execute("PRAGMA journal_mode").fetchone()[0])
+        return (sorted(db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master")),) + tuple(
+            db.execute("PRAGMA %s" % name).fetchone()[0]
+            for name in ("page_size", "journal_mode", "auto_vacuum", "encoding"))
     finally:
         db.close()
+
+
+# A live file of each layout the server takes, as a host may make one before
+# its first start: each page size, each journal mode (rollback or WAL), text
+# encoding and auto-vacuum in one file or another.
+LAYOUTS = [(512, "delete", "UTF-8", 0), (1024, "wal", "UTF-16le", 1), (2048, "delete", "UTF-16be", 2),
+           (4096, "wal", "UTF-8", 2), (8192, "delete", "UTF-16le", 0), (16384, "wal", "UTF-16be", 1),
+           (32768, "delete", "UTF-8", 1), (65536, "wal", "UTF-16le", 2)]
 
 
 def partials(path):
@@ -1047,6 +1057,51 @@ class BackupAndRestore(Folder):
                                          "a copy that never makes a file beside it when read")
             finally:
                 self.assertEqual("", server.stop())
+
+    def test_every_layout_the_server_takes_restores_its_own_backup_and_an_earlier_ones(self):
+        """A backup of a live file of each layout restores into it, with a
+        server's connection open on it, and so does the backup of the layout
+        before it (another page size, journal mode, text encoding and
+        auto-vacuum): the live file keeps its own, lists what the copy
+        holds, and stores the next score."""
+        earlier = None
+        for number, (page_size, journal, encoding, auto_vacuum) in enumerate(LAYOUTS):
+            with self.subTest(page_size=page_size, journal=journal, encoding=encoding, auto_vacuum=auto_vacuum):
+                live, copy = self.path("live-%d.sqlite3" % number), self.path("copy-%d.sqlite3" % number)
+                db = sqlite3.connect(live)
+                for pragma in ("encoding = '%s'" % encoding, "page_size = %d" % page_size,
+                               "auto_vacuum = %d" % auto_vacuum, "journal_mode = %s" % journal):
+                    db.execute("PRAGMA " + pragma)
+                db.executescript(OLD_SCHEMA)  # the pragmas above last once the file is made
+                db.close()
+                store = scoreserver.Store(live)
+                try:
+                    for device, score in ((1, 300), (2, 300), (1, 50 + number), (3, 70)):
+                        store.add("test", 10001, [device, 2, 3000, "ABC", INT64_MAX - score, score, 1, 0, 60, 1])
+                    layout = schema_of(live)[1:]
+                    self.assertEqual((page_size, journal, auto_vacuum, encoding), layout, "as the host made it")
+                    if number == 1:
+                        code, out, errors = self.command("--db", live, "--backup", copy)
+                        self.assertEqual((0, ""), (code, errors))
+                    else:
+                        scoreserver.back_up(live, copy, 10)
+                    for restored in [copy] + ([earlier] if earlier else []):
+                        store.add("test", 10001, [9, 2, 3000, "NEW", INT64_MAX - 900, 900, 1, 0, 60, 1])  # taken back
+                        if number == 1:
+                            code, out, errors = self.command("--db", live, "--restore", restored)
+                            self.assertEqual((0, ""), (code, errors))
+                        else:
+                            scoreserver.restore(live, restored, 10)
+                        self.assertEqual(layout, schema_of(live)[1:], restored)
+                        self.assertEqual(rows_of(restored), rows_of(live))
+                        db = sqlite3.connect(restored)
+                        self.assertEqual(db.execute(OLD_TOP, ("test", 3000)).fetchall(), store.top("test", 3000))
+                        db.close()
+                        store.add("test", 10001, [7, 2, 3000, "AFT", INT64_MAX - 1000, 1000, 1, 0, 60, 1])
+                        self.assertEqual((1000, "AFT"), store.top("test", 3000)[0][::2][:2])
+                finally:
+                    store.db.close()
+                earlier = copy
 
     def test_what_a_killed_command_leaves_is_removed_and_what_one_still_writes_is_not(self):
         """A partial file is held locked while it is written: the next

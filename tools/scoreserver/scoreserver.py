@@ -846,10 +846,15 @@ SCORE_KINDS = {"id": "integer", "game_key": "text", "board": "integer", "device"
                "extra_waves": "integer", "seconds": "integer", "kills": "integer", "date": "integer"}
 
 
+# What a restore keeps of the live file, since the copy's pages go in under
+# its header: its page size (a file in WAL mode takes no other), its
+# auto-vacuum, and its text encoding (a connection open on it, a server's,
+# reads text in the one it found). SQLite's backup keeps its journal mode.
+Layout = collections.namedtuple("Layout", ("page_size", "auto_vacuum", "encoding"))
+
+
 def live_layout(db_path, deadline):
-    """The live file's page size and auto-vacuum, which a restore keeps (as
-    it keeps its journal mode: a copy's pages go in under its header);
-    None when there is no live database yet."""
+    """The live file's Layout; None when there is no live database yet."""
     if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
         return None
     live = connect(db_path, "rw", deadline)
@@ -857,36 +862,54 @@ def live_layout(db_path, deadline):
         fault = score_file_fault(live, db_path, check=False)
         if fault:
             raise Refused(fault + "; not overwritten")
-        return [live.execute("PRAGMA %s" % name).fetchone()[0] for name in ("page_size", "auto_vacuum")]
+        return Layout(*(live.execute("PRAGMA %s" % field).fetchone()[0] for field in Layout._fields))
     finally:
         live.close()
 
 
 def stage_scores(copy_path, partial, layout, deadline):
     """A connection to the partial file, made with the live file's layout
-    and this server's own tables, indexes and triggers, holding the scores
-    of the copy alone: nothing else in it (a trigger, view or index someone
-    added, its page size, its journal mode) comes along. Read in one
-    transaction, so that the copy checked is the copy taken. Returns the
+    (as the server makes a file, when there is none) and this server's own
+    tables, indexes and triggers, holding the scores of the copy alone:
+    nothing else in it (a trigger, view or index someone added, its page
+    size, journal mode or text encoding) comes along. Read in one
+    transaction, so that the copy checked is the copy taken: attached when
+    it is in the staged file's text encoding, read row by row on a
+    connection of its own when not (SQLite attaches no other). Returns the
     connection and the number of scores."""
     staged = connect(partial, "rw", deadline)
+    reader = None
     try:
         if layout:
-            staged.execute("PRAGMA page_size = %d" % layout[0])
-            staged.execute("PRAGMA auto_vacuum = %d" % layout[1])
+            staged.execute("PRAGMA encoding = '%s'" % layout.encoding)  # before anything is written
+            staged.execute("PRAGMA page_size = %d" % layout.page_size)
+            staged.execute("PRAGMA auto_vacuum = %d" % layout.auto_vacuum)
         staged.execute("PRAGMA journal_mode = OFF")
         staged.execute("PRAGMA synchronous = OFF")
         staged.execute(SCORES_TABLE_SQL)
+        encoding = staged.execute("PRAGMA encoding").fetchone()[0]
         try:
-            staged.execute("ATTACH DATABASE ? AS copy", (uri(copy_path, "ro"),))
-            staged.execute("BEGIN")
-            refuse(score_file_fault(staged, copy_path, schema="copy"))
+            reader = deadline.bound(connect(copy_path, "ro", deadline))
+            if reader.execute("PRAGMA encoding").fetchone()[0] == encoding:
+                reader.close()
+                reader = None
+                deadline.bound(staged).execute("ATTACH DATABASE ? AS copy", (uri(copy_path, "ro"),))
+                source, schema = staged, "copy"
+            else:
+                source, schema = reader, "main"
+            source.execute("BEGIN")
+            refuse(score_file_fault(source, copy_path, schema=schema))
         except sqlite3.Error as error:
             raise refusal(copy_path, error, deadline, "read it")
         columns = ", ".join(SCORE_COLUMNS)
+        taken = "SELECT %s FROM %s.scores" % (columns, schema)
         try:
-            count = staged.execute("INSERT INTO main.scores (%s) SELECT %s FROM copy.scores" % (columns, columns)
-                                   ).rowcount
+            if source is staged:
+                count = staged.execute("INSERT INTO main.scores (%s) %s" % (columns, taken)).rowcount
+            else:
+                staged.execute("BEGIN")
+                count = staged.executemany("INSERT INTO main.scores (%s) VALUES (%s)" % (
+                    columns, ", ".join("?" * len(SCORE_COLUMNS))), reader.execute(taken)).rowcount
         except sqlite3.Error as error:
             raise Refused("%s: cannot bring its scores in: %s" % (copy_path, first_reason(error)))
         odd = staged.execute("SELECT id FROM main.scores WHERE NOT (%s) LIMIT 1" % " AND ".join(
@@ -895,7 +918,8 @@ def stage_scores(copy_path, partial, layout, deadline):
             raise Refused("%s: its score %d holds a value of a kind this server never stores: not a score database"
                           % (copy_path, odd[0]))
         staged.execute("COMMIT")
-        staged.execute("DETACH DATABASE copy")
+        if source is staged:
+            staged.execute("DETACH DATABASE copy")
         staged.execute("BEGIN")
         for statement in statements(SCORES_INDEX_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL):
             staged.execute(statement)
@@ -904,6 +928,9 @@ def stage_scores(copy_path, partial, layout, deadline):
     except BaseException:
         staged.close()
         raise
+    finally:
+        if reader:
+            reader.close()
 
 
 def restore(db_path, copy_path, wait):
