@@ -921,6 +921,99 @@ class BackupAndRestore(Folder):
             listening.close()
             self.assertEqual("", server.stop())
 
+    def test_a_copy_is_never_the_database_nor_a_file_sqlite_keeps_beside_it_nor_a_partial(self):
+        """However it is named (a hard link, a link to a -journal not made
+        yet, a linked folder, a relative path) and whether the file is there
+        or not, each is refused in one line, for --backup and --restore,
+        with nothing made or changed; with two clients submitting to a
+        server on the file in WAL mode meanwhile, no acknowledged score is
+        lost."""
+        server = self.serving()
+        acknowledged, stop = [], threading.Event()
+
+        def submit(device):
+            for score in range(1, 100000):
+                if stop.is_set():
+                    break
+                if server.submit(10001, device, "SUB", score) == (1, []):
+                    acknowledged.append(("%064x" % device, score))
+                time.sleep(0.01)
+
+        submitters = [threading.Thread(target=submit, args=(device,)) for device in (101, 102)]
+        try:
+            db = sqlite3.connect(self.live, timeout=10)
+            db.execute("PRAGMA journal_mode = WAL")
+            db.close()
+            self.assertEqual((1, []), server.submit(10001, 9, "WAL", 1))
+            self.assertTrue(os.path.exists(self.live + "-wal") and os.path.exists(self.live + "-shm"))
+            backup = self.path("backup.sqlite3")
+            scoreserver.back_up(self.live, backup, 10)
+            for name in (".scores.sqlite3.0a1b2c3d.partial", ".copy.sqlite3.0a1b2c3d.partial-journal"):
+                shutil.copy(backup, self.path(name))  # a restore's sweep would take the first
+            os.link(self.live, self.path("hard.sqlite3"))
+            os.link(self.live + "-wal", self.path("hard-wal"))
+            os.symlink("scores.sqlite3-journal", self.path("link-to-journal"))
+            os.symlink(".copy.sqlite3.12345678.partial", self.path("link-to-partial"))
+            os.symlink(self.folder, self.path("linked-folder"))
+            cases = [("scores.sqlite3", "is the database itself"),
+                     ("scores.sqlite3-journal", "is the database's -journal file, which SQLite keeps beside it"),
+                     ("scores.sqlite3-wal", "is the database's -wal file"),
+                     ("scores.sqlite3-shm", "is the database's -shm file"),
+                     ("hard.sqlite3", "is the database itself"),
+                     ("hard-wal", "is the database's -wal file"),
+                     ("link-to-journal", "is the database's -journal file"),
+                     ("linked-folder/scores.sqlite3-wal", "is the database's -wal file"),
+                     (".scores.sqlite3.0a1b2c3d.partial", "has the name of a hidden partial file"),
+                     (".copy.sqlite3.0a1b2c3d.partial-journal", "has the name of a hidden partial file"),
+                     ("link-to-partial", "has the name of a hidden partial file")]
+            with open(backup, "rb") as copy:
+                kept = copy.read()
+            before = sorted(os.listdir(self.folder))
+            for submitter in submitters:
+                submitter.start()
+            for option in ("--backup", "--restore"):
+                for number, (name, says) in enumerate(cases):
+                    with self.subTest(name, option=option):
+                        self.assertIn(says, self.refusal(option, self.live, self.path(name), 10,
+                                                         command_line=number == 1))
+                        self.assertEqual(before, sorted(os.listdir(self.folder)), "nothing made or removed")
+                        for kept_as in (".scores.sqlite3.0a1b2c3d.partial", ".copy.sqlite3.0a1b2c3d.partial-journal"):
+                            with open(self.path(kept_as), "rb") as copy:
+                                self.assertEqual(kept, copy.read(), kept_as)
+                with self.subTest("a relative name", option=option):
+                    self.assertIn("scores.sqlite3-wal is the database's -wal file", self.start_fails(
+                        ["--db", "scores.sqlite3", option, "scores.sqlite3-wal"], cwd=self.folder))
+            self.assertIn("--backup needs the copy's file name", self.start_fails(["--db", self.live, "--backup", ""]))
+            stop.set()
+            for submitter in submitters:
+                submitter.join()
+            self.assertTrue(acknowledged)
+        finally:
+            stop.set()
+            for submitter in submitters:
+                if submitter.is_alive():
+                    submitter.join()
+            self.assertEqual("", server.stop())
+        stored = set((row[3], row[7]) for row in rows_of(self.live))
+        self.assertEqual([], [score for score in acknowledged if score not in stored], "acknowledged, then lost")
+
+    def test_what_comes_at_the_copys_name_while_it_is_written_is_left_as_it_is(self):
+        """The name is checked again just before the rename, which would put
+        the copy in place of a FIFO made there meanwhile."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        checked_copy = scoreserver.checked_copy
+
+        def fifo_meanwhile(*arguments):
+            count = checked_copy(*arguments)
+            os.mkfifo(copy)
+            return count
+
+        with mock.patch.object(scoreserver, "checked_copy", fifo_meanwhile):
+            self.assertIn("copy.sqlite3 is a FIFO, not a regular file",
+                          self.refusal("--backup", live, copy, 10, command_line=False))
+        self.assertTrue(stat.S_ISFIFO(os.lstat(copy).st_mode), "left as it is")
+        self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
+
     def test_a_restore_of_what_is_not_a_whole_score_database_changes_nothing(self):
         with open(self.path("empty.sqlite3"), "w"):
             pass

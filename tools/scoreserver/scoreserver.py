@@ -771,11 +771,49 @@ def sweep_partials(path):
             os.close(descriptor)
 
 
-def same_file(one, other):
+# The files SQLite keeps beside a database, named after it: a copy written
+# at one of these names is taken for the database's own, and lost at its
+# next write.
+COMPANIONS = ("-journal", "-wal", "-shm")
+# A name partial_beside gives, for any file (and what SQLite makes beside
+# one): the next sweep for that file would remove a copy there.
+ANY_PARTIAL_NAME = re.compile(r"\..+\.[a-z0-9_]{8}\.partial(%s)?" % "|".join(COMPANIONS))
+
+
+def file_identity(path):
+    """The file at path, links followed; None where there is none."""
     try:
-        return os.path.samefile(one, other)
+        found = os.stat(path)
     except OSError:
-        return False
+        return None
+    return found.st_dev, found.st_ino
+
+
+def name_identity(path):
+    """The folder, as a file, and the name in it that path leads to, links
+    followed; None where the folder cannot be told."""
+    folder, name = os.path.split(os.path.realpath(path))
+    found = file_identity(folder)
+    return found and found + (name,)
+
+
+def copy_name_fault(db_path, copy_path):
+    """Why copy_path is no name for a copy of the database at db_path, or
+    None: it is the database, a file SQLite keeps beside it, or a name of
+    partial_beside's. Compared as the file where one is there and as the
+    name where none is, links followed all the way (a hard link, a link to a
+    -wal not made yet and a relative path are each found)."""
+    copy_file, copy_name = file_identity(copy_path), name_identity(copy_path)
+    for suffix in ("",) + COMPANIONS:
+        for name in (db_path + suffix, os.path.realpath(db_path) + suffix):
+            if (copy_name and copy_name == name_identity(name)) or (copy_file and copy_file == file_identity(name)):
+                return "%s is %s: the copy needs a name of its own" % (
+                    copy_path, "the database itself" if not suffix
+                    else "the database's %s file, which SQLite keeps beside it" % suffix)
+    if any(ANY_PARTIAL_NAME.fullmatch(os.path.basename(name)) for name in (copy_path, os.path.realpath(copy_path))):
+        return "%s has the name of a hidden partial file, which the next backup, restore or start may remove:" \
+               " the copy needs a name of its own" % copy_path
+    return None
 
 
 def copy_target(copy_path):
@@ -809,10 +847,9 @@ def copy_into(source, partial, deadline, what):
 def back_up(db_path, copy_path, wait):
     """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
     deadline = Deadline(wait)
+    refuse(copy_name_fault(db_path, copy_path))
     refuse(file_fault(db_path))
     target = copy_target(copy_path)
-    if same_file(db_path, target):
-        raise Refused("%s is the database itself: the copy needs a name of its own" % copy_path)
     for path in (db_path, target):
         sweep_partials(path)
     with partial_beside(target) as partial:
@@ -831,7 +868,7 @@ def back_up(db_path, copy_path, wait):
         try:
             sync(partial)
             # Again, as the rename would put the copy in place of whatever came there meanwhile.
-            refuse(file_fault(target, absent_too=True))
+            refuse(copy_name_fault(db_path, target) or file_fault(target, absent_too=True))
             os.replace(partial, target)
             sync(os.path.dirname(os.path.abspath(target)))
         except OSError as error:
@@ -938,8 +975,7 @@ def restore(db_path, copy_path, wait):
     through SQLite into the same file, so that a server running on it
     serves them at once; the line to say."""
     deadline = Deadline(wait)
-    if same_file(db_path, copy_path):
-        raise Refused("%s is the database itself" % copy_path)
+    refuse(copy_name_fault(db_path, copy_path))
     refuse(file_fault(copy_path))
     if os.path.getsize(copy_path) == 0:
         raise Refused("%s is empty: not a score database" % copy_path)
@@ -1493,8 +1529,11 @@ class Options(argparse.ArgumentParser):
 
 def copy_command(parser, args):
     """--backup or --restore: one line on stdout when done, else one on stderr and status 2."""
+    option = "--backup" if args.backup is not None else "--restore"
     if args.db == ":memory:":
-        parser.error("--%s needs --db FILE" % ("backup" if args.backup is not None else "restore"))
+        parser.error("%s needs --db FILE" % option)
+    if not (args.backup or args.restore):
+        parser.error("%s needs the copy's file name, not an empty one" % option)
     if not 0 < args.wait < 1e6:
         parser.error("--wait must be above 0 s and below 1e6 s, not %g" % args.wait)
 
