@@ -1014,6 +1014,28 @@ class BackupAndRestore(Folder):
         self.assertTrue(stat.S_ISFIFO(os.lstat(copy).st_mode), "left as it is")
         self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
 
+    def test_a_partial_file_is_readable_by_its_owner_alone_whatever_the_umask(self):
+        """It holds every score: the backup's copy as it is written, and the
+        file a restore stages."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        modes = []
+        copy_database = scoreserver.copy_database
+
+        def noting_modes(*arguments):
+            modes.extend((name.split(".")[1], stat.S_IMODE(os.stat(self.path(name)).st_mode))
+                         for name in os.listdir(self.folder) if name.endswith(".partial"))
+            return copy_database(*arguments)
+
+        umask = os.umask(0)
+        try:
+            with mock.patch.object(scoreserver, "copy_database", noting_modes):
+                scoreserver.back_up(live, copy, 10)
+                scoreserver.restore(live, copy, 10)
+        finally:
+            os.umask(umask)
+        self.assertEqual([("copy", 0o600), ("scores", 0o600)], modes)
+        self.assertEqual(0o600, stat.S_IMODE(os.stat(copy).st_mode), "the copy")
+
     def test_a_restore_of_what_is_not_a_whole_score_database_changes_nothing(self):
         with open(self.path("empty.sqlite3"), "w"):
             pass
@@ -1216,9 +1238,13 @@ class BackupAndRestore(Folder):
             locker.close()
             self.assertEqual(1, len(partials(copy)), "kill -9 leaves the partial file")
             self.assertFalse(held(os.path.join(self.folder, partials(copy)[0])))
-            not_ours = self.path(".scores.sqlite3.partial")  # a name partial files never have
-            with open(not_ours, "w"):
-                pass
+            # Names partial files never have, and those of other copies'
+            # (scores.sqlite3.old's, my.scores.sqlite3's): none is this sweep's.
+            not_ours = [".scores.sqlite3.partial", ".scores.sqlite3.0left004.partial.old",
+                        ".scores.sqlite3.old.0left002.partial", ".my.scores.sqlite3.0left003.partial"]
+            for name in not_ours:
+                with open(self.path(name), "w"):
+                    pass
 
             def back_up():
                 self.assertEqual(0, self.command("--db", self.live, "--backup", copy)[0])
@@ -1241,7 +1267,7 @@ class BackupAndRestore(Folder):
                         fcntl.flock(writing, fcntl.LOCK_EX | fcntl.LOCK_NB)  # as a command still writing it does
                         try:
                             run()
-                            self.assertEqual([".scores.sqlite3.0writing.partial", ".scores.sqlite3.partial"],
+                            self.assertEqual(sorted(not_ours + [".scores.sqlite3.0writing.partial"]),
                                              sorted(entry for entry in os.listdir(self.folder)
                                                     if entry.startswith(".")))
                         finally:
