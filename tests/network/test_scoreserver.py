@@ -1110,6 +1110,46 @@ class BackupAndRestore(Folder):
                         self.assertEqual("", server.stop())
 
 
+    def test_a_restore_leaves_room_for_the_next_score(self):
+        """A copy whose largest id leaves no room (only one made by hand:
+        a server's ids count up from 1) has its scores numbered anew in
+        their order, which ties go by: the lists are the copy's, and the
+        next score is stored, after a restart too. One with room keeps its
+        ids."""
+        devices, modes = range(0, 40, 3), (3000, 1001)
+        cases = [(INT64_MAX, True), (INT64_MAX - scoreserver.ID_ROOM, False)]
+        server = self.serving()
+        try:
+            for number, (largest, renumbered) in enumerate(cases):
+                with self.subTest(largest=largest):
+                    copy = self.path("copy-%d.sqlite3" % number)
+                    make_old_database(copy, 3000)
+                    db = sqlite3.connect(copy)
+                    with db:  # the first stored of many ties, and a second best
+                        db.execute("UPDATE scores SET id = ? WHERE id = 1", (largest,))
+                        db.execute("UPDATE scores SET id = ? WHERE id = 2", (largest - 5,))
+                    db.close()
+                    expected = recomputed(copy, devices, modes)
+                    if number == 0:
+                        code, out, errors = self.command("--db", self.live, "--restore", copy)
+                        self.assertEqual((0, ""), (code, errors))
+                    else:
+                        out = scoreserver.restore(self.live, copy, 10)
+                    self.assertEqual(expected, served(server, devices, modes))
+                    self.assertEqual((1, []), server.submit(10001, 77, "AFT", 6000, mode=3000))
+                    copied, restored = rows_of(copy), rows_of(self.live)[:-1]
+                    self.assertEqual([row[1:] for row in copied], [row[1:] for row in restored])
+                    self.assertEqual(list(range(1, 3001)) if renumbered else [row[0] for row in copied],
+                                     [row[0] for row in restored])
+                    self.assertEqual(renumbered, "numbered anew from 1 in their order" in out, out)
+                    if number == 0:
+                        self.assertEqual("", server.stop())
+                        server = Server("--db", self.live)
+                        self.assertEqual((1, []), server.submit(10001, 78, "RST", 7000, mode=3000))
+                        self.assertEqual([7000, 6000], [row[0] for row in server.top(mode=3000)[1][:2]])
+        finally:
+            self.assertEqual("", server.stop())
+
     def test_a_restore_takes_the_copys_scores_alone_into_the_live_files_own_schema_and_layout(self):
         """Whatever else a copy holds, added by hand or made under another
         page size or journal mode, stays out of the live file, a server

@@ -890,6 +890,14 @@ SCORE_KINDS = {"id": "integer", "game_key": "text", "board": "integer", "device"
 Layout = collections.namedtuple("Layout", ("page_size", "auto_vacuum", "encoding"))
 
 
+# A restore keeps a copy's ids while they leave room for this many more
+# scores. Each score takes the id after the largest, and SQLite has none past
+# INT64_MAX: a copy whose ids come closer (made by hand: a server's count up
+# from 1) has its scores numbered anew from 1, in their order, which is the
+# order ties go in. Nothing the game sees holds an id.
+ID_ROOM = 1 << 62
+
+
 def live_layout(db_path, deadline):
     """The live file's Layout; None when there is no live database yet."""
     if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
@@ -913,7 +921,8 @@ def stage_scores(copy_path, partial, layout, deadline):
     transaction, so that the copy checked is the copy taken: attached when
     it is in the staged file's text encoding, read row by row on a
     connection of its own when not (SQLite attaches no other). Returns the
-    connection and the number of scores."""
+    connection, the number of scores and whether they were numbered anew
+    (see ID_ROOM)."""
     staged = connect(partial, "rw", deadline)
     reader = None
     try:
@@ -936,10 +945,13 @@ def stage_scores(copy_path, partial, layout, deadline):
                 source, schema = reader, "main"
             source.execute("BEGIN")
             refuse(score_file_fault(source, copy_path, schema=schema))
+            largest = source.execute("SELECT MAX(id) FROM %s.scores" % schema).fetchone()[0]
         except sqlite3.Error as error:
             raise refusal(copy_path, error, deadline, "read it")
         columns = ", ".join(SCORE_COLUMNS)
-        taken = "SELECT %s FROM %s.scores" % (columns, schema)
+        renumbered = isinstance(largest, int) and largest > INT64_MAX - ID_ROOM
+        taken = "SELECT %s, %s FROM %s.scores" % ("ROW_NUMBER() OVER (ORDER BY id)" if renumbered else "id",
+                                                ", ".join(SCORE_COLUMNS[1:]), schema)
         try:
             if source is staged:
                 count = staged.execute("INSERT INTO main.scores (%s) %s" % (columns, taken)).rowcount
@@ -952,8 +964,8 @@ def stage_scores(copy_path, partial, layout, deadline):
         odd = staged.execute("SELECT id FROM main.scores WHERE NOT (%s) LIMIT 1" % " AND ".join(
             "typeof(%s) = '%s'" % item for item in SCORE_KINDS.items())).fetchone()
         if odd:
-            raise Refused("%s: its score %d holds a value of a kind this server never stores: not a score database"
-                          % (copy_path, odd[0]))
+            raise Refused("%s: its score %d%s holds a value of a kind this server never stores: not a score database"
+                          % (copy_path, odd[0], " in the order of ids" if renumbered else ""))
         staged.execute("COMMIT")
         if source is staged:
             staged.execute("DETACH DATABASE copy")
@@ -961,7 +973,7 @@ def stage_scores(copy_path, partial, layout, deadline):
         for statement in statements(SCORES_INDEX_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL):
             staged.execute(statement)
         staged.execute("COMMIT")
-        return staged, count
+        return staged, count, renumbered
     except BaseException:
         staged.close()
         raise
@@ -985,7 +997,7 @@ def restore(db_path, copy_path, wait):
     with partial_beside(db_path) as partial:
         try:
             layout = live_layout(db_path, deadline)
-            staged, count = stage_scores(copy_path, partial, layout, deadline)
+            staged, count, renumbered = stage_scores(copy_path, partial, layout, deadline)
         except sqlite3.Error as error:
             raise refusal(db_path, error, deadline, "restore into it")
         try:
@@ -1003,7 +1015,8 @@ def restore(db_path, copy_path, wait):
             raise refusal(db_path, error, deadline, "restore into it")
         finally:
             staged.close()
-    return "%s: %d scores restored from %s" % (db_path, count, copy_path)
+    return "%s: %d scores restored from %s%s" % (db_path, count, copy_path, ", numbered anew from 1 in their order:"
+                                                 " the copy's ids left no room for the next score" if renumbered else "")
 
 
 class Behaviour:
