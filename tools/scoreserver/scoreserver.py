@@ -35,12 +35,14 @@ seconds are closed.
 
 The first writes a checked copy of the scores to COPY (over a regular file,
 or as a new one), the second replaces the scores with the copy's alone,
-brought into this server's own tables; both go through SQLite, with a
-server running on the file or not (it serves what was restored at once).
-Each waits up to --wait seconds for a lock held by a write, and says one line
-on stdout when done; otherwise one line on stderr and exit status 2, leaving
-no copy, or the scores as they were. The hidden file a killed one leaves is
-removed by the next, or by a server's start.
+brought into this server's own tables and the database file's own layout;
+both go through SQLite, with a server running on the file or not (it serves
+what was restored at once). COPY is never the database, a file SQLite keeps
+beside it (its -journal, -wal or -shm) or a hidden partial file's name. Each
+waits up to --wait seconds in all for a lock held by a write, and says one
+line on stdout when done; otherwise one line on stderr and exit status 2,
+leaving no copy, or the scores as they were. The hidden file a killed one
+leaves is removed by the next, or by a server's start.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -935,7 +937,7 @@ def stage_scores(copy_path, partial, layout, deadline):
         staged.execute(SCORES_TABLE_SQL)
         encoding = staged.execute("PRAGMA encoding").fetchone()[0]
         try:
-            reader = deadline.bound(connect(copy_path, "ro", deadline))
+            reader = connect(copy_path, "ro", deadline)
             if reader.execute("PRAGMA encoding").fetchone()[0] == encoding:
                 reader.close()
                 reader = None
@@ -964,8 +966,9 @@ def stage_scores(copy_path, partial, layout, deadline):
         odd = staged.execute("SELECT id FROM main.scores WHERE NOT (%s) LIMIT 1" % " AND ".join(
             "typeof(%s) = '%s'" % item for item in SCORE_KINDS.items())).fetchone()
         if odd:
-            raise Refused("%s: its score %d%s holds a value of a kind this server never stores: not a score database"
-                          % (copy_path, odd[0], " in the order of ids" if renumbered else ""))
+            which = "at place %d by id" % odd[0] if renumbered else odd[0]
+            raise Refused("%s: its score %s holds a value of a kind this server never stores: not a score database"
+                          % (copy_path, which))
         staged.execute("COMMIT")
         if source is staged:
             staged.execute("DETACH DATABASE copy")
@@ -1015,8 +1018,9 @@ def restore(db_path, copy_path, wait):
             raise refusal(db_path, error, deadline, "restore into it")
         finally:
             staged.close()
-    return "%s: %d scores restored from %s%s" % (db_path, count, copy_path, ", numbered anew from 1 in their order:"
-                                                 " the copy's ids left no room for the next score" if renumbered else "")
+    return "%s: %d scores restored from %s%s" % (
+        db_path, count, copy_path,
+        ", numbered anew from 1 in their order: the copy's ids left no room for the next score" if renumbered else "")
 
 
 class Behaviour:
