@@ -843,6 +843,37 @@ class BackupAndRestore(Folder):
                     locker.close()
                     self.assertEqual("", server.stop())
 
+    def test_a_backups_later_wait_gets_what_is_left_of_its_bound(self):
+        """Reading the database took all of --wait (the clock is the test's):
+        the copy, meeting a lock taken meanwhile, waits no more and is
+        refused, rather than waiting a bound of its own until the lock is
+        let go a few seconds on."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        now = [1000.0]
+        locker = sqlite3.connect(live, isolation_level=None, check_same_thread=False)
+        let_go = threading.Timer(3, locker.execute, ("ROLLBACK",))
+        copy_into = scoreserver.copy_into
+
+        def locked_meanwhile(*arguments):
+            locker.execute("BEGIN EXCLUSIVE")
+            let_go.start()
+            now[0] += 10
+            return copy_into(*arguments)
+
+        try:
+            with mock.patch.object(scoreserver.Deadline, "clock", staticmethod(lambda: now[0])), \
+                    mock.patch.object(scoreserver, "copy_into", locked_meanwhile):
+                line = self.refusal("--backup", live, copy, 10, command_line=False)
+        finally:
+            let_go.cancel()
+            if let_go.is_alive():
+                let_go.join()
+            if locker.in_transaction:
+                locker.execute("ROLLBACK")
+            locker.close()
+        self.assertIn("scores.sqlite3: still locked after 10 s", line)
+        self.assertEqual(["scores.sqlite3"], os.listdir(self.folder))
+
     def test_a_backup_that_is_not_whole_is_refused_and_leaves_no_copy(self):
         """An older copy of the same name is left as it was: a text file,
         which SQLite would refuse to write over, and a real backup, which it
