@@ -1006,7 +1006,7 @@ class BackupAndRestore(Folder):
                 for number, (name, says) in enumerate(cases):
                     with self.subTest(name, option=option):
                         self.assertIn(says, self.refusal(option, self.live, self.path(name), 10,
-                                                         command_line=number == 1))
+                                                         command_line=number == 1 and option == "--backup"))
                         self.assertEqual(before, sorted(os.listdir(self.folder)), "nothing made or removed")
                         for kept_as in (".scores.sqlite3.0a1b2c3d.partial", ".copy.sqlite3.0a1b2c3d.partial-journal"):
                             with open(self.path(kept_as), "rb") as copy:
