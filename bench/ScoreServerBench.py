@@ -16,9 +16,10 @@
 - 1,200 clients trickling a request a byte a second and connecting again
   whenever they are closed, under the same limit: top lists meanwhile;
 - --backup and --restore of the file of 1,000,000 scores while the server
-  runs on it and four clients each submit every 20 ms: how long each takes,
-  the submits meanwhile (refused, and the longest any waited), and what the
-  server lists and stores after the restore;
+  runs on it and four clients each submit every 20 ms, then --restore of
+  the copy in UTF-16 (read row by row): how long each takes, the submits
+  meanwhile (refused, and the longest any waited), and what the server lists
+  and stores after the restores;
 - 100 clients that hang up before their replies, and 200 submits to a
   database file removed under the server: what the server says.
 
@@ -290,6 +291,22 @@ def copy_command(path, option, copy):
     return done.returncode, time.monotonic() - start, said
 
 
+def in_utf16(path, other):
+    """The scores of the database at path in a new file in UTF-16le, made
+    row by row: SQLite copies no file into another text encoding."""
+    source = sqlite3.connect(path)
+    db = sqlite3.connect(other, isolation_level=None)
+    try:
+        db.execute("PRAGMA encoding = 'UTF-16le'")
+        db.execute(source.execute("SELECT sql FROM sqlite_master WHERE name = 'scores'").fetchone()[0])
+        db.execute("BEGIN")
+        db.executemany("INSERT INTO scores VALUES (%s)" % ", ".join("?" * 13), source.execute("SELECT * FROM scores"))
+        db.execute("COMMIT")
+    finally:
+        db.close()
+        source.close()
+
+
 def backup_section(folder, rows, clients=4):
     """--backup and --restore of the scores section's file, a server running
     on it and clients submitting every 20 ms beside."""
@@ -347,12 +364,20 @@ def backup_section(folder, rows, clients=4):
     begin = time.monotonic()
     status, seconds, said = copy_command(path, "--restore", copy)
     print("--restore: %.2f s, status %d (%s); %s" % (seconds, status, said, beside(begin, begin + seconds)))
+    other = os.path.join(folder, "backup-%d-utf16.sqlite3" % rows)
+    start = time.monotonic()
+    in_utf16(copy, other)
+    made = time.monotonic() - start
+    begin = time.monotonic()
+    status, seconds, said = copy_command(path, "--restore", other)
+    print("--restore of the copy in UTF-16le (made in %.1f s), read row by row: %.2f s, status %d (%s); %s" % (
+        made, seconds, status, said, beside(begin, begin + seconds)))
     stop.set()
     for submitter in submitters:
         submitter.join()
     status, top, _ = server.top()
     same = status == 1 and [tuple(row) for row in top][:len(expected)] == expected[:len(top)]
-    print("top list right after: the copy's: %s" % ("yes" if same else "NO"))
+    print("top list right after the restores: the copy's: %s" % ("yes" if same else "NO"))
     status, _, _ = server.submit(rng.randrange(1000), 10 ** 9)
     status_top, top, _ = server.top()
     print("a submit after it: status %d, at the top of the list: %s" % (

@@ -612,6 +612,35 @@ class StoreRules(Folder):
                          [call.args[0].split(": ", 1)[1].split(" (")[0] for call in said.call_args_list])
         self.assertEqual(["%064x" % 2], self.stored())
 
+    def test_a_later_wait_gets_what_is_left_of_the_bound(self):
+        """COMMIT may wait again, for readers to finish: after a wait to
+        begin that took most of the bound, SQLite may wait only the rest.
+        The clock is the test's: the wait to begin takes 1.5 s of it."""
+        now = [1000.0]
+        waits = {}
+
+        class Timed:
+            def __init__(self, db):
+                self.db = db
+
+            def __getattr__(self, name):
+                return getattr(self.db, name)
+
+            def execute(self, sql, *parameters):
+                if sql.startswith("PRAGMA busy_timeout = "):
+                    waits["in force"] = int(sql.rsplit(" ", 1)[1])
+                elif sql in ("BEGIN IMMEDIATE", "COMMIT"):
+                    waits[sql] = waits["in force"]
+                    if sql == "BEGIN IMMEDIATE":
+                        now[0] += 1.5
+                return self.db.execute(sql, *parameters)
+
+        self.store.db = Timed(self.store.db)
+        with mock.patch.object(scoreserver.Deadline, "clock", staticmethod(lambda: now[0])):
+            self.submit(1)
+        self.assertEqual((2000, 500), (waits["BEGIN IMMEDIATE"], waits["COMMIT"]), "in milliseconds")
+        self.assertEqual(["%064x" % 1], self.stored())
+
 
 # A device's own list, from its rows as stored.
 OWN = ("SELECT score, date, name, kills, last_wave, seconds, extra_waves FROM scores"
@@ -690,13 +719,23 @@ def rows_of(path):
 
 def schema_of(path):
     """Every table, index, trigger and view of the database at path, and
-    what it keeps of its layout: its page size and journal mode."""
+    what it keeps of its layout: its page size, journal mode, auto-vacuum
+    and text encoding."""
     db = sqlite3.connect(path, timeout=10)
     try:
-        return (sorted(db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master")),
-                db.execute("PRAGMA page_size").fetchone()[0], db.execute("PRAGMA journal_mode").fetchone()[0])
+        return (sorted(db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master")),) + tuple(
+            db.execute("PRAGMA %s" % name).fetchone()[0]
+            for name in ("page_size", "journal_mode", "auto_vacuum", "encoding"))
     finally:
         db.close()
+
+
+# A live file of each layout the server takes, as a host may make one before
+# its first start: each page size, each journal mode (rollback or WAL), text
+# encoding and auto-vacuum in one file or another.
+LAYOUTS = [(512, "delete", "UTF-8", 0), (1024, "wal", "UTF-16le", 1), (2048, "delete", "UTF-16be", 2),
+           (4096, "wal", "UTF-8", 2), (8192, "delete", "UTF-16le", 0), (16384, "wal", "UTF-16be", 1),
+           (32768, "delete", "UTF-8", 1), (65536, "wal", "UTF-16le", 2)]
 
 
 def partials(path):
@@ -804,6 +843,37 @@ class BackupAndRestore(Folder):
                     locker.close()
                     self.assertEqual("", server.stop())
 
+    def test_a_backups_later_wait_gets_what_is_left_of_its_bound(self):
+        """Reading the database took all of --wait (the clock is the test's):
+        the copy, meeting a lock taken meanwhile, waits no more and is
+        refused, rather than waiting a bound of its own until the lock is
+        let go a few seconds on."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        now = [1000.0]
+        locker = sqlite3.connect(live, isolation_level=None, check_same_thread=False)
+        let_go = threading.Timer(3, locker.execute, ("ROLLBACK",))
+        copy_into = scoreserver.copy_into
+
+        def locked_meanwhile(*arguments):
+            locker.execute("BEGIN EXCLUSIVE")
+            let_go.start()
+            now[0] += 10
+            return copy_into(*arguments)
+
+        try:
+            with mock.patch.object(scoreserver.Deadline, "clock", staticmethod(lambda: now[0])), \
+                    mock.patch.object(scoreserver, "copy_into", locked_meanwhile):
+                line = self.refusal("--backup", live, copy, 10, command_line=False)
+        finally:
+            let_go.cancel()
+            if let_go.is_alive():
+                let_go.join()
+            if locker.in_transaction:
+                locker.execute("ROLLBACK")
+            locker.close()
+        self.assertIn("scores.sqlite3: still locked after 10 s", line)
+        self.assertEqual(["scores.sqlite3"], os.listdir(self.folder))
+
     def test_a_backup_that_is_not_whole_is_refused_and_leaves_no_copy(self):
         """An older copy of the same name is left as it was: a text file,
         which SQLite would refuse to write over, and a real backup, which it
@@ -882,6 +952,121 @@ class BackupAndRestore(Folder):
             listening.close()
             self.assertEqual("", server.stop())
 
+    def test_a_copy_is_never_the_database_nor_a_file_sqlite_keeps_beside_it_nor_a_partial(self):
+        """However it is named (a hard link, a link to a -journal not made
+        yet, a linked folder, a relative path) and whether the file is there
+        or not, each is refused in one line, for --backup and --restore,
+        with nothing made or changed; with two clients submitting to a
+        server on the file in WAL mode meanwhile, no acknowledged score is
+        lost."""
+        server = self.serving()
+        acknowledged, stop = [], threading.Event()
+
+        def submit(device):
+            for score in range(1, 100000):
+                if stop.is_set():
+                    break
+                if server.submit(10001, device, "SUB", score) == (1, []):
+                    acknowledged.append(("%064x" % device, score))
+                time.sleep(0.01)
+
+        submitters = [threading.Thread(target=submit, args=(device,)) for device in (101, 102)]
+        try:
+            db = sqlite3.connect(self.live, timeout=10)
+            db.execute("PRAGMA journal_mode = WAL")
+            db.close()
+            self.assertEqual((1, []), server.submit(10001, 9, "WAL", 1))
+            self.assertTrue(os.path.exists(self.live + "-wal") and os.path.exists(self.live + "-shm"))
+            backup = self.path("backup.sqlite3")
+            scoreserver.back_up(self.live, backup, 10)
+            for name in (".scores.sqlite3.0a1b2c3d.partial", ".copy.sqlite3.0a1b2c3d.partial-journal"):
+                shutil.copy(backup, self.path(name))  # a restore's sweep would take the first
+            os.link(self.live, self.path("hard.sqlite3"))
+            os.link(self.live + "-wal", self.path("hard-wal"))
+            os.symlink("scores.sqlite3-journal", self.path("link-to-journal"))
+            os.symlink(".copy.sqlite3.12345678.partial", self.path("link-to-partial"))
+            os.symlink(self.folder, self.path("linked-folder"))
+            cases = [("scores.sqlite3", "is the database itself"),
+                     ("scores.sqlite3-journal", "is the database's -journal file, which SQLite keeps beside it"),
+                     ("scores.sqlite3-wal", "is the database's -wal file"),
+                     ("scores.sqlite3-shm", "is the database's -shm file"),
+                     ("hard.sqlite3", "is the database itself"),
+                     ("hard-wal", "is the database's -wal file"),
+                     ("link-to-journal", "is the database's -journal file"),
+                     ("linked-folder/scores.sqlite3-wal", "is the database's -wal file"),
+                     (".scores.sqlite3.0a1b2c3d.partial", "has the name of a hidden partial file"),
+                     (".copy.sqlite3.0a1b2c3d.partial-journal", "has the name of a hidden partial file"),
+                     ("link-to-partial", "has the name of a hidden partial file")]
+            with open(backup, "rb") as copy:
+                kept = copy.read()
+            before = sorted(os.listdir(self.folder))
+            for submitter in submitters:
+                submitter.start()
+            for option in ("--backup", "--restore"):
+                for number, (name, says) in enumerate(cases):
+                    with self.subTest(name, option=option):
+                        self.assertIn(says, self.refusal(option, self.live, self.path(name), 10,
+                                                         command_line=number == 1 and option == "--backup"))
+                        self.assertEqual(before, sorted(os.listdir(self.folder)), "nothing made or removed")
+                        for kept_as in (".scores.sqlite3.0a1b2c3d.partial", ".copy.sqlite3.0a1b2c3d.partial-journal"):
+                            with open(self.path(kept_as), "rb") as copy:
+                                self.assertEqual(kept, copy.read(), kept_as)
+                with self.subTest("a relative name", option=option):
+                    self.assertIn("scores.sqlite3-wal is the database's -wal file", self.start_fails(
+                        ["--db", "scores.sqlite3", option, "scores.sqlite3-wal"], cwd=self.folder))
+            self.assertIn("--backup needs the copy's file name", self.start_fails(["--db", self.live, "--backup", ""]))
+            stop.set()
+            for submitter in submitters:
+                submitter.join()
+            self.assertTrue(acknowledged)
+        finally:
+            stop.set()
+            for submitter in submitters:
+                if submitter.is_alive():
+                    submitter.join()
+            self.assertEqual("", server.stop())
+        stored = set((row[3], row[7]) for row in rows_of(self.live))
+        self.assertEqual([], [score for score in acknowledged if score not in stored], "acknowledged, then lost")
+
+    def test_what_comes_at_the_copys_name_while_it_is_written_is_left_as_it_is(self):
+        """The name is checked again just before the rename, which would put
+        the copy in place of a FIFO made there meanwhile."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        checked_copy = scoreserver.checked_copy
+
+        def fifo_meanwhile(*arguments):
+            count = checked_copy(*arguments)
+            os.mkfifo(copy)
+            return count
+
+        with mock.patch.object(scoreserver, "checked_copy", fifo_meanwhile):
+            self.assertIn("copy.sqlite3 is a FIFO, not a regular file",
+                          self.refusal("--backup", live, copy, 10, command_line=False))
+        self.assertTrue(stat.S_ISFIFO(os.lstat(copy).st_mode), "left as it is")
+        self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
+
+    def test_a_partial_file_is_readable_by_its_owner_alone_whatever_the_umask(self):
+        """It holds every score: the backup's copy as it is written, and the
+        file a restore stages."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        modes = []
+        copy_database = scoreserver.copy_database
+
+        def noting_modes(*arguments):
+            modes.extend((name.split(".")[1], stat.S_IMODE(os.stat(self.path(name)).st_mode))
+                         for name in os.listdir(self.folder) if name.endswith(".partial"))
+            return copy_database(*arguments)
+
+        umask = os.umask(0)
+        try:
+            with mock.patch.object(scoreserver, "copy_database", noting_modes):
+                scoreserver.back_up(live, copy, 10)
+                scoreserver.restore(live, copy, 10)
+        finally:
+            os.umask(umask)
+        self.assertEqual([("copy", 0o600), ("scores", 0o600)], modes)
+        self.assertEqual(0o600, stat.S_IMODE(os.stat(copy).st_mode), "the copy")
+
     def test_a_restore_of_what_is_not_a_whole_score_database_changes_nothing(self):
         with open(self.path("empty.sqlite3"), "w"):
             pass
@@ -956,6 +1141,46 @@ class BackupAndRestore(Folder):
                         self.assertEqual("", server.stop())
 
 
+    def test_a_restore_leaves_room_for_the_next_score(self):
+        """A copy whose largest id leaves no room (only one made by hand:
+        a server's ids count up from 1) has its scores numbered anew in
+        their order, which ties go by: the lists are the copy's, and the
+        next score is stored, after a restart too. One with room keeps its
+        ids."""
+        devices, modes = range(0, 40, 3), (3000, 1001)
+        cases = [(INT64_MAX, True), (INT64_MAX - scoreserver.ID_ROOM, False)]
+        server = self.serving()
+        try:
+            for number, (largest, renumbered) in enumerate(cases):
+                with self.subTest(largest=largest):
+                    copy = self.path("copy-%d.sqlite3" % number)
+                    make_old_database(copy, 3000)
+                    db = sqlite3.connect(copy)
+                    with db:  # the first stored of many ties, and a second best
+                        db.execute("UPDATE scores SET id = ? WHERE id = 1", (largest,))
+                        db.execute("UPDATE scores SET id = ? WHERE id = 2", (largest - 5,))
+                    db.close()
+                    expected = recomputed(copy, devices, modes)
+                    if number == 0:
+                        code, out, errors = self.command("--db", self.live, "--restore", copy)
+                        self.assertEqual((0, ""), (code, errors))
+                    else:
+                        out = scoreserver.restore(self.live, copy, 10)
+                    self.assertEqual(expected, served(server, devices, modes))
+                    self.assertEqual((1, []), server.submit(10001, 77, "AFT", 6000, mode=3000))
+                    copied, restored = rows_of(copy), rows_of(self.live)[:-1]
+                    self.assertEqual([row[1:] for row in copied], [row[1:] for row in restored])
+                    self.assertEqual(list(range(1, 3001)) if renumbered else [row[0] for row in copied],
+                                     [row[0] for row in restored])
+                    self.assertEqual(renumbered, "numbered anew from 1 in their order" in out, out)
+                    if number == 0:
+                        self.assertEqual("", server.stop())
+                        server = Server("--db", self.live)
+                        self.assertEqual((1, []), server.submit(10001, 78, "RST", 7000, mode=3000))
+                        self.assertEqual([7000, 6000], [row[0] for row in server.top(mode=3000)[1][:2]])
+        finally:
+            self.assertEqual("", server.stop())
+
     def test_a_restore_takes_the_copys_scores_alone_into_the_live_files_own_schema_and_layout(self):
         """Whatever else a copy holds, added by hand or made under another
         page size or journal mode, stays out of the live file, a server
@@ -1019,6 +1244,51 @@ class BackupAndRestore(Folder):
             finally:
                 self.assertEqual("", server.stop())
 
+    def test_every_layout_the_server_takes_restores_its_own_backup_and_an_earlier_ones(self):
+        """A backup of a live file of each layout restores into it, with a
+        server's connection open on it, and so does the backup of the layout
+        before it (another page size, journal mode, text encoding and
+        auto-vacuum): the live file keeps its own, lists what the copy
+        holds, and stores the next score."""
+        earlier = None
+        for number, (page_size, journal, encoding, auto_vacuum) in enumerate(LAYOUTS):
+            with self.subTest(page_size=page_size, journal=journal, encoding=encoding, auto_vacuum=auto_vacuum):
+                live, copy = self.path("live-%d.sqlite3" % number), self.path("copy-%d.sqlite3" % number)
+                db = sqlite3.connect(live)
+                for pragma in ("encoding = '%s'" % encoding, "page_size = %d" % page_size,
+                               "auto_vacuum = %d" % auto_vacuum, "journal_mode = %s" % journal):
+                    db.execute("PRAGMA " + pragma)
+                db.executescript(OLD_SCHEMA)  # the pragmas above last once the file is made
+                db.close()
+                store = scoreserver.Store(live)
+                try:
+                    for device, score in ((1, 300), (2, 300), (1, 50 + number), (3, 70)):
+                        store.add("test", 10001, [device, 2, 3000, "ABC", INT64_MAX - score, score, 1, 0, 60, 1])
+                    layout = schema_of(live)[1:]
+                    self.assertEqual((page_size, journal, auto_vacuum, encoding), layout, "as the host made it")
+                    if number == 1:
+                        code, out, errors = self.command("--db", live, "--backup", copy)
+                        self.assertEqual((0, ""), (code, errors))
+                    else:
+                        scoreserver.back_up(live, copy, 10)
+                    for restored in [copy] + ([earlier] if earlier else []):
+                        store.add("test", 10001, [9, 2, 3000, "NEW", INT64_MAX - 900, 900, 1, 0, 60, 1])  # taken back
+                        if number == 1:
+                            code, out, errors = self.command("--db", live, "--restore", restored)
+                            self.assertEqual((0, ""), (code, errors))
+                        else:
+                            scoreserver.restore(live, restored, 10)
+                        self.assertEqual(layout, schema_of(live)[1:], restored)
+                        self.assertEqual(rows_of(restored), rows_of(live))
+                        db = sqlite3.connect(restored)
+                        self.assertEqual(db.execute(OLD_TOP, ("test", 3000)).fetchall(), store.top("test", 3000))
+                        db.close()
+                        store.add("test", 10001, [7, 2, 3000, "AFT", INT64_MAX - 1000, 1000, 1, 0, 60, 1])
+                        self.assertEqual((1000, "AFT"), store.top("test", 3000)[0][::2][:2])
+                finally:
+                    store.db.close()
+                earlier = copy
+
     def test_what_a_killed_command_leaves_is_removed_and_what_one_still_writes_is_not(self):
         """A partial file is held locked while it is written: the next
         --backup, --restore or start of a server removes those of its naming
@@ -1039,9 +1309,13 @@ class BackupAndRestore(Folder):
             locker.close()
             self.assertEqual(1, len(partials(copy)), "kill -9 leaves the partial file")
             self.assertFalse(held(os.path.join(self.folder, partials(copy)[0])))
-            not_ours = self.path(".scores.sqlite3.partial")  # a name partial files never have
-            with open(not_ours, "w"):
-                pass
+            # Names partial files never have, and those of other copies'
+            # (scores.sqlite3.old's, my.scores.sqlite3's): none is this sweep's.
+            not_ours = [".scores.sqlite3.partial", ".scores.sqlite3.0left004.partial.old",
+                        ".scores.sqlite3.old.0left002.partial", ".my.scores.sqlite3.0left003.partial"]
+            for name in not_ours:
+                with open(self.path(name), "w"):
+                    pass
 
             def back_up():
                 self.assertEqual(0, self.command("--db", self.live, "--backup", copy)[0])
@@ -1064,7 +1338,7 @@ class BackupAndRestore(Folder):
                         fcntl.flock(writing, fcntl.LOCK_EX | fcntl.LOCK_NB)  # as a command still writing it does
                         try:
                             run()
-                            self.assertEqual([".scores.sqlite3.0writing.partial", ".scores.sqlite3.partial"],
+                            self.assertEqual(sorted(not_ours + [".scores.sqlite3.0writing.partial"]),
                                              sorted(entry for entry in os.listdir(self.folder)
                                                     if entry.startswith(".")))
                         finally:

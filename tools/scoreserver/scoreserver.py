@@ -35,12 +35,14 @@ seconds are closed.
 
 The first writes a checked copy of the scores to COPY (over a regular file,
 or as a new one), the second replaces the scores with the copy's alone,
-brought into this server's own tables; both go through SQLite, with a
-server running on the file or not (it serves what was restored at once).
-Each waits up to --wait seconds for a lock held by a write, and says one line
-on stdout when done; otherwise one line on stderr and exit status 2, leaving
-no copy, or the scores as they were. The hidden file a killed one leaves is
-removed by the next, or by a server's start.
+brought into this server's own tables and the database file's own layout;
+both go through SQLite, with a server running on the file or not (it serves
+what was restored at once). COPY is never the database, a file SQLite keeps
+beside it (its -journal, -wal or -shm) or a hidden partial file's name. Each
+waits up to --wait seconds in all for a lock held by a write, and says one
+line on stdout when done; otherwise one line on stderr and exit status 2,
+leaving no copy, or the scores as they were. The hidden file a killed one
+leaves is removed by the next, or by a server's start.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -304,6 +306,29 @@ def impossible_field(game_key, values):
     return None
 
 
+class Deadline:
+    """The one bound on the waits of a request, a backup or a restore: each
+    wait for a lock, one after another, gets what is left of it rather than
+    a bound of its own, so that together they wait no longer."""
+
+    clock = staticmethod(time.monotonic)
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+        self.end = self.clock() + seconds
+
+    def left(self):
+        return max(0.0, self.end - self.clock())
+
+    def passed(self):
+        return self.clock() >= self.end
+
+    def bound(self, db):
+        """Lets SQLite on db wait for a lock held elsewhere until the deadline, no longer."""
+        db.execute("PRAGMA busy_timeout = %d" % (1000 * self.left()))
+        return db
+
+
 class FileReplaced(Exception):
     """The database's path no longer leads to the file the server opened."""
 
@@ -327,7 +352,7 @@ class Store:
     def __init__(self, path):
         self.path = path
         self.lock = threading.Lock()
-        self.deadline = 0.0  # of the request holding the lock
+        self.deadline = Deadline(BUSY_SECONDS)  # of the request holding the lock
         self.noting = threading.Lock()  # for failing
         self.db = open_database(path)
         self.on_disk = path != ":memory:"
@@ -350,14 +375,14 @@ class Store:
 
     def run(self, what, mended, work):
         """What work() returns, done under the lock; StoreFailed when it fails."""
-        deadline = time.monotonic() + BUSY_SECONDS
+        deadline = Deadline(BUSY_SECONDS)
         result = failure = None
-        if not self.lock.acquire(timeout=BUSY_SECONDS):
+        if not self.lock.acquire(timeout=deadline.left()):
             failure = "database is locked"  # those before this request are waiting for it
         else:
             try:
                 self.deadline = deadline
-                self.patience()
+                deadline.bound(self.db)
                 result = work()
             except (sqlite3.Error, FileReplaced) as error:
                 failure = first_reason(error)
@@ -376,10 +401,6 @@ class Store:
         if failure is not None:
             raise StoreFailed(failure)
         return result
-
-    def patience(self):
-        """Lets SQLite wait for a lock held elsewhere until the request's deadline, no longer."""
-        self.db.execute("PRAGMA busy_timeout = %d" % max(0, 1000 * (self.deadline - time.monotonic())))
 
     def check_file(self):
         """Raises FileReplaced when the path no longer leads to the file
@@ -409,7 +430,7 @@ class Store:
                     self.db.execute(*statement)
                 else:
                     self.db.execute(statement)
-            self.patience()  # COMMIT may wait again, for readers to finish
+            self.deadline.bound(self.db)  # COMMIT may wait again, for readers to finish
             self.db.execute("COMMIT")
         except BaseException:
             if self.db.in_transaction:
@@ -584,15 +605,15 @@ class Interrupted(BaseException):
 SQLITE_DONE = 101
 
 
-def still_locked(path, wait):
-    return Refused("%s: still locked after %g s (a write or a hand edit holds it)" % (path, wait))
+def still_locked(path, deadline):
+    return Refused("%s: still locked after %g s (a write or a hand edit holds it)" % (path, deadline.seconds))
 
 
-def refusal(path, error, wait, doing):
+def refusal(path, error, deadline, doing):
     """The Refused for what SQLite said of path."""
     text = first_reason(error)
     if locked(text):
-        return still_locked(path, wait)
+        return still_locked(path, deadline)
     return Refused(sqlite_fault(path, text) or "%s: cannot %s: %s" % (path, doing, text))
 
 
@@ -601,15 +622,16 @@ def refuse(fault):
         raise Refused(fault)
 
 
-def copy_database(source, destination, wait, what):
+def copy_database(source, destination, deadline, what):
     """Copies source into destination through SQLite's backup, in one step:
     a copy made in steps starts again whenever a server writes between two.
-    A lock held by a write is waited for up to wait seconds."""
-    deadline = time.monotonic() + wait
+    A lock held by a write is waited for until the deadline."""
+    for db in (source, destination):
+        deadline.bound(db)
 
     def progress(status, remaining, total):
-        if status != SQLITE_DONE and time.monotonic() > deadline:
-            raise still_locked(what, wait)
+        if status != SQLITE_DONE and deadline.passed():
+            raise still_locked(what, deadline)
 
     source.backup(destination, pages=-1, progress=progress, sleep=0.05)
 
@@ -618,9 +640,9 @@ def uri(path, mode):
     return "file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode)
 
 
-def connect(path, mode, wait):
+def connect(path, mode, deadline):
     """A connection to path: mode "ro" or "rw" never makes the file."""
-    return sqlite3.connect(uri(path, mode), uri=True, timeout=wait, isolation_level=None)
+    return sqlite3.connect(uri(path, mode), uri=True, timeout=deadline.left(), isolation_level=None)
 
 
 def score_file_fault(db, path, check=True, schema="main"):
@@ -636,19 +658,19 @@ def score_file_fault(db, path, check=True, schema="main"):
     return columns_fault(db, path, tables, schema) or (damage(db, path, schema) if check else None)
 
 
-def checked_copy(path, wait, what):
+def checked_copy(path, deadline, what):
     """The number of scores in the file at path; Refused unless it is a
     whole score database of this server."""
     refuse(file_fault(path))
     try:
-        db = connect(path, "ro", wait)
+        db = connect(path, "ro", deadline)
         try:
             refuse(score_file_fault(db, what))
             return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
         finally:
             db.close()
     except sqlite3.Error as error:
-        raise refusal(what, error, wait, "read it")
+        raise refusal(what, error, deadline, "read it")
 
 
 def sync(path):
@@ -751,11 +773,49 @@ def sweep_partials(path):
             os.close(descriptor)
 
 
-def same_file(one, other):
+# The files SQLite keeps beside a database, named after it: a copy written
+# at one of these names is taken for the database's own, and lost at its
+# next write.
+COMPANIONS = ("-journal", "-wal", "-shm")
+# A name partial_beside gives, for any file (and what SQLite makes beside
+# one): the next sweep for that file would remove a copy there.
+ANY_PARTIAL_NAME = re.compile(r"\..+\.[a-z0-9_]{8}\.partial(%s)?" % "|".join(COMPANIONS))
+
+
+def file_identity(path):
+    """The file at path, links followed; None where there is none."""
     try:
-        return os.path.samefile(one, other)
+        found = os.stat(path)
     except OSError:
-        return False
+        return None
+    return found.st_dev, found.st_ino
+
+
+def name_identity(path):
+    """The folder, as a file, and the name in it that path leads to, links
+    followed; None where the folder cannot be told."""
+    folder, name = os.path.split(os.path.realpath(path))
+    found = file_identity(folder)
+    return found and found + (name,)
+
+
+def copy_name_fault(db_path, copy_path):
+    """Why copy_path is no name for a copy of the database at db_path, or
+    None: it is the database, a file SQLite keeps beside it, or a name of
+    partial_beside's. Compared as the file where one is there and as the
+    name where none is, links followed all the way (a hard link, a link to a
+    -wal not made yet and a relative path are each found)."""
+    copy_file, copy_name = file_identity(copy_path), name_identity(copy_path)
+    for suffix in ("",) + COMPANIONS:
+        for name in (db_path + suffix, os.path.realpath(db_path) + suffix):
+            if (copy_name and copy_name == name_identity(name)) or (copy_file and copy_file == file_identity(name)):
+                return "%s is %s: the copy needs a name of its own" % (
+                    copy_path, "the database itself" if not suffix
+                    else "the database's %s file, which SQLite keeps beside it" % suffix)
+    if any(ANY_PARTIAL_NAME.fullmatch(os.path.basename(name)) for name in (copy_path, os.path.realpath(copy_path))):
+        return "%s has the name of a hidden partial file, which the next backup, restore or start may remove:" \
+               " the copy needs a name of its own" % copy_path
+    return None
 
 
 def copy_target(copy_path):
@@ -770,7 +830,7 @@ def copy_target(copy_path):
     return target
 
 
-def copy_into(source, partial, wait, what):
+def copy_into(source, partial, deadline, what):
     """copy_database into the partial file, left in rollback-journal mode
     whatever the source's, so that nothing is ever made beside the copy."""
     copy = sqlite3.connect(partial, isolation_level=None)
@@ -780,7 +840,7 @@ def copy_into(source, partial, wait, what):
         copy.execute("PRAGMA locking_mode = EXCLUSIVE")
         copy.execute("PRAGMA journal_mode = OFF")
         copy.execute("PRAGMA synchronous = OFF")
-        copy_database(source, copy, wait, what)
+        copy_database(source, copy, deadline, what)
         copy.execute("PRAGMA journal_mode = DELETE")
     finally:
         copy.close()
@@ -788,29 +848,29 @@ def copy_into(source, partial, wait, what):
 
 def back_up(db_path, copy_path, wait):
     """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
+    deadline = Deadline(wait)
+    refuse(copy_name_fault(db_path, copy_path))
     refuse(file_fault(db_path))
     target = copy_target(copy_path)
-    if same_file(db_path, target):
-        raise Refused("%s is the database itself: the copy needs a name of its own" % copy_path)
     for path in (db_path, target):
         sweep_partials(path)
     with partial_beside(target) as partial:
         try:
-            source = connect(db_path, "rw", wait)  # rw: a journal left by a crash is rolled back
+            source = connect(db_path, "rw", deadline)  # rw: a journal left by a crash is rolled back
             try:
                 fault = score_file_fault(source, db_path, check=False)
                 if fault:
                     raise Refused(fault + "; nothing copied")
-                copy_into(source, partial, wait, db_path)
+                copy_into(source, partial, deadline, db_path)
             finally:
                 source.close()
         except sqlite3.Error as error:
-            raise refusal(db_path, error, wait, "copy it")
-        count = checked_copy(partial, wait, "the copy of %s" % db_path)
+            raise refusal(db_path, error, deadline, "copy it")
+        count = checked_copy(partial, deadline, "the copy of %s" % db_path)
         try:
             sync(partial)
             # Again, as the rename would put the copy in place of whatever came there meanwhile.
-            refuse(file_fault(target, absent_too=True))
+            refuse(copy_name_fault(db_path, target) or file_fault(target, absent_too=True))
             os.replace(partial, target)
             sync(os.path.dirname(os.path.abspath(target)))
         except OSError as error:
@@ -825,72 +885,112 @@ SCORE_KINDS = {"id": "integer", "game_key": "text", "board": "integer", "device"
                "extra_waves": "integer", "seconds": "integer", "kills": "integer", "date": "integer"}
 
 
-def live_layout(db_path, wait):
-    """The live file's page size and auto-vacuum, which a restore keeps (as
-    it keeps its journal mode: a copy's pages go in under its header);
-    None when there is no live database yet."""
+# What a restore keeps of the live file, since the copy's pages go in under
+# its header: its page size (a file in WAL mode takes no other), its
+# auto-vacuum, and its text encoding (a connection open on it, a server's,
+# reads text in the one it found). SQLite's backup keeps its journal mode.
+Layout = collections.namedtuple("Layout", ("page_size", "auto_vacuum", "encoding"))
+
+
+# A restore keeps a copy's ids while they leave room for this many more
+# scores. Each score takes the id after the largest, and SQLite has none past
+# INT64_MAX: a copy whose ids come closer (made by hand: a server's count up
+# from 1) has its scores numbered anew from 1, in their order, which is the
+# order ties go in. Nothing the game sees holds an id.
+ID_ROOM = 1 << 62
+
+
+def live_layout(db_path, deadline):
+    """The live file's Layout; None when there is no live database yet."""
     if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
         return None
-    live = connect(db_path, "rw", wait)
+    live = connect(db_path, "rw", deadline)
     try:
         fault = score_file_fault(live, db_path, check=False)
         if fault:
             raise Refused(fault + "; not overwritten")
-        return [live.execute("PRAGMA %s" % name).fetchone()[0] for name in ("page_size", "auto_vacuum")]
+        return Layout(*(live.execute("PRAGMA %s" % field).fetchone()[0] for field in Layout._fields))
     finally:
         live.close()
 
 
-def stage_scores(copy_path, partial, layout, wait):
+def stage_scores(copy_path, partial, layout, deadline):
     """A connection to the partial file, made with the live file's layout
-    and this server's own tables, indexes and triggers, holding the scores
-    of the copy alone: nothing else in it (a trigger, view or index someone
-    added, its page size, its journal mode) comes along. Read in one
-    transaction, so that the copy checked is the copy taken. Returns the
-    connection and the number of scores."""
-    staged = sqlite3.connect(uri(partial, "rw"), uri=True, timeout=wait, isolation_level=None)
+    (as the server makes a file, when there is none) and this server's own
+    tables, indexes and triggers, holding the scores of the copy alone:
+    nothing else in it (a trigger, view or index someone added, its page
+    size, journal mode or text encoding) comes along. Read in one
+    transaction, so that the copy checked is the copy taken: attached when
+    it is in the staged file's text encoding, read row by row on a
+    connection of its own when not (SQLite attaches no other). Returns the
+    connection, the number of scores and whether they were numbered anew
+    (see ID_ROOM)."""
+    staged = connect(partial, "rw", deadline)
+    reader = None
     try:
         if layout:
-            staged.execute("PRAGMA page_size = %d" % layout[0])
-            staged.execute("PRAGMA auto_vacuum = %d" % layout[1])
+            staged.execute("PRAGMA encoding = '%s'" % layout.encoding)  # before anything is written
+            staged.execute("PRAGMA page_size = %d" % layout.page_size)
+            staged.execute("PRAGMA auto_vacuum = %d" % layout.auto_vacuum)
         staged.execute("PRAGMA journal_mode = OFF")
         staged.execute("PRAGMA synchronous = OFF")
         staged.execute(SCORES_TABLE_SQL)
+        encoding = staged.execute("PRAGMA encoding").fetchone()[0]
         try:
-            staged.execute("ATTACH DATABASE ? AS copy", (uri(copy_path, "ro"),))
-            staged.execute("BEGIN")
-            refuse(score_file_fault(staged, copy_path, schema="copy"))
+            reader = connect(copy_path, "ro", deadline)
+            if reader.execute("PRAGMA encoding").fetchone()[0] == encoding:
+                reader.close()
+                reader = None
+                deadline.bound(staged).execute("ATTACH DATABASE ? AS copy", (uri(copy_path, "ro"),))
+                source, schema = staged, "copy"
+            else:
+                source, schema = reader, "main"
+            source.execute("BEGIN")
+            refuse(score_file_fault(source, copy_path, schema=schema))
+            largest = source.execute("SELECT MAX(id) FROM %s.scores" % schema).fetchone()[0]
         except sqlite3.Error as error:
-            raise refusal(copy_path, error, wait, "read it")
+            raise refusal(copy_path, error, deadline, "read it")
         columns = ", ".join(SCORE_COLUMNS)
+        renumbered = isinstance(largest, int) and largest > INT64_MAX - ID_ROOM
+        taken = "SELECT %s, %s FROM %s.scores" % ("ROW_NUMBER() OVER (ORDER BY id)" if renumbered else "id",
+                                                ", ".join(SCORE_COLUMNS[1:]), schema)
         try:
-            count = staged.execute("INSERT INTO main.scores (%s) SELECT %s FROM copy.scores" % (columns, columns)
-                                   ).rowcount
+            if source is staged:
+                count = staged.execute("INSERT INTO main.scores (%s) %s" % (columns, taken)).rowcount
+            else:
+                staged.execute("BEGIN")
+                count = staged.executemany("INSERT INTO main.scores (%s) VALUES (%s)" % (
+                    columns, ", ".join("?" * len(SCORE_COLUMNS))), reader.execute(taken)).rowcount
         except sqlite3.Error as error:
             raise Refused("%s: cannot bring its scores in: %s" % (copy_path, first_reason(error)))
         odd = staged.execute("SELECT id FROM main.scores WHERE NOT (%s) LIMIT 1" % " AND ".join(
             "typeof(%s) = '%s'" % item for item in SCORE_KINDS.items())).fetchone()
         if odd:
-            raise Refused("%s: its score %d holds a value of a kind this server never stores: not a score database"
-                          % (copy_path, odd[0]))
+            which = "at place %d by id" % odd[0] if renumbered else odd[0]
+            raise Refused("%s: its score %s holds a value of a kind this server never stores: not a score database"
+                          % (copy_path, which))
         staged.execute("COMMIT")
-        staged.execute("DETACH DATABASE copy")
+        if source is staged:
+            staged.execute("DETACH DATABASE copy")
         staged.execute("BEGIN")
         for statement in statements(SCORES_INDEX_SQL + BEST_TABLE_SQL + FILL_BEST_SQL + BEST_UPKEEP_SQL):
             staged.execute(statement)
         staged.execute("COMMIT")
-        return staged, count
+        return staged, count, renumbered
     except BaseException:
         staged.close()
         raise
+    finally:
+        if reader:
+            reader.close()
 
 
 def restore(db_path, copy_path, wait):
     """Replaces the scores at db_path with those of the copy at copy_path,
     through SQLite into the same file, so that a server running on it
     serves them at once; the line to say."""
-    if same_file(db_path, copy_path):
-        raise Refused("%s is the database itself" % copy_path)
+    deadline = Deadline(wait)
+    refuse(copy_name_fault(db_path, copy_path))
     refuse(file_fault(copy_path))
     if os.path.getsize(copy_path) == 0:
         raise Refused("%s is empty: not a score database" % copy_path)
@@ -899,26 +999,28 @@ def restore(db_path, copy_path, wait):
         sweep_partials(path)
     with partial_beside(db_path) as partial:
         try:
-            layout = live_layout(db_path, wait)
-            staged, count = stage_scores(copy_path, partial, layout, wait)
+            layout = live_layout(db_path, deadline)
+            staged, count, renumbered = stage_scores(copy_path, partial, layout, deadline)
         except sqlite3.Error as error:
-            raise refusal(db_path, error, wait, "restore into it")
+            raise refusal(db_path, error, deadline, "restore into it")
         try:
-            live = sqlite3.connect(db_path, timeout=wait, isolation_level=None)
+            live = sqlite3.connect(db_path, timeout=deadline.left(), isolation_level=None)
             # SQLite's transaction makes this whole or nothing; a signal
             # meanwhile is ignored, so that what is said of it is so.
             handlers = {number: signal.signal(number, signal.SIG_IGN) for number in (signal.SIGINT, signal.SIGTERM)}
             try:
-                copy_database(staged, live, wait, db_path)
+                copy_database(staged, live, deadline, db_path)
             finally:
                 for number, handler in handlers.items():
                     signal.signal(number, handler)
                 live.close()
         except sqlite3.Error as error:
-            raise refusal(db_path, error, wait, "restore into it")
+            raise refusal(db_path, error, deadline, "restore into it")
         finally:
             staged.close()
-    return "%s: %d scores restored from %s" % (db_path, count, copy_path)
+    return "%s: %d scores restored from %s%s" % (
+        db_path, count, copy_path,
+        ", numbered anew from 1 in their order: the copy's ids left no room for the next score" if renumbered else "")
 
 
 class Behaviour:
@@ -1444,8 +1546,11 @@ class Options(argparse.ArgumentParser):
 
 def copy_command(parser, args):
     """--backup or --restore: one line on stdout when done, else one on stderr and status 2."""
+    option = "--backup" if args.backup is not None else "--restore"
     if args.db == ":memory:":
-        parser.error("--%s needs --db FILE" % ("backup" if args.backup is not None else "restore"))
+        parser.error("%s needs --db FILE" % option)
+    if not (args.backup or args.restore):
+        parser.error("%s needs the copy's file name, not an empty one" % option)
     if not 0 < args.wait < 1e6:
         parser.error("--wait must be above 0 s and below 1e6 s, not %g" % args.wait)
 
