@@ -324,8 +324,8 @@ static int PrepareToAct(uid_t owner, gid_t folderGroup, Platform_Acting* acted, 
     return 0;
 }
 
-/* A take that failed: what it changed is given back (the game ends where
- * that cannot be), and the folder is left alone for the run, said once. */
+/* After a take that failed, with what it changed given back: the folder is
+ * left alone for the run, said once with the step that was refused. */
 static int LeaveAloneForTheTake(const char* folder, uid_t owner, const char* call, int error,
                                 Platform_WayProblem* problem)
 {
