@@ -7,6 +7,7 @@
 #include "engine/platform/KeepAside.h"
 #include "engine/platform/LeftAlone.h"
 #include "engine/platform/LinkTarget.h"
+#include "engine/platform/PathSplit.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
@@ -128,10 +129,14 @@ bool IsSwept(std::string const& folder)
     return records.sweptFolders.count(folder) > 0;
 }
 
+// The folder holding the path's last name, split as every file call splits
+// it; empty for a path that has none.
 std::string FolderOf(std::string const& path)
 {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    char folder[PATH_MAX];
+    const char* name = nullptr;
+    return Platform_SplitPath(path.c_str(), folder, sizeof(folder), &name) == 0 ? std::string(folder)
+                                                                                : std::string();
 }
 
 // A save that failed: why, and what its operation saw of the target (where

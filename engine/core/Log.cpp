@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/Mutex.h"
+#include "engine/platform/LineFormat.h"
 #include "engine/platform/VisibleText.h"
 
 #include <atomic>
@@ -44,9 +45,9 @@ void WriteV(Level::Enum level, const char* tag, const char* format, va_list argu
     if (level == Level::Verbose && !state.verbose.load(std::memory_order_relaxed))
         return;
 
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    size_t length = std::strlen(text);
+    // A line too long keeps its words whole: its names are shortened.
+    char text[Platform_LineLimit + 1];
+    size_t length = Platform_FormatLine(text, format, arguments);
     while (length > 0 && text[length - 1] == '\n')
         text[--length] = '\0';
     // Names a player chose reach the line as they are: made visible here,

@@ -43,8 +43,11 @@ ISink* SetSink(ISink* sink);
 bool IsVerbose();
 void SetVerbose(bool enabled);
 
-// printf-style; the message carries no trailing newline. Messages longer
-// than 1 KB are cut (before they are made visible).
+// printf-style; the message carries no trailing newline. A message is at
+// most 1,023 bytes before it is made visible: a longer one has the names it
+// quotes ("\"%s\"") shortened from their middle, each marked with how much
+// was left out, so that its words and its reason stay whole; only words
+// longer than that are cut (engine/platform/LineFormat.h).
 void Write(Level::Enum level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Verbose(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Info(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -2,10 +2,11 @@
  * XDG_DATA_HOME and nothing else of theirs) does everything there as that
  * player: reads, temporaries, saves, keeping a file aside, the start-up
  * sweep and making the folder. The kernel then decides where a planted link
- * may lead exactly as it would for the player, so a link to a file only
- * root may write gets nothing written into it and nothing read from it, and
- * every file made there is the player's from its first byte, whatever
- * root's umask.
+ * may lead exactly as it would for the player: a link to a file the player
+ * may not read gets nothing read from it, one to a file in a folder they
+ * may not write gets nothing saved over it (a file they may read is read,
+ * as they could read it themselves), and every file made there is the
+ * player's from its first byte, whatever root's umask.
  *
  * The thread doing the work takes the player's file-system uid, gid and
  * groups for the length of one operation, and holds no capability in
@@ -79,8 +80,9 @@ typedef struct
  * ENAMETOOLONG for one longer than a path, or why a link on it cannot be
  * read. A walk that stops short of the folder for any other reason is one
  * nobody can tell either, with its own error: more links than one call of
- * the kernel's follows (ELOOP), a folder it cannot search (EACCES), a name
- * too long, a file where a folder belongs (ENOTDIR). Then nothing is to be
+ * the kernel's follows (ELOOP), a folder it cannot search or a name in it
+ * that cannot be looked at (EACCES), a name too long, a file where a
+ * folder belongs, the save folder's own place included (ENOTDIR). Then nothing is to be
  * done there as root, and *problem (when not null) says where and why. */
 int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
                               Platform_WayProblem* problem);

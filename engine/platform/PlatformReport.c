@@ -1,5 +1,6 @@
 #include "engine/platform/PlatformReport.h"
 
+#include "engine/platform/LineFormat.h"
 #include "engine/platform/VisibleText.h"
 
 #include <stdarg.h>
@@ -15,10 +16,12 @@ void Platform_SetReportFunction(Platform_ReportFunction report)
 
 void Platform_Report(const char* format, ...)
 {
-    char message[9216]; /* two whole paths and their words */
+    /* One line of the log, its names shortened should it be too long: the
+     * log then takes it whole. */
+    char message[Platform_LineLimit + 1];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(message, sizeof(message), format, arguments);
+    Platform_FormatLine(message, format, arguments);
     va_end(arguments);
     if (reportFunction != NULL)
     {

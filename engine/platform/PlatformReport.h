@@ -15,7 +15,8 @@ extern "C" {
 typedef void (*Platform_ReportFunction)(const char* message);
 void Platform_SetReportFunction(Platform_ReportFunction report);
 
-/* One report, formatted as printf does. */
+/* One report, formatted as printf does into one line of the log, whose
+ * names are shortened should it be too long (LineFormat.h). */
 void Platform_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 #ifdef __cplusplus

@@ -12,7 +12,7 @@ extern "C" {
 typedef struct
 {
     char place[4096]; /* a folder or link on the way, or the folder itself */
-    char why[160];    /* follows the quoted place in a sentence */
+    char why[512];    /* follows the quoted place in a sentence; room for a name it quotes */
 } Platform_WayProblem;
 
 #ifdef __cplusplus

@@ -144,7 +144,18 @@ static int CannotGoOn(Platform_Walk* walk, int error, const char* candidate)
     {
     case EACCES:
     case EPERM:
+    {
+        /* The folder refuses a search, or only the name in it does: a
+         * mount that lets its owner alone look into it (FUSE without
+         * allow_root) refuses even root at its mount point. */
+        char itself[PATH_MAX + 2];
+        struct stat info;
+        if (snprintf(itself, sizeof(itself), "%s%s.", walk->current,
+                     strcmp(walk->current, "/") == 0 ? "" : "/") < (int)sizeof(itself) &&
+            Platform_LookAt(itself, &info, 0) == 0)
+            return CannotLook(walk, error, candidate);
         return Doubt(walk, error, walk->current, "cannot be searched (%s)", strerror(error));
+    }
     case ENOTDIR:
         return Doubt(walk, error, walk->current, "is not a folder, and the way goes on through it");
     case ENAMETOOLONG:
@@ -152,6 +163,20 @@ static int CannotGoOn(Platform_Walk* walk, int error, const char* candidate)
     default:
         return CannotLook(walk, error, candidate);
     }
+}
+
+/* What stands at a name, for a line that says so. */
+static const char* KindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a folder";
 }
 
 static int NothingFollows(const char* rest)
@@ -273,6 +298,12 @@ static int WalkPending(Platform_Walk* walk, char* pending, Platform_WayEnd end)
     }
     if (error != 0 || walk->making || walk->unwalked)
         return error;
+    /* Whatever stands where the save folder belongs, when it is not one, is
+     * the folder's end: said once, as the folder, and nothing is looked for
+     * in it. */
+    if (walk->rules && end == Platform_ToAFolder && !S_ISDIR(walk->currentInfo.st_mode))
+        return Doubt(walk, ENOTDIR, walk->current, "is %s, where a folder belongs",
+                     KindOf(walk->currentInfo.st_mode));
     return CheckStep(walk, walk->current, &walk->currentInfo,
                      end == Platform_ToAFolder ? HoldingTheSaves : HoldingTheFile, NULL);
 }

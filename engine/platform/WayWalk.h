@@ -53,9 +53,11 @@ void Platform_StartWalk(Platform_Walk* walk, int rules, Platform_WayProblem* pro
  * its end, and nothing else means it got there: any stop short of it is an
  * errno value, with the problem (when not null) saying where and why. EPERM
  * for a step that breaks the rules or a way nobody can tell; ELOOP for more
- * links than one call follows; EACCES for a folder that cannot be searched,
- * ENOTDIR for a file where a folder belongs, ENAMETOOLONG, or why a link
- * on it cannot be read or a step looked at. */
+ * links than one call follows; EACCES for a folder that cannot be searched
+ * or a name in it that cannot be looked at (named as itself), ENOTDIR for
+ * a file where a folder belongs (under the rules, at the end of a way to a
+ * folder too), ENAMETOOLONG, or why a link on it cannot be read or a step
+ * looked at. */
 int Platform_WalkTo(Platform_Walk* walk, const char* path, Platform_WayEnd end);
 
 /* Walks on from where a walk ended, by names relative to it, as a call of

@@ -9,6 +9,7 @@
 #include "engine/platform/FileCalls.h"
 #include "engine/platform/FolderOwner.h"
 #include "engine/platform/KeepAside.h"
+#include "engine/platform/LineFormat.h"
 #include "engine/platform/PlatformLibrary.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/platform/ReplacingFile.h"
@@ -33,6 +34,7 @@
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -356,6 +358,71 @@ void WithoutRootsFilePowers(std::function<void()> const& code)
         });
     thread.join();
 }
+
+// A FUSE mount of the player's that lets its owner alone look into it, as
+// fusermount makes one without allow_root: the kernel refuses everyone
+// else, root included, even a look at its mount point. Nothing serves it:
+// nobody but the player could ask anything of it, and the test never does
+// as the player. Unmounted when this goes.
+class PlayersMount
+{
+public:
+    explicit PlayersMount(std::string const& at) : at(at)
+    {
+        device = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (device < 0)
+        {
+            why = std::string("/dev/fuse cannot be opened: ") + strerror(errno);
+            return;
+        }
+        const std::string options = "fd=" + std::to_string(device) +
+                                    ",rootmode=40000,user_id=" + std::to_string(Player) +
+                                    ",group_id=" + std::to_string(Players);
+        if (mount("players-fuse", at.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            why = std::string("mount refused: ") + strerror(errno);
+        else
+            mounted = true;
+    }
+    ~PlayersMount()
+    {
+        if (mounted)
+            umount2(at.c_str(), MNT_DETACH);
+        if (device >= 0)
+            close(device);
+    }
+    PlayersMount(PlayersMount const&) = delete;
+    PlayersMount& operator=(PlayersMount const&) = delete;
+
+    bool Mounted() const { return mounted; }
+    std::string const& Why() const { return why; }
+
+private:
+    std::string at;
+    int device = -1;
+    bool mounted = false;
+    std::string why;
+};
+
+// Ends a death test's child with what its expectations found: 0 when all
+// held, else 2, each failure written on stderr, which the parent's report
+// shows. The child ends without unwinding: its own folder goes first.
+[[noreturn]] void EndChildWithItsFindings(std::string const& folder)
+{
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    bool failed = false;
+    for (int i = 0; i < result->total_part_count(); ++i)
+    {
+        const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+        if (!part.failed())
+            continue;
+        failed = true;
+        fprintf(stderr, "%s:%d: %s\n", part.file_name() != nullptr ? part.file_name() : "?",
+                part.line_number(), part.message());
+    }
+    TempFolders::RemoveTree(folder);
+    fflush(stderr);
+    _exit(failed ? 2 : 0);
+}
 } // namespace
 
 // Links the player planted in their folder: one to a file only root may
@@ -431,6 +498,34 @@ TEST_F(PlayerFolderTest, PlantedLinksTakeRootNowhereThePlayerMayNotGo)
     EXPECT_EQ(prefs.st_mode & 07777, 0600u);
     EXPECT_EQ(ReadText(Secret()), "root's bytes");
     EXPECT_EQ(NamesIn(Vault()), std::vector<std::string>{"secret"});
+}
+
+// A link the player planted to root's file that anyone may read, in a
+// folder only root may write: root's game reads it as the player could,
+// and never saves over it; the failed save is said once, naming the folder
+// the link leads into.
+TEST_F(PlayerFolderTest, ALinkToAFileThePlayerMayReadButNotWriteIsReadAndNeverSavedOver)
+{
+    const std::string open = base.File("roots-open");
+    MakeFolder(open, 0, 0, 0755);
+    PlantFile(open + "/readable", "root's readable bytes", 0, 0, 0644);
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantLink(open + "/readable", SavePath("state.sav"));
+
+    TestSupport::LogCapture log;
+    int size = 0;
+    std::unique_ptr<uint8_t[]> bytes(Vexel::IO::File::ReadSavedFile("state.sav", &size));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.get()), size_t(size)), "root's readable bytes");
+    EXPECT_FALSE(Save("state.sav", "saved over"));
+    EXPECT_FALSE(Save("state.sav", "saved over"));
+    EXPECT_EQ(ReadText(open + "/readable"), "root's readable bytes");
+    EXPECT_EQ(NamesIn(open), std::vector<std::string>{"readable"});
+    EXPECT_TRUE(S_ISLNK(LinkStat(SavePath("state.sav")).st_mode));
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"\"" + SavePath("state.sav") + "\" could not be saved in \"" + open +
+                                       "\", where its link leads (Permission denied); the previous "
+                                       "file is kept and the game goes on"});
 }
 
 // Under root's umask of 077 the folder, new saves, a stream's temporary
@@ -1071,55 +1166,219 @@ TEST_F(PlayerFolderTest, AWayTheKernelFollowsIsFollowedWhole)
     EXPECT_EQ(log.Messages(), std::vector<std::string>());
 }
 
+// Whatever stands where the save folder belongs when it is not a folder (a
+// file, the player's link to a file, their link to a device; in a player's
+// tree or in root's own) ends the way to the folder: root's game says so
+// once, as the folder and where the thing is, and looks for nothing in it.
+// Every saved file, the identity and the data the game looks for there
+// first go without a word more, and the data is read from the data folder.
+TEST_F(PlayerFolderTest, WhatIsNoFolderWhereTheSaveFolderBelongsIsLeftAloneOnce)
+{
+    const std::string data = base.File("data");
+    MakeFolder(data, 0, 0, 0755);
+    PlantFile(data + "/Menu.type", "the game's font", 0, 0, 0644);
+    ScopedEnvironment dataFolder("COBALT_KEEP_DATA", data);
+    PlantFile(Elsewhere() + "/a-file", "the player's bytes", Player, Players, 0644);
+    struct Case
+    {
+        const char* what;
+        std::string dataHome;
+        uid_t owner;
+        std::string linkTo; // empty: a file of the owner's
+        std::string where;  // what the line names
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a file of the player's", Home() + "/with-a-file", Player, "", Home() + "/with-a-file/cobalt-keep",
+         "a file"},
+        {"the player's link to a file", Home() + "/with-a-link", Player, Elsewhere() + "/a-file",
+         Elsewhere() + "/a-file", "a file"},
+        {"the player's link to a device", Home() + "/with-a-device", Player, "/dev/null", "/dev/null",
+         "a device"},
+        {"a file in root's own tree", base.File("roots"), 0, "", base.File("roots") + "/cobalt-keep",
+         "a file"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeFolder(c.dataHome, c.owner, c.owner, 0755);
+        const std::string folder = c.dataHome + "/cobalt-keep";
+        if (c.linkTo.empty())
+            PlantFile(folder, "not a folder", c.owner, c.owner, 0644);
+        else
+            PlantLink(c.linkTo, folder);
+        const std::map<std::string, std::string> before = Snapshot(base.Path());
+        ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+
+        TestSupport::LogCapture log;
+        UseEverySavedFile("");
+        EXPECT_NE(Platform_EnsureSaveDirectory(), 0);
+        int size = 0;
+        std::unique_ptr<uint8_t[]> font(
+            Vexel::IO::File::ReadAllBytes("Menu.type", Vexel::IO::FileContent::Font, &size));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(font.get()), size_t(size)), "the game's font");
+
+        EXPECT_EQ(Snapshot(base.Path()), before);
+        EXPECT_EQ(log.Messages(),
+                  std::vector<std::string>{"the save folder \"" + folder + "\" is left alone: \"" + c.where +
+                                           "\" is " + c.kind +
+                                           ", where a folder belongs; running as root, the game "
+                                           "reads and saves nothing there"});
+    }
+}
+
+// A line too long for the log keeps why: with five names of 250 bytes on
+// the way to a 1777 save folder, the folder's two names in it are
+// shortened, each marked, and the reason and what the game does are whole.
+TEST_F(PlayerFolderTest, ALineTooLongForTheLogKeepsWhyTheFolderIsLeftAlone)
+{
+    std::string way = Home();
+    for (char letter : std::string("abcde"))
+    {
+        way += "/" + std::string(250, letter);
+        MakeFolder(way, Player, Players, 0755);
+    }
+    MakeFolder(way + "/cobalt-keep", Player, Players, 01777);
+    ScopedEnvironment dataHome("XDG_DATA_HOME", way);
+
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(Save("state.sav", "the game's state"));
+    EXPECT_FALSE(Save("awards.awd", "awards"));
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    std::string const& line = messages[0];
+    EXPECT_LE(line.size(), size_t(Platform_LineLimit));
+    EXPECT_EQ(line.rfind("the save folder \"" + Home() + "/aaa", 0), 0u) << line;
+    const std::string why =
+        "eeeee/cobalt-keep\" is the save folder and may be written by others, who may put "
+        "their own files in it (mode 1777); running as root, the game reads and saves "
+        "nothing there";
+    ASSERT_GE(line.size(), why.size());
+    EXPECT_EQ(line.substr(line.size() - why.size()), why) << line;
+    size_t marks = 0;
+    for (size_t at = line.find(" bytes…]"); at != std::string::npos; at = line.find(" bytes…]", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, 2u) << "both names marked as shortened: " << line;
+}
+
+// A mount that lets its owner alone look into it (the player's FUSE mount,
+// made without allow_root) refuses root even a look at its mount point:
+// the line names that mount point, not the folder above it, which root
+// can search.
+TEST_F(PlayerFolderTest, AMountRootMayNotLookIntoIsNamedAsItself)
+{
+    const std::string mountPoint = Home() + "/mnt";
+    MakeFolder(mountPoint, Player, Players, 0755);
+    PlayersMount fuse(mountPoint);
+    if (!fuse.Mounted())
+        GTEST_SKIP() << "no FUSE mount can be made here (" << fuse.Why() << ")";
+    struct stat info;
+    ASSERT_NE(stat(mountPoint.c_str(), &info), 0) << "root may look into the player's mount";
+    ASSERT_EQ(errno, EACCES);
+    ScopedEnvironment dataHome("XDG_DATA_HOME", mountPoint + "/share");
+
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(Save("state.sav", "the game's state"));
+    int size = 0;
+    EXPECT_EQ(std::unique_ptr<uint8_t[]>(Vexel::IO::File::ReadSavedFile("awards.awd", &size)), nullptr);
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"the save folder \"" + mountPoint +
+                                       "/share/cobalt-keep\" is left alone: \"" + mountPoint +
+                                       "\" cannot be looked at (Permission denied); running as "
+                                       "root, the game reads and saves nothing there"});
+}
+
+// A stream's save ends in an operation of its own: when the way to its
+// folder changed meanwhile (here the player's home made writable by its
+// group), the temporary is left where it was, untouched, for a later
+// start's sweep. Nothing is done by name there as root, and nothing
+// replaces state.sav.
+TEST_F(PlayerFolderTest, AStreamWhoseWayChangedLeavesItsTemporaryWhereItWas)
+{
+    MakeFolder(Folder(), Player, Players, 0700);
+    PlantFile(SavePath("state.sav"), "the player's game", Player, Players, 0600);
+    TestSupport::LogCapture log;
+    std::unique_ptr<std::ofstream> stream(Vexel::IO::File::OpenWrite("state.sav"));
+    ASSERT_NE(stream, nullptr);
+    *stream << "the new game";
+    const std::vector<std::string> names = NamesIn(Folder());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string temporary = names[1];
+    ASSERT_TRUE(Platform_IsLeftoverName(temporary.c_str(), nullptr)) << temporary;
+
+    ASSERT_EQ(chmod(Home().c_str(), 0775), 0);
+    stream.reset();
+    EXPECT_EQ(NamesIn(Folder()), names) << "the temporary stays";
+    EXPECT_EQ(LinkStat(SavePath(temporary)).st_uid, Player);
+    EXPECT_EQ(ReadText(SavePath("state.sav")), "the player's game");
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"the save folder \"" + Folder() + "\" is left alone: \"" + Home() +
+                                       "\" may be written by its group and is not sticky (mode "
+                                       "0775); running as root, the game reads and saves nothing "
+                                       "there"});
+    ASSERT_EQ(chmod(Home().c_str(), 0755), 0);
+}
+
 // A take of the player's identity that the system refuses at any step gives
 // back what it changed, leaves the folder alone for the run, says why once
 // and lets the game go on: the thread is as it was, nothing there changed.
-// (As root whose bounding set lacks the power to set groups.)
+// (As root whose bounding set lacks the power to set groups.) Each take
+// runs in a child of its own: one that ended the game instead, as a thread
+// that cannot give back what it took does, fails this test by its step
+// rather than ending the run.
 TEST_F(PlayerFolderTest, ATakeThatFailsLeavesTheFolderAloneAndTheGameGoesOn)
 {
+    if (!TestSupport::RunWithCallsRefused({}, EPERM, [] {}))
+        GTEST_SKIP() << "no seccomp filter on this machine: the calls cannot be refused";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct
     {
         long call;
         const char* name;
     } steps[] = {{SYS_getgroups, "getgroups"}, {SYS_capget, "capget"},     {SYS_setgroups, "setgroups"},
                  {SYS_setfsgid, "setfsgid"},   {SYS_setfsuid, "setfsuid"}, {SYS_capset, "capset"}};
-    TestSupport::LogCapture log;
     for (auto const& step : steps)
     {
         SCOPED_TRACE(step.name);
-        const std::string home = Home() + "/refused-" + step.name;
-        const std::string folder = home + "/cobalt-keep";
-        MakeFolder(home, Player, Players, 0755);
-        MakeFolder(folder, Player, Players, 0700);
-        PlantFile(folder + "/state.sav", "the player's game", Player, Players, 0600);
-        const std::map<std::string, std::string> before = Snapshot(home);
-        ScopedEnvironment dataHome("XDG_DATA_HOME", home);
-        std::string identityBefore, identityAfter;
-        std::vector<bool> done;
-        const bool filtered = TestSupport::RunWithCallsRefused(
-            {{step.call}}, EPERM,
-            [&]
-            {
-                identityBefore = ThreadIdentity();
-                int size = 0;
-                done.push_back(std::unique_ptr<uint8_t[]>(
-                                   Vexel::IO::File::ReadSavedFile("state.sav", &size)) != nullptr);
-                done.push_back(Save("state.sav", "saved over"));
-                done.push_back(Save("awards.awd", "awards"));
-                identityAfter = ThreadIdentity();
-            });
-        if (!filtered)
-            GTEST_SKIP() << "no seccomp filter on this machine: the calls cannot be refused";
-        EXPECT_EQ(done, (std::vector<bool>{false, false, false}));
-        EXPECT_EQ(identityAfter, identityBefore);
-        EXPECT_EQ(Snapshot(home), before);
-        EXPECT_EQ(CountContaining(log.Messages(), "the save folder \"" + folder + "\" is left alone: \"" +
-                                                      folder + "\" is controlled by user " +
-                                                      std::to_string(Player) +
-                                                      ", whose identity the game could not take (" +
-                                                      step.name + ": Operation not permitted)"),
-                  1u);
-        EXPECT_EQ(CountContaining(log.Messages(), folder), 1u) << "said once, and nothing more";
+        auto refusedTake = [&]
+        {
+            TestSupport::LogCapture log;
+            const std::string home = Home() + "/refused-" + step.name;
+            const std::string folder = home + "/cobalt-keep";
+            MakeFolder(home, Player, Players, 0755);
+            MakeFolder(folder, Player, Players, 0700);
+            PlantFile(folder + "/state.sav", "the player's game", Player, Players, 0600);
+            const std::map<std::string, std::string> before = Snapshot(home);
+            ScopedEnvironment dataHome("XDG_DATA_HOME", home);
+            std::string identityBefore, identityAfter;
+            std::vector<bool> done;
+            const bool filtered = TestSupport::RunWithCallsRefused(
+                {{step.call}}, EPERM,
+                [&]
+                {
+                    identityBefore = ThreadIdentity();
+                    int size = 0;
+                    done.push_back(std::unique_ptr<uint8_t[]>(
+                                       Vexel::IO::File::ReadSavedFile("state.sav", &size)) != nullptr);
+                    done.push_back(Save("state.sav", "saved over"));
+                    done.push_back(Save("awards.awd", "awards"));
+                    identityAfter = ThreadIdentity();
+                });
+            EXPECT_TRUE(filtered);
+            EXPECT_EQ(done, (std::vector<bool>{false, false, false}));
+            EXPECT_EQ(identityAfter, identityBefore);
+            EXPECT_EQ(Snapshot(home), before);
+            EXPECT_EQ(CountContaining(log.Messages(), "the save folder \"" + folder + "\" is left alone: \"" +
+                                                          folder + "\" is controlled by user " +
+                                                          std::to_string(Player) +
+                                                          ", whose identity the game could not take (" +
+                                                          step.name + ": Operation not permitted)"),
+                      1u);
+            EXPECT_EQ(CountContaining(log.Messages(), folder), 1u) << "said once, and nothing more";
+            EndChildWithItsFindings(base.Path());
+        };
+        EXPECT_EXIT(refusedTake(), ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -1416,6 +1675,7 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
     folder("sticky/player", Player);
     folder("sticky/player/open-to-all", Player, 01777);
     folder("sticky/player/open-to-its-group", Player, 01770);
+    folder("sticky/player/open-to-all/inner", Player);
     folder("sticky-group", 0, 01775);
     link(b + "/player", "root/to-player", 0);
     link(b + "/root", "player-link", Player);
@@ -1433,6 +1693,8 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
     for (int i = 0; i <= 40; ++i)
         link(i < 40 ? "chain-" + std::to_string(i + 1) : "inner", "root/chain-" + std::to_string(i), 0);
     WriteText(b + "/root/file", "root's");
+    link(b + "/root/file", "player/file-link", Player);
+    link("/dev/null", "player/device-link", Player);
     struct Case
     {
         const char* what;
@@ -1474,6 +1736,20 @@ TEST(FolderController, TheFirstOwnerOnTheWayThatIsNotRootOnAWayNobodyElseCanChan
         {"a name not made yet, then \"..\"", b + "/root/missing/../../player/cobalt-keep", 0, EPERM,
          b + "/root/missing"},
         {"a name not made yet, then \".\" and names", b + "/root/missing/./deeper/cobalt-keep", 0, 0, ""},
+        // "..": the folder it lands in is held to the rule of where it
+        // stands on the way, not the folder it left.
+        {"\"..\" back into a sticky folder, where the save folder is not made yet",
+         b + "/sticky/player/../cobalt-keep", 0, EPERM, b + "/sticky"},
+        {"\"..\" back into a sticky save folder anyone may write", b + "/sticky/player/open-to-all/inner/..",
+         0, EPERM, b + "/sticky/player/open-to-all"},
+        {"\"..\" back into a folder of the player's, and on", b + "/player/roots/../cobalt-keep", Player, 0,
+         ""},
+        // Where the save folder belongs stands no folder.
+        {"a file where the save folder belongs", b + "/root/file", 0, ENOTDIR, b + "/root/file"},
+        {"the player's link to a file where the save folder belongs", b + "/player/file-link", 0, ENOTDIR,
+         b + "/root/file"},
+        {"the player's link to a device where the save folder belongs", b + "/player/device-link", 0, ENOTDIR,
+         "/dev/null"},
         {"a link into the game's own working folder", b + "/player/my-working-folder/cobalt-keep", 0, EPERM,
          "/proc/self"},
         {"a link into its thread's working folder", b + "/player/my-threads-working-folder/cobalt-keep", 0,

@@ -154,7 +154,10 @@ TEST_F(ReplacingFileTest, AWriteReplacesTheFileWholeAndSaysTrue)
 // Each way a save folder can refuse a write, as root too: the write says
 // false, the old file (if any) stays, no temporary is left, and the failure
 // is said once with its reason, however often it is tried. Once the cause
-// is gone the next save lands.
+// is gone the next save lands. Root's game, its own tree or not, leaves a
+// save folder that is a file alone for the run instead, said once as the
+// folder: nothing is looked for in it, and a folder made there meanwhile
+// is not saved into before the next start.
 TEST(ReplacingFile, AFailedWriteIsSaidOnceWithItsReasonAndKeepsTheOldFile)
 {
     struct Case
@@ -163,12 +166,13 @@ TEST(ReplacingFile, AFailedWriteIsSaidOnceWithItsReasonAndKeepsTheOldFile)
         const char* reason;                           // in the message
         std::function<void(SaveFolder const&)> block; // null: a file size limit
         std::function<void(SaveFolder const&)> unblock;
-        bool oldFile; // a previous "state.sav" is there to keep
+        bool oldFile;                 // a previous "state.sav" is there to keep
+        bool leftAloneAsRoot = false; // root's game leaves the folder alone for the run
     };
     const Case cases[] = {
         {"a file where the save folder should be", "Not a directory",
          [](SaveFolder const& t) { WriteText(t.Folder(), "not a folder"); },
-         [](SaveFolder const& t) { unlink(t.Folder().c_str()); }, false},
+         [](SaveFolder const& t) { unlink(t.Folder().c_str()); }, false, true},
         {"a folder with files in it at the file's name", "Is a directory",
          [](SaveFolder const& t)
          {
@@ -216,6 +220,17 @@ TEST(ReplacingFile, AFailedWriteIsSaidOnceWithItsReasonAndKeepsTheOldFile)
         }
         const std::vector<TestSupport::LogCapture::Line> lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u);
+        if (c.leftAloneAsRoot && geteuid() == 0)
+        {
+            EXPECT_EQ(lines[0].tag, "platform");
+            EXPECT_EQ(lines[0].message, "the save folder \"" + folder.Folder() + "\" is left alone: \"" +
+                                            folder.Folder() +
+                                            "\" is a file, where a folder belongs; running as root, the game "
+                                            "reads and saves nothing there");
+            EXPECT_FALSE(SaveFolder::Write("state.sav", bigger)) << "left alone for the run";
+            EXPECT_EQ(log.Lines().size(), 1u);
+            continue;
+        }
         EXPECT_EQ(lines[0].tag, "file");
         EXPECT_NE(lines[0].message.find(folder.SavePath("state.sav")), std::string::npos) << lines[0].message;
         EXPECT_NE(lines[0].message.find(c.reason), std::string::npos) << lines[0].message;

@@ -49,7 +49,19 @@ XDG_DATA_HOME) acts as that player, here nobody:
 - root without the power to set groups (dropped from its bounding set, as
   some containers do) over nobody's folder: root's game plays to its end,
   exits 0, says once that it leaves the folder alone, and changes nothing
-  there.
+  there;
+- a file where the save folder belongs (nobody's, nobody's link to their
+  file elsewhere, or root's in root's own tree): root's game exits 0, says
+  one line of the folder and where the file is, and changes nothing;
+- nobody's 1777 save folder at the end of five names of 250 bytes: the
+  line, too long for the log whole, holds why the folder is left alone,
+  its names shortened and marked;
+- nobody's FUSE mount without allow_root on the way (where /dev/fuse and
+  the mount are to be had; else the step says it was skipped): the line
+  names the mount point, which root may not look into.
+
+strace is needed: without it the test fails rather than leave unseen what
+root's game opened.
 
     player_folder_e2e.py GAME OUTPUT_DIR [KILLS]
 
@@ -361,13 +373,9 @@ def process_link(game_path, env, folders, out):
         link = os.path.join(folders.home, "proc-link")
         os.symlink("/proc/%d/cwd" % sleeper.pid, link)
         folders.give(link)
-        strace = shutil.which("strace")
-        trace = os.path.join(out, "process-link.strace")
         # Every descriptor a call of the game's gave back, with the path it
-        # holds (-y): none may hold a path in root's folder.
-        prefix = [strace, "-f", "-qq", "-y", "-o", trace, "--seccomp-bpf", "-e",
-                  "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat"] \
-            if strace else []
+        # holds: none may hold a path in root's folder.
+        prefix, trace = traced(out, "process-link")
         output = run_to_end(prefix + [game_path], dict(env, XDG_DATA_HOME=link), 30,
                             os.path.join(out, "process-link.log"), saving=True)
     finally:
@@ -380,12 +388,9 @@ def process_link(game_path, env, folders, out):
     said = [line for line in output.splitlines() if "is left alone" in line]
     check(len(said) == 1 and "is a link of the kernel's process file system" in said[0],
           "the folder was said as:\n%s" % "\n".join(said))
-    if strace:
-        with open(trace) as f:
-            inside = [line for line in f if "<" + work in line]
-        check(not inside, "root's game opened in root's folder:\n%s" % "".join(inside[:10]))
-    else:
-        e2e.step("strace is not installed: what the game opened is not looked at")
+    with open(trace) as f:
+        inside = [line for line in f if "<" + work in line]
+    check(not inside, "root's game opened in root's folder:\n%s" % "".join(inside[:10]))
 
 
 def snapshot(folder):
@@ -407,12 +412,10 @@ def snapshot(folder):
 
 def traced(out, name):
     """strace's prefix for a run (every descriptor a call gave back, with
-    the path it holds), and the trace's path; none without strace."""
-    strace = shutil.which("strace")
+    the path it holds), and the trace's path. strace is one of the tools
+    this test needs: without it the test fails at its start."""
     trace = os.path.join(out, name + ".strace")
-    if not strace:
-        return [], None
-    return [strace, "-f", "-qq", "-y", "-o", trace, "--seccomp-bpf", "-e",
+    return [shutil.which("strace"), "-f", "-qq", "-y", "-o", trace, "--seccomp-bpf", "-e",
             "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,link,"
             "linkat"], trace
 
@@ -461,12 +464,9 @@ def own_process_links(game_path, env, folders, out):
                         if 'the saved file "%s" is left alone' % os.path.join(saved, name) in line]
                 check(len(said) == 1 and "is a link of the kernel's process file system" in said[0],
                       "%s was said as:\n%s" % (name, "\n".join(said)))
-            if trace:
-                with open(trace) as f:
-                    inside = [line for line in f if "<" + started + "/" in line]
-                check(not inside, "root's game opened in %s:\n%s" % (started, "".join(inside[:10])))
-            else:
-                e2e.step("strace is not installed: what the game opened is not looked at")
+            with open(trace) as f:
+                inside = [line for line in f if "<" + started + "/" in line]
+            check(not inside, "root's game opened in %s:\n%s" % (started, "".join(inside[:10])))
     finally:
         os.close(descriptor)
 
@@ -559,12 +559,9 @@ def long_way(game_path, env, folders, out, place):
         check(len(said) == 1 and 'the saved file "%s" is left alone' % named in said[0] and
               "holds where a saved file's link leads and may be written by others" in said[0],
               "state.sav was said as:\n%s" % "\n".join(said))
-        if trace:
-            with open(trace) as f:
-                opened = [line for line in f if "<" + strangers + ">" in line]
-            check(not opened, "root's game opened the other user's file:\n%s" % "".join(opened[:10]))
-        else:
-            e2e.step("strace is not installed: what the game opened is not looked at")
+        with open(trace) as f:
+            opened = [line for line in f if "<" + strangers + ">" in line]
+        check(not opened, "root's game opened the other user's file:\n%s" % "".join(opened[:10]))
 
 
 def without_setgid(game_path, env, folders, out):
@@ -579,13 +576,111 @@ def without_setgid(game_path, env, folders, out):
           "the folder was said as:\n%s" % "\n".join(said))
 
 
+def not_a_folder(game_path, env, folders, out, place):
+    """Where the save folder belongs stands a file: nobody's, nobody's link
+    to nobody's file elsewhere, or a file in root's own tree. Each is said
+    in one line, as the folder and where the file is, and nothing there
+    changes."""
+    elsewhere = os.path.join(folders.elsewhere, "a-file")
+    with open(elsewhere, "wb") as f:
+        f.write(b"nobody's bytes")
+    folders.give(elsewhere)
+    cases = (("a file of nobody's", os.path.join(place, "file-home"), None, True),
+             ("nobody's link to a file of theirs", os.path.join(place, "link-home"), elsewhere, True),
+             ("a file in root's own tree", os.path.join(place, "roots-home"), None, False))
+    for index, (what, home, link_to, nobodys) in enumerate(cases):
+        e2e.step("%s where the save folder belongs" % what)
+        folder = os.path.join(home, "cobalt-keep")
+        os.mkdir(home, 0o755)
+        if link_to:
+            os.symlink(link_to, folder)
+        else:
+            with open(folder, "wb") as f:
+                f.write(b"not a folder")
+        if nobodys:
+            folders.give(home)
+            folders.give(folder)
+        before = snapshot(home)
+        output = run_to_end([game_path], dict(env, XDG_DATA_HOME=home), 30,
+                            os.path.join(out, "not-a-folder-%d.log" % index), saving=True)
+        check(snapshot(home) == before, "root's game changed what is in %s" % home)
+        said = [line for line in output.splitlines() if home in line]
+        expected = ('platform: the save folder "%s" is left alone: "%s" is a file, where a folder belongs; '
+                    "running as root, the game reads and saves nothing there" % (folder, link_to or folder))
+        check(said == [expected], "the folder was said as:\n%s" % "\n".join(said))
+
+
+def long_names(game_path, env, folders, out):
+    e2e.step("nobody's 1777 save folder at the end of five names of 250 bytes")
+    way = folders.home
+    for letter in "abcde":
+        way = os.path.join(way, letter * 250)
+        os.mkdir(way)
+        folders.give(way)
+        os.chmod(way, 0o755)
+    saved = os.path.join(way, "cobalt-keep")
+    os.mkdir(saved)
+    folders.give(saved)
+    os.chmod(saved, 0o1777)
+    output = run_to_end([game_path], dict(env, XDG_DATA_HOME=way), 30, os.path.join(out, "long-names.log"),
+                        saving=True)
+    check(os.listdir(saved) == [], "root's game made %s there" % os.listdir(saved))
+    said = [line for line in output.splitlines() if "is left alone" in line]
+    why = ('/cobalt-keep" is the save folder and may be written by others, who may put their own files in it '
+           "(mode 1777); running as root, the game reads and saves nothing there")
+    check(len(said) == 1 and said[0].startswith('platform: the save folder "%s/aaa' % folders.home) and
+          said[0].endswith(why) and said[0].count(" bytes\u2026]") == 2,
+          "the folder was said as:\n%s" % "\n".join(said))
+
+
+def players_mount(game_path, env, folders, out):
+    """nobody's FUSE mount without allow_root on the way to the save folder,
+    which lets nobody else look into it, root included: made as fusermount
+    makes one for its user (nobody serves it, since nobody but its owner
+    could ask it anything). The line names the mount point."""
+    e2e.step("nobody's FUSE mount, made without allow_root, on the way to the save folder")
+    mount_point = os.path.join(folders.home, "mnt")
+    os.mkdir(mount_point)
+    folders.give(mount_point)
+    try:
+        device = os.open("/dev/fuse", os.O_RDWR)
+    except OSError as error:
+        e2e.step("SKIPPED: no FUSE mount can be made here (/dev/fuse: %s)" % error.strerror)
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    options = "fd=%d,rootmode=40000,user_id=%d,group_id=%d" % (device, folders.nobody.pw_uid,
+                                                               folders.nobody.pw_gid)
+    MS_NOSUID, MS_NODEV, MNT_DETACH = 2, 4, 2
+    if libc.mount(b"nobodys-fuse", mount_point.encode(), b"fuse", MS_NOSUID | MS_NODEV, options.encode()) != 0:
+        reason = os.strerror(ctypes.get_errno())
+        os.close(device)
+        e2e.step("SKIPPED: no FUSE mount can be made here (mount: %s)" % reason)
+        return
+    try:
+        try:
+            os.stat(mount_point)
+            check(False, "root may look into nobody's mount")
+        except PermissionError:
+            pass
+        output = run_to_end([game_path], dict(env, XDG_DATA_HOME=os.path.join(mount_point, "share")), 30,
+                            os.path.join(out, "players-mount.log"), saving=True)
+    finally:
+        libc.umount2(mount_point.encode(), MNT_DETACH)
+        os.close(device)
+    said = [line for line in output.splitlines() if mount_point in line]
+    expected = ('platform: the save folder "%s/share/cobalt-keep" is left alone: "%s" cannot be looked at '
+                "(Permission denied); running as root, the game reads and saves nothing there" % (
+                    mount_point, mount_point))
+    check(said == [expected], "the folder was said as:\n%s" % "\n".join(said))
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
     game_path, out = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "player-folder")
     count = int(sys.argv[3]) if len(sys.argv) == 4 else 40
-    missing = e2e.missing_tools()
+    missing = e2e.missing_tools(e2e.TOOLS + ("strace", "setpriv"))
     if missing:
         print("FAILED: %s not installed (scripts/install-deps installs them)" % ", ".join(missing))
         return 1
@@ -619,6 +714,9 @@ def main():
             sticky_save_folder(game_path, env, folders, out, place)
             long_way(game_path, env, folders, out, place)
             without_setgid(game_path, env, folders, out)
+            not_a_folder(game_path, env, folders, out, place)
+            long_names(game_path, env, folders, out)
+            players_mount(game_path, env, folders, out)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1
