@@ -311,7 +311,8 @@ static size_t Join(const Piece* pieces, size_t count, char* line)
         {
             const size_t room = (size_t)Platform_LineLimit - length;
             const size_t taken = lengths[part] < room ? lengths[part] : room;
-            memcpy(line + length, parts[part], taken);
+            if (taken > 0)
+                memcpy(line + length, parts[part], taken);
             length += taken;
         }
     }
