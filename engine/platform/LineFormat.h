@@ -4,11 +4,13 @@
  * every name a line may hold, since a path alone may take 4 KiB. A line
  * too long keeps its words whole, the reason above all, which comes after
  * the names: the names in it, each string the format quotes ("\"%s\""),
- * are shortened from their middle, the longest first, until it fits. A
- * shortened name keeps its beginning and its end (where a path says what
- * it is) and shows what was left out as "[…N bytes…]", never splitting a
- * UTF-8 character. Only a line whose words alone are too long is cut, at
- * its end, as vsnprintf cuts. Plain C, below everything else of ours. */
+ * are shortened from their middle until it fits: a name within an even
+ * share of the room the words leave stays whole, and the longer ones share
+ * the rest alike. A shortened name keeps its beginning and its end (where
+ * a path says what it is) and shows what was left out as "[…N bytes…]",
+ * never splitting a UTF-8 character. Only a line whose words alone are
+ * too long is cut, at its end, as vsnprintf cuts. Plain C, below
+ * everything else of ours. */
 #ifndef COBALT_KEEP_LINE_FORMAT_H
 #define COBALT_KEEP_LINE_FORMAT_H
 
