@@ -3,6 +3,7 @@
 
 #include "engine/platform/FileCalls.h"
 #include "engine/platform/PathSplit.h"
+#include "engine/platform/RegularFile.h"
 
 #include <errno.h>
 #include <linux/magic.h>
@@ -165,20 +166,6 @@ static int CannotGoOn(Platform_Walk* walk, int error, const char* candidate)
     }
 }
 
-/* What stands at a name, for a line that says so. */
-static const char* KindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return "a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a folder";
-}
-
 static int NothingFollows(const char* rest)
 {
     while (*rest == '/')
@@ -303,7 +290,7 @@ static int WalkPending(Platform_Walk* walk, char* pending, Platform_WayEnd end)
      * in it. */
     if (walk->rules && end == Platform_ToAFolder && !S_ISDIR(walk->currentInfo.st_mode))
         return Doubt(walk, ENOTDIR, walk->current, "is %s, where a folder belongs",
-                     KindOf(walk->currentInfo.st_mode));
+                     Platform_FileKind(walk->currentInfo.st_mode));
     return CheckStep(walk, walk->current, &walk->currentInfo,
                      end == Platform_ToAFolder ? HoldingTheSaves : HoldingTheFile, NULL);
 }

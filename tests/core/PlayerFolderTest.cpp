@@ -1190,13 +1190,13 @@ TEST_F(PlayerFolderTest, WhatIsNoFolderWhereTheSaveFolderBelongsIsLeftAloneOnce)
     };
     const Case cases[] = {
         {"a file of the player's", Home() + "/with-a-file", Player, "", Home() + "/with-a-file/cobalt-keep",
-         "a file"},
+         "a regular file"},
         {"the player's link to a file", Home() + "/with-a-link", Player, Elsewhere() + "/a-file",
-         Elsewhere() + "/a-file", "a file"},
+         Elsewhere() + "/a-file", "a regular file"},
         {"the player's link to a device", Home() + "/with-a-device", Player, "/dev/null", "/dev/null",
-         "a device"},
+         "a character device"},
         {"a file in root's own tree", base.File("roots"), 0, "", base.File("roots") + "/cobalt-keep",
-         "a file"},
+         "a regular file"},
     };
     for (Case const& c : cases)
     {

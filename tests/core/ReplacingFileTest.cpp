@@ -223,10 +223,10 @@ TEST(ReplacingFile, AFailedWriteIsSaidOnceWithItsReasonAndKeepsTheOldFile)
         if (c.leftAloneAsRoot && geteuid() == 0)
         {
             EXPECT_EQ(lines[0].tag, "platform");
-            EXPECT_EQ(lines[0].message, "the save folder \"" + folder.Folder() + "\" is left alone: \"" +
-                                            folder.Folder() +
-                                            "\" is a file, where a folder belongs; running as root, the game "
-                                            "reads and saves nothing there");
+            EXPECT_EQ(lines[0].message,
+                      "the save folder \"" + folder.Folder() + "\" is left alone: \"" + folder.Folder() +
+                          "\" is a regular file, where a folder belongs; running as root, the game "
+                          "reads and saves nothing there");
             EXPECT_FALSE(SaveFolder::Write("state.sav", bigger)) << "left alone for the run";
             EXPECT_EQ(log.Lines().size(), 1u);
             continue;

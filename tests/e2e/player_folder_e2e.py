@@ -605,7 +605,7 @@ def not_a_folder(game_path, env, folders, out, place):
                             os.path.join(out, "not-a-folder-%d.log" % index), saving=True)
         check(snapshot(home) == before, "root's game changed what is in %s" % home)
         said = [line for line in output.splitlines() if home in line]
-        expected = ('platform: the save folder "%s" is left alone: "%s" is a file, where a folder belongs; '
+        expected = ('platform: the save folder "%s" is left alone: "%s" is a regular file, where a folder belongs; '
                     "running as root, the game reads and saves nothing there" % (folder, link_to or folder))
         check(said == [expected], "the folder was said as:\n%s" % "\n".join(said))
 
