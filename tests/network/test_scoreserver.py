@@ -1220,6 +1220,225 @@ class BackupAndRestore(Folder):
         finally:
             self.assertEqual("", server.stop())
 
+    def test_a_folder_link_swapped_during_a_command_moves_nothing(self):
+        """The copy's name goes through a link to another folder, where it
+        is the live file's -wal name. Swapped to the live folder at any step
+        after the name was checked, the link moves neither the partial file
+        nor the rename: the copy lands in the folder the command holds, and
+        the live file and its -wal are as they were, with every acknowledged
+        score. A restore, likewise, reads the copy it checked, not the one
+        of that name in the live folder."""
+        server = self.serving()
+        elsewhere, way = self.path("elsewhere"), self.path("way")
+        os.mkdir(elsewhere)
+        try:
+            db = sqlite3.connect(self.live, timeout=10)
+            db.execute("PRAGMA journal_mode = WAL")
+            db.close()
+            for score in range(1, 4):
+                self.assertEqual((1, []), server.submit(10001, 9, "WAL", score))  # in the -wal
+            for folder in (self.folder, elsewhere):
+                scoreserver.back_up(self.live, os.path.join(folder, "copy.sqlite3"), 10)
+            db = sqlite3.connect(os.path.join(elsewhere, "copy.sqlite3"))
+            with db:  # the copy there told from the one in the live folder
+                db.execute("DELETE FROM scores WHERE score < 3")
+            db.close()
+            checked = rows_of(os.path.join(elsewhere, "copy.sqlite3"))
+            cases = [("--backup", "sweep_folders", "before its partial file is made"),
+                     ("--backup", "copy_database", "while the copy is written"),
+                     ("--backup", "checked_copy", "while the copy is checked"),
+                     ("--backup", "place_fault", "just before the rename"),
+                     ("--restore", "partial_in", "before its partial file is made"),
+                     ("--restore", "stage_scores", "before the copy is read")]
+            for option, step, when in cases:
+                with self.subTest(option, when=when):
+                    for name in os.listdir(elsewhere):
+                        if name != "copy.sqlite3":
+                            os.remove(os.path.join(elsewhere, name))
+                    with contextlib.suppress(FileNotFoundError):
+                        os.remove(way)
+                    os.symlink("elsewhere", way)
+                    here = sorted(os.listdir(self.folder))
+                    live = [file_of(self.path(name)) for name in ("scores.sqlite3", "scores.sqlite3-wal")]
+                    real = getattr(scoreserver, step)
+
+                    def swapped(*arguments, **options):
+                        os.remove(way)
+                        os.symlink(self.folder, way)
+                        return real(*arguments, **options)
+
+                    with mock.patch.object(scoreserver, step, swapped):
+                        if option == "--backup":
+                            rows = rows_of(self.live)
+                            scoreserver.back_up(self.live, os.path.join(way, "scores.sqlite3-wal"), 10)
+                        else:
+                            scoreserver.restore(self.live, os.path.join(way, "copy.sqlite3"), 10)
+                    self.assertTrue(os.path.samefile(self.folder, way), "swapped")
+                    self.assertEqual(here, sorted(os.listdir(self.folder)), "nothing made or left in the live folder")
+                    if option == "--backup":
+                        self.assertEqual(live, [file_of(self.path(name))
+                                                for name in ("scores.sqlite3", "scores.sqlite3-wal")],
+                                         "the live file and its -wal as they were")
+                        self.assertEqual(["copy.sqlite3", "scores.sqlite3-wal"], sorted(os.listdir(elsewhere)))
+                        self.assertEqual(rows, rows_of(os.path.join(elsewhere, "scores.sqlite3-wal")))
+                    else:
+                        self.assertEqual(checked, rows_of(self.live), "the copy checked, and no other")
+            self.assertEqual((1, []), server.submit(10001, 9, "AFT", 4))
+            acknowledged = rows_of(self.live)
+            self.assertEqual("", server.stop())
+            server = Server("--db", self.live)
+            self.assertEqual(acknowledged, rows_of(self.live), "every acknowledged score kept")
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_a_file_sqlite_finds_in_place_of_the_one_meant_is_refused(self):
+        """SQLite opens a file by name, resolving its folder afresh: a folder
+        moved between that and its opening the file would have it open
+        another file of the same name. Wherever SQLite is given the partial
+        file or the copy, a name that leads elsewhere (the test's) is
+        refused, leaving that other file, the live file and the copy's name
+        as they were, and no partial file."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        other = self.path("other.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
+        db.close()
+        make_current_database(other, 30)
+        decoys = self.path("decoys")
+        os.mkdir(decoys)
+        # Which file SQLite is given: the nth name that a test on it holds.
+        cases = [("--backup", "the partial file, as it is written", lambda name: name.endswith(".partial"), 1),
+                 ("--backup", "the partial file, as it is checked", lambda name: name.endswith(".partial"), 2),
+                 ("--restore", "the file it stages", lambda name: name.endswith(".partial"), 1),
+                 ("--restore", "the copy, as it is read", lambda name: name == "copy.sqlite3", 1),
+                 ("--restore", "the copy, as it is attached", lambda name: name == "copy.sqlite3", 2)]
+        path = scoreserver.Held.path
+        for option, label, meant, nth in cases:
+            with self.subTest(option, given=label):
+                given = []
+
+                def leading_elsewhere(held, name=None):
+                    found = path(held, name)
+                    if meant(os.path.basename(found)):
+                        given.append(found)
+                        if len(given) == nth:
+                            decoy = os.path.join(decoys, os.path.basename(found))
+                            shutil.copy(other, decoy)  # as a whole score database would be
+                            return decoy
+                    return found
+
+                before = [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder)) if name != "decoys"]
+                with mock.patch.object(scoreserver.Held, "path", leading_elsewhere):
+                    line = self.refusal(option, live, copy, 10, command_line=False)
+                self.assertIn("its folder was moved or replaced while the command ran, and SQLite found another file"
+                              " there: nothing %s" % ("copied" if option == "--backup" else "restored"), line)
+                self.assertEqual(before, [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder))
+                                          if name != "decoys"], "nothing changed, no partial file left")
+                (decoy,) = os.listdir(decoys)
+                self.assertEqual(file_of(other)[2], file_of(os.path.join(decoys, decoy))[2], "the other file as it was")
+                os.remove(os.path.join(decoys, decoy))
+
+    def test_a_signal_while_the_script_loads_is_said_in_a_line_and_nothing_is_done(self):
+        """SIGINT or SIGTERM sent to --restore or --backup while the script
+        loads its modules (a copy of it, whose wire waits for the test's
+        word) is said in one line once the command can: nothing done."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
+        db.close()
+        loading = self.path("loading")
+        os.mkdir(loading)
+        shutil.copy(SERVER[1], loading)
+        with open(os.path.join(loading, "wire.py"), "w") as stand_in:
+            stand_in.write(LOADING_WIRE)
+        for option, number, says in (("--restore", signal.SIGINT, "interrupted: nothing restored"),
+                                     ("--backup", signal.SIGTERM, "interrupted: no copy written")):
+            with self.subTest(option, signal=number.name):
+                before = [(name, file_of(self.path(name))) for name in ("copy.sqlite3", "scores.sqlite3")]
+                said, told = os.pipe()
+                heard, go = os.pipe()
+                environment = dict(os.environ, LOADING_FD=str(told), GO_FD=str(heard),
+                                   REAL_WIRE=os.path.join(SERVER_DIR, "wire.py"))
+                try:
+                    with subprocess.Popen([SERVER[0], os.path.join(loading, "scoreserver.py"), "--db", live, option,
+                                           copy], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                          stderr=subprocess.PIPE, env=environment, pass_fds=(told, heard)) as command:
+                        os.close(told)
+                        os.close(heard)
+                        told = heard = None
+                        self.assertEqual(b"loading", os.read(said, 7))
+                        command.send_signal(number)
+                        os.write(go, b"!")
+                        out, errors = command.communicate(timeout=60)
+                finally:
+                    for descriptor in (said, told, heard, go):
+                        if descriptor is not None:
+                            os.close(descriptor)
+                self.assertEqual((2, b"", "scoreserver: %s\n" % says), (command.returncode, out, errors.decode()))
+                self.assertEqual(before, [(name, file_of(self.path(name))) for name in ("copy.sqlite3", "scores.sqlite3")])
+                self.assertEqual(["copy.sqlite3", "loading", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+
+    def test_a_signal_at_any_step_is_said_in_a_line_as_what_was_done(self):
+        """SIGINT at each step of a command (sent from within it, in this
+        process): until the copy goes in, the command stops, its partial
+        file removed and nothing changed, and says so; from then on it is
+        done whole, and says that."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        older = file_of(copy)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that the copy and the live file differ
+        db.close()
+        kept = rows_of(live)
+
+        class Signalling(io.StringIO):
+            """A stdout that sends the signal as the line is written."""
+            def write(self, text):
+                signal.raise_signal(signal.SIGINT)
+                return super().write(text)
+
+        # Each step's function, which sends the signal as it is called, and
+        # whether the command is then done.
+        cases = [("--backup", "sweep_folders", False), ("--backup", "partial_in", False),
+                 ("--backup", "copy_database", False), ("--backup", "checked_copy", False),
+                 ("--backup", "place_fault", True), ("--backup", "the line", True),
+                 ("--restore", "sweep_folders", False), ("--restore", "partial_in", False),
+                 ("--restore", "stage_scores", False), ("--restore", "copy_database", True),
+                 ("--restore", "the line", True)]
+        for option, step, done in cases:
+            with self.subTest(option, step=step):
+                with open(copy, "wb") as restored:
+                    restored.write(older[2])
+                db = sqlite3.connect(live)
+                with db:
+                    db.execute("DELETE FROM scores")
+                    db.executemany("INSERT INTO scores VALUES (%s)" % ", ".join("?" * len(kept[0])), kept)
+                db.close()
+                real = getattr(scoreserver, step, None)
+
+                def signalled(*arguments, **options):
+                    signal.raise_signal(signal.SIGINT)
+                    return real(*arguments, **options)
+
+                with mock.patch.object(scoreserver, step, signalled) if real else contextlib.nullcontext():
+                    code, out, errors = self.in_process("--db", live, option, copy,
+                                                        stdout=None if real else Signalling())
+                if not done:
+                    self.assertEqual((2, "", "scoreserver: interrupted: %s\n" % (
+                        "no copy written" if option == "--backup" else "nothing restored")), (code, out, errors))
+                    self.assertEqual(older[2], file_of(copy)[2])
+                    self.assertEqual(kept, rows_of(live))
+                else:
+                    self.assertEqual((0, ""), (code, errors))
+                    self.assertIn("scores copied to" if option == "--backup" else "scores restored from", out)
+                    self.assertEqual(rows_of(live), rows_of(copy))
+                self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
+
     def test_a_partial_file_is_readable_by_its_owner_alone_whatever_the_umask(self):
         """It holds every score: the backup's copy as it is written, and the
         file a restore stages."""
