@@ -1248,6 +1248,7 @@ class BackupAndRestore(Folder):
                      ("--backup", "copy_database", "while the copy is written"),
                      ("--backup", "checked_copy", "while the copy is checked"),
                      ("--backup", "place_fault", "just before the rename"),
+                     ("--backup", "place_fault", "just before the rename, which is refused"),
                      ("--restore", "partial_in", "before its partial file is made"),
                      ("--restore", "stage_scores", "before the copy is read")]
             for option, step, when in cases:
@@ -1265,10 +1266,13 @@ class BackupAndRestore(Folder):
                     def swapped(*arguments, **options):
                         os.remove(way)
                         os.symlink(self.folder, way)
-                        return real(*arguments, **options)
+                        return "refused here" if "refused" in when else real(*arguments, **options)
 
                     with mock.patch.object(scoreserver, step, swapped):
-                        if option == "--backup":
+                        if "refused" in when:
+                            self.assertIn("refused here", self.refusal(option, self.live, os.path.join(
+                                way, "scores.sqlite3-wal"), 10, command_line=False))
+                        elif option == "--backup":
                             rows = rows_of(self.live)
                             scoreserver.back_up(self.live, os.path.join(way, "scores.sqlite3-wal"), 10)
                         else:
@@ -1279,6 +1283,9 @@ class BackupAndRestore(Folder):
                         self.assertEqual(live, [file_of(self.path(name))
                                                 for name in ("scores.sqlite3", "scores.sqlite3-wal")],
                                          "the live file and its -wal as they were")
+                    if "refused" in when:
+                        self.assertEqual(["copy.sqlite3"], os.listdir(elsewhere), "its partial file gone with it")
+                    elif option == "--backup":
                         self.assertEqual(["copy.sqlite3", "scores.sqlite3-wal"], sorted(os.listdir(elsewhere)))
                         self.assertEqual(rows, rows_of(os.path.join(elsewhere, "scores.sqlite3-wal")))
                     else:
@@ -1438,6 +1445,30 @@ class BackupAndRestore(Folder):
                     self.assertIn("scores copied to" if option == "--backup" else "scores restored from", out)
                     self.assertEqual(rows_of(live), rows_of(copy))
                 self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
+
+    def test_what_comes_beside_the_partial_file_is_not_read_as_the_copy(self):
+        """A -wal of another file's committed pages put beside the partial
+        file as it is written: the check reads the partial file alone, as the
+        copy reads at its name, and that -wal goes with the command."""
+        live, copy, other = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3"), self.path("other")
+        make_current_database(other, 30)
+        editor = sqlite3.connect(other, isolation_level=None)
+        editor.execute("PRAGMA journal_mode = WAL")
+        editor.execute("DELETE FROM scores WHERE id > 3")
+        with open(other + "-wal", "rb") as wal:
+            frames = wal.read()
+        editor.close()
+        copy_into = scoreserver.copy_into
+
+        def wal_beside(source, held, partial, *arguments):
+            copy_into(source, held, partial, *arguments)
+            with open(self.path(partial + "-wal"), "wb") as wal:
+                wal.write(frames)
+
+        with mock.patch.object(scoreserver, "copy_into", wal_beside):
+            self.assertIn("10 scores copied to", scoreserver.back_up(live, copy, 10))
+        self.assertEqual(rows_of(live), rows_of(copy))
+        self.assertEqual(["copy.sqlite3", "other", "scores.sqlite3"], sorted(os.listdir(self.folder)))
 
     def test_a_partial_file_is_readable_by_its_owner_alone_whatever_the_umask(self):
         """It holds every score: the backup's copy as it is written, and the
@@ -1773,6 +1804,14 @@ class BackupAndRestore(Folder):
                                       " but %s: left as it is (remove it by hand if nothing writes it)"
                                       % (self.path(name), why) for name, why in sorted(kept.items())],
                                      said.splitlines())
+            with self.subTest("--backup into a folder of its own"):
+                backups = self.path("backups")
+                os.mkdir(backups)
+                with open(os.open(os.path.join(backups, ".day1.sqlite3.0left013.partial"), os.O_WRONLY | os.O_CREAT,
+                                  0o600), "wb") as leftover:
+                    leftover.write(sqlite_start)
+                self.assertEqual(0, self.command("--db", self.live, "--backup", os.path.join(backups, "day2.sqlite3"))[0])
+                self.assertEqual(["day2.sqlite3"], os.listdir(backups))
         finally:
             self.assertEqual("", server.stop())
 

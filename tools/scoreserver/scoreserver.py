@@ -931,9 +931,10 @@ def take_lock(descriptor):
     return True
 
 
-def remove_partial(folder, name):
-    """Removes a partial file from the held folder, and what SQLite may have made beside it."""
-    for leftover in (name,) + tuple(name + suffix for suffix in COMPANIONS):
+def remove_partial(folder, name, itself=True):
+    """Removes a partial file from the held folder (unless not itself), and
+    what SQLite may have made beside it."""
+    for leftover in ((name,) if itself else ()) + tuple(name + suffix for suffix in COMPANIONS):
         with contextlib.suppress(OSError):
             os.unlink(leftover, dir_fd=folder.fd)
 
@@ -943,7 +944,8 @@ def partial_in(folder, what):
     """A hidden file made in the held folder for the name held there,
     readable by its owner alone, for a command to write and rename to that
     name; yields its name and descriptor, and removes it unless it was
-    renamed. Its lock is held until then, so that no sweep takes it."""
+    renamed, and whatever came beside it. Its lock is held until then, so
+    that no sweep takes it."""
     for _ in range(10):
         partial = ".%s.%s.partial" % (folder.name, secrets.token_hex(4))
         try:
@@ -964,8 +966,7 @@ def partial_in(folder, what):
     try:
         yield partial, descriptor
     finally:
-        if folder.still_at(partial, descriptor):
-            remove_partial(folder, partial)
+        remove_partial(folder, partial, itself=folder.still_at(partial, descriptor))
         os.close(descriptor)
 
 
