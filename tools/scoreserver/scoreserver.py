@@ -38,11 +38,13 @@ or as a new one), the second replaces the scores with the copy's alone,
 brought into this server's own tables and the database file's own layout;
 both go through SQLite, with a server running on the file or not (it serves
 what was restored at once). COPY is never the database, a file SQLite keeps
-beside it (its -journal, -wal or -shm) or a hidden partial file's name. Each
-waits up to --wait seconds in all for a lock held by a write, and says one
-line on stdout when done; otherwise one line on stderr and exit status 2,
-leaving no copy, or the scores as they were. The hidden file a killed one
-leaves is removed by the next, or by a server's start.
+beside it (its -journal, -wal or -shm) or a hidden partial file's name, and
+a backup's never has a -wal or -journal beside it. Each waits up to --wait
+seconds in all for a lock held by a write, and says one line on stdout when
+done; otherwise (a signal before it is done too) one line on stderr and exit
+status 2, leaving no copy, or the scores as they were. The hidden file a
+killed one leaves is removed by the next in its folder, or by a server's
+start there; one that cannot be told for this server's is named in a line.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
