@@ -1748,9 +1748,13 @@ class BackupAndRestore(Folder):
             kept = {".a.sqlite3.0left007.partial": "others may read or write it",
                     ".b.sqlite3.0left008.partial": "it does not start as SQLite starts a file",
                     ".c.sqlite3.0left009.partial": "it is a link",
-                    ".d.sqlite3.0left010.partial": "it is a folder"}
+                    ".d.sqlite3.0left010.partial": "it is a folder",
+                    ".f.sqlite3.0left014.partial": "a file beside it cannot be told for this server's",
+                    ".f.sqlite3.0left014.partial-journal": "others may read or write it"}
             for name, content, mode in ((".a.sqlite3.0left007.partial", sqlite_start, 0o644),
-                                        (".b.sqlite3.0left008.partial", b"a download under way", 0o600)):
+                                        (".b.sqlite3.0left008.partial", b"a download under way", 0o600),
+                                        (".f.sqlite3.0left014.partial", sqlite_start, 0o600),
+                                        (".f.sqlite3.0left014.partial-journal", b"", 0o644)):
                 with open(self.path(name), "wb") as leftover:
                     leftover.write(content)
                 os.chmod(self.path(name), mode)

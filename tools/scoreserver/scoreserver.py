@@ -1024,45 +1024,54 @@ def sweep_partials(folder):
             groups[name[:found.start(1)] if found.group(1) else name].append(name)
     for partial, group in sorted(groups.items()):
         faults = sweep_group(folder, partial, sorted(group))
-        for name in sorted(faults):
+        for name in sorted(name for name in faults if folder.lstat(name) is not None):
             say("%s has the name of a partial file a killed backup or restore leaves, but %s: left as it is"
                 " (remove it by hand if nothing writes it)" % (folder.shown(name), faults[name]))
 
 
 def sweep_group(folder, partial, group):
     """Removes a partial file's group, the names in group, unless a running
-    command holds the partial's lock or one of them cannot be told for
-    this server's; what it leaves and why, each of group's names that is
-    still there."""
-    descriptor = None
-    if partial in group:
-        found = folder.lstat(partial)
-        kind = found and not_regular(found.st_mode)
-        if kind:
-            return {name: "it is %s" % kind if name == partial else "its partial file is %s" % kind for name in group}
-        with contextlib.suppress(OSError):
-            descriptor = os.open(partial, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC,
-                                 dir_fd=folder.fd)
+    command holds the partial file's lock or one of them cannot be told for
+    this server's; what it leaves and why, by name."""
+    found = folder.lstat(partial) if partial in group else None
+    if found is None:
+        return sweep_beside(folder, [name for name in group if name != partial])
+    kind = not_regular(found.st_mode)
+    if kind:
+        return {name: "it is %s" % kind if name == partial else "its partial file is %s" % kind for name in group}
+    try:
+        descriptor = os.open(partial, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC, dir_fd=folder.fd)
+    except OSError:
+        descriptor = None  # leftover_fault says why
     try:
         if descriptor is not None and not take_lock(descriptor):
             return {}  # a running command writes it
         faults = {name: leftover_fault(folder, name) for name in group}
-        if descriptor is not None and not any(faults.values()):
+        if not any(faults.values()):
+            if descriptor is None:  # gone meanwhile
+                return sweep_beside(folder, [name for name in group if name != partial])
             if folder.still_at(partial, descriptor):
                 remove_partial(folder, partial)
             return {}
-        left = {}
-        for name in group:
-            fault = faults[name] or (faults.get(partial) and "its partial file is kept")
-            if fault:
-                left[name] = fault
-            elif name != partial:  # what SQLite made beside a partial file gone
-                with contextlib.suppress(OSError):
-                    os.unlink(name, dir_fd=folder.fd)
-        return {name: fault for name, fault in left.items() if folder.lstat(name) is not None}
+        return {name: faults[name] or ("a file beside it cannot be told for this server's" if name == partial
+                                       else "its partial file is left") for name in group}
     finally:
         if descriptor is not None:
             os.close(descriptor)
+
+
+def sweep_beside(folder, names):
+    """Removes what SQLite made beside a partial file that is gone, where it
+    can be told for this server's; what it leaves and why, by name."""
+    left = {}
+    for name in names:
+        fault = leftover_fault(folder, name)
+        if fault:
+            left[name] = fault
+        else:
+            with contextlib.suppress(OSError):
+                os.unlink(name, dir_fd=folder.fd)
+    return left
 
 
 def sweep_folders(*folders):
