@@ -907,9 +907,9 @@ class BackupAndRestore(Folder):
 
     def test_each_later_wait_gets_what_is_left_of_the_bound(self):
         """The steps before took all of --wait (the clock is the test's):
-        each connection that then meets a lock taken meanwhile waits no more
-        and is refused, changing nothing, rather than waiting a bound of its
-        own until the lock is let go a few seconds on."""
+        each wait for a lock taken meanwhile, whichever connection meets it,
+        waits no more and is refused, changing nothing, rather than waiting a
+        bound of its own until the lock is let go a few seconds on."""
         live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
         scoreserver.back_up(live, copy, 10)
         db = sqlite3.connect(live)
@@ -1347,10 +1347,12 @@ class BackupAndRestore(Folder):
                 self.assertEqual(file_of(other)[2], file_of(os.path.join(decoys, decoy))[2], "the other file as it was")
                 os.remove(os.path.join(decoys, decoy))
 
-    def test_a_signal_while_the_script_loads_is_said_in_a_line_and_nothing_is_done(self):
+    def test_a_signal_while_the_script_loads_or_waits_for_a_lock_is_said_in_a_line_and_nothing_is_done(self):
         """SIGINT or SIGTERM sent to --restore or --backup while the script
         loads its modules (a copy of it, whose wire waits for the test's
-        word) is said in one line once the command can: nothing done."""
+        word), or while it waits for a lock on the live file that the test
+        holds throughout (--wait 600: it would wait ten minutes), is said in
+        one line as soon as the command can: nothing done."""
         live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
         scoreserver.back_up(live, copy, 10)
         db = sqlite3.connect(live)
@@ -1362,30 +1364,47 @@ class BackupAndRestore(Folder):
         shutil.copy(SERVER[1], loading)
         with open(os.path.join(loading, "wire.py"), "w") as stand_in:
             stand_in.write(LOADING_WIRE)
-        for option, number, says in (("--restore", signal.SIGINT, "interrupted: nothing restored"),
-                                     ("--backup", signal.SIGTERM, "interrupted: no copy written")):
-            with self.subTest(option, signal=number.name):
+        cases = [("--restore", signal.SIGINT, "while the script loads"),
+                 ("--backup", signal.SIGTERM, "while the script loads"),
+                 ("--restore", signal.SIGINT, "while it waits for a lock"),
+                 ("--backup", signal.SIGTERM, "while it waits for a lock")]
+        for option, number, when in cases:
+            with self.subTest(option, signal=number.name, when=when):
                 before = [(name, file_of(self.path(name))) for name in ("copy.sqlite3", "scores.sqlite3")]
                 said, told = os.pipe()
                 heard, go = os.pipe()
                 environment = dict(os.environ, LOADING_FD=str(told), GO_FD=str(heard),
                                    REAL_WIRE=os.path.join(SERVER_DIR, "wire.py"))
+                script = os.path.join(loading, "scoreserver.py") if "loads" in when else SERVER[1]
+                locker = sqlite3.connect(live, isolation_level=None)
                 try:
-                    with subprocess.Popen([SERVER[0], os.path.join(loading, "scoreserver.py"), "--db", live, option,
-                                           copy], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                          stderr=subprocess.PIPE, env=environment, pass_fds=(told, heard)) as command:
+                    locker.execute("BEGIN EXCLUSIVE")
+                    with subprocess.Popen([SERVER[0], script, "--db", live, option, copy, "--wait", "600"],
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          env=environment, pass_fds=(told, heard)) as command:
                         os.close(told)
                         os.close(heard)
                         told = heard = None
-                        self.assertEqual(b"loading", os.read(said, 7))
-                        command.send_signal(number)
-                        os.write(go, b"!")
-                        out, errors = command.communicate(timeout=60)
+                        try:
+                            if "loads" in when:
+                                self.assertEqual(b"loading", os.read(said, 7))
+                            else:
+                                wait_for(lambda: waiting_for_a_lock(command, live, copy if option == "--backup"
+                                                                    else live), "the command waiting for the lock")
+                            command.send_signal(number)
+                            os.write(go, b"!")
+                            out, errors = command.communicate(timeout=60)  # only against a hang
+                        finally:
+                            if command.poll() is None:
+                                command.kill()
                 finally:
+                    locker.close()
                     for descriptor in (said, told, heard, go):
                         if descriptor is not None:
                             os.close(descriptor)
-                self.assertEqual((2, b"", "scoreserver: %s\n" % says), (command.returncode, out, errors.decode()))
+                self.assertEqual((2, b"", "scoreserver: interrupted: %s\n" % (
+                    "no copy written" if option == "--backup" else "nothing restored")),
+                    (command.returncode, out, errors.decode()))
                 self.assertEqual(before, [(name, file_of(self.path(name))) for name in ("copy.sqlite3", "scores.sqlite3")])
                 self.assertEqual(["copy.sqlite3", "loading", "scores.sqlite3"], sorted(os.listdir(self.folder)))
 

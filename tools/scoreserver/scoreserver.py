@@ -158,6 +158,9 @@ BUSY_SECONDS = 2.0
 # --backup and --restore wait this long for a lock: a server's writes take
 # milliseconds, a hand edit in sqlite3 may take longer.
 WAIT_SECONDS = 60.0
+# They wait in slices this long, SQLite's wait being deaf to signals: a
+# signal is taken between two.
+SLICE_SECONDS = 0.1
 
 MODES = {
     "none": "behave",
@@ -347,6 +350,12 @@ class Deadline:
     def bound(self, db):
         """Lets SQLite on db wait for a lock held elsewhere until the deadline, no longer."""
         db.execute("PRAGMA busy_timeout = %d" % (1000 * self.left()))
+        return db
+
+    def slice(self, db):
+        """Lets SQLite on db wait for a lock held elsewhere for a slice of
+        what is left: a caller that waits longer tries again."""
+        db.execute("PRAGMA busy_timeout = %d" % (1000 * min(self.left(), SLICE_SECONDS)))
         return db
 
 
@@ -664,9 +673,9 @@ def refuse(fault):
 def copy_database(source, destination, deadline, what):
     """Copies source into destination through SQLite's backup, in one step:
     a copy made in steps starts again whenever a server writes between two.
-    A lock held by a write is waited for until the deadline."""
+    A lock held by a write is waited for until the deadline, in slices."""
     for db in (source, destination):
-        deadline.bound(db)
+        deadline.slice(db)
 
     def progress(status, remaining, total):
         if status != SQLITE_DONE and deadline.passed():
@@ -675,13 +684,32 @@ def copy_database(source, destination, deadline, what):
     source.backup(destination, pages=-1, progress=progress, sleep=0.05)
 
 
+def begin_read(db, deadline, schema="main"):
+    """Opens a read transaction on db, so that all it then reads of the
+    schema's file is one state of it: waits for a lock held by a write until
+    the deadline, in slices. Raises what SQLite says when it cannot."""
+    deadline.slice(db)
+    while True:
+        try:
+            db.execute("BEGIN")
+            db.execute("SELECT COUNT(*) FROM %s.sqlite_master" % schema).fetchone()
+            return db
+        except sqlite3.Error as error:
+            if db.in_transaction:
+                db.execute("ROLLBACK")
+            if not locked(first_reason(error)) or deadline.passed():
+                raise
+
+
 def uri(path, mode, immutable=False):
     return "file:%s?mode=%s%s" % (urllib.parse.quote(os.path.abspath(path)), mode, "&immutable=1" if immutable else "")
 
 
-def connect(path, mode, deadline, immutable=False):
-    """A connection to path: mode "ro" or "rw" never makes the file."""
-    return sqlite3.connect(uri(path, mode, immutable), uri=True, timeout=deadline.left(), isolation_level=None)
+def connect(path, mode, immutable=False):
+    """A connection to path: mode "ro" or "rw" never makes the file. It
+    waits for no lock of its own accord: begin_read and copy_database wait
+    for one, until the deadline and in slices."""
+    return sqlite3.connect(uri(path, mode, immutable), uri=True, timeout=0, isolation_level=None)
 
 
 # SQLite's own tables, which ANALYZE and PRAGMA optimize make in any file.
@@ -1087,7 +1115,7 @@ def copy_into(source, copy, partial, descriptor, deadline, what):
     """copy_database into the partial file, reached through the held
     folder of the copy, and left in rollback-journal mode whatever the
     source's, so that nothing is ever made beside the copy."""
-    db = connect(copy.path(partial), "rw", deadline)
+    db = connect(copy.path(partial), "rw")
     try:
         refuse_unreached(descriptor, copy.given, "nothing copied")
         # Exclusive, so that a source in WAL mode, whose header the copy
@@ -1110,7 +1138,7 @@ def checked_copy(copy, partial, descriptor, deadline, what):
     beside it read in, as it will read at the copy's name (see
     companion_fault)."""
     try:
-        db = connect(copy.path(partial), "ro", deadline, immutable=True)
+        db = connect(copy.path(partial), "ro", immutable=True)
         try:
             refuse_unreached(descriptor, copy.given, "nothing copied")
             refuse(score_file_fault(db, what))
@@ -1137,8 +1165,9 @@ def back_up(db_path, copy_path, wait):
         partial, descriptor = held.enter_context(partial_in(copy, copy_path))
         with interruptible():
             try:
-                source = connect(db_path, "rw", deadline)  # rw: a journal left by a crash is rolled back
+                source = connect(db_path, "rw")  # rw: a journal left by a crash is rolled back
                 try:
+                    begin_read(source, deadline)  # so that the file checked is the file copied
                     fault = score_file_fault(source, db_path, check=False)
                     if fault:
                         raise Refused(fault + "; nothing copied")
@@ -1189,8 +1218,9 @@ def live_layout(db_path, deadline):
     """The live file's Layout; None when there is no live database yet."""
     if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
         return None
-    live = connect(db_path, "rw", deadline)
+    live = connect(db_path, "rw")
     try:
+        begin_read(live, deadline)
         fault = score_file_fault(live, db_path, check=False)
         if fault:
             raise Refused(fault + "; not overwritten")
@@ -1211,7 +1241,7 @@ def stage_scores(copy, copy_descriptor, folder, partial, descriptor, layout, dea
     attaches no other). Returns the connection, the number of scores and
     whether they were numbered anew (see ID_ROOM)."""
     copy_path = copy.given
-    staged = connect(folder.path(partial), "rw", deadline)
+    staged = connect(folder.path(partial), "rw")
     reader = None
     try:
         refuse_unreached(descriptor, folder.given, "nothing restored")
@@ -1224,17 +1254,16 @@ def stage_scores(copy, copy_descriptor, folder, partial, descriptor, layout, dea
         staged.execute(SCORES_TABLE_SQL)
         encoding = staged.execute("PRAGMA encoding").fetchone()[0]
         try:
-            reader = connect(copy.path(), "ro", deadline)
+            reader = connect(copy.path(), "ro")
             refuse_unreached(copy_descriptor, copy_path, "nothing restored")
-            if reader.execute("PRAGMA encoding").fetchone()[0] == encoding:
+            if begin_read(reader, deadline).execute("PRAGMA encoding").fetchone()[0] == encoding:
                 reader.close()
                 reader = None
-                deadline.bound(staged).execute("ATTACH DATABASE ? AS copy", (uri(copy.path(), "ro"),))
+                staged.execute("ATTACH DATABASE ? AS copy", (uri(copy.path(), "ro"),))
                 refuse_unreached(copy_descriptor, copy_path, "nothing restored")
-                source, schema = staged, "copy"
+                source, schema = begin_read(staged, deadline, "copy"), "copy"
             else:
                 source, schema = reader, "main"
-            source.execute("BEGIN")
             refuse(score_file_fault(source, copy_path, schema=schema))
             largest = source.execute("SELECT MAX(id) FROM %s.scores" % schema).fetchone()[0]
         except sqlite3.Error as error:
@@ -1315,7 +1344,7 @@ def restore(db_path, copy_path, wait):
             # this all or nothing, and a signal meanwhile is said as what
             # was done.
             try:
-                db = sqlite3.connect(db_path, timeout=deadline.left(), isolation_level=None)
+                db = sqlite3.connect(db_path, timeout=0, isolation_level=None)
                 try:
                     copy_database(staged, db, deadline, db_path)
                 finally:
