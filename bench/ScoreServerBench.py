@@ -19,13 +19,15 @@
   runs on it and four clients each submit every 20 ms, then --restore of
   the copy in UTF-16 (read row by row): how long each takes, the submits
   meanwhile (refused, and the longest any waited), and what the server lists
-  and stores after the restores;
+  and stores after the restores; and a --backup to another name killed
+  part-way, whose partial file the next command there removes;
 - 100 clients that hang up before their replies, and 200 submits to a
   database file removed under the server: what the server says.
 
 Run through bench/run-all, which keeps the figures in bench/results/.
 """
 
+import contextlib
 import os
 import random
 import resource
@@ -307,6 +309,27 @@ def in_utf16(path, other):
         source.close()
 
 
+def killed_backup(path, copy):
+    """Kills (SIGKILL) a --backup of path to copy once its partial file has
+    grown past a few megabytes; the partial file's path and size."""
+    command = subprocess.Popen([sys.executable, os.path.join(SERVER_DIR, "scoreserver.py"), "--db", path,
+                                "--backup", copy], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    folder, prefix = os.path.dirname(copy), "." + os.path.basename(copy) + "."
+    partial, size = None, 0
+    deadline = time.monotonic() + 60
+    while command.poll() is None and size < 8e6 and time.monotonic() < deadline:
+        partial = next((os.path.join(folder, name) for name in os.listdir(folder) if name.startswith(prefix)), None)
+        if partial:
+            with contextlib.suppress(OSError):
+                size = os.path.getsize(partial)
+        time.sleep(0.005)
+    command.kill()
+    command.wait()
+    with contextlib.suppress(OSError, TypeError):
+        size = os.path.getsize(partial)
+    return partial, size
+
+
 def backup_section(folder, rows, clients=4):
     """--backup and --restore of the scores section's file, a server running
     on it and clients submitting every 20 ms beside."""
@@ -360,10 +383,13 @@ def backup_section(folder, rows, clients=4):
         " ORDER BY b.score DESC, b.date, b.id LIMIT 100", (GAME_KEY, MODE))]
     db.close()
     print("the copy: quick_check %s, %d scores" % (check, copied))
+    killed = killed_backup(path, os.path.join(folder, "backup-killed-%d.sqlite3" % rows))
     time.sleep(1.0)  # scores stored after the backup, which the restore takes back
     begin = time.monotonic()
     status, seconds, said = copy_command(path, "--restore", copy)
     print("--restore: %.2f s, status %d (%s); %s" % (seconds, status, said, beside(begin, begin + seconds)))
+    print("a --backup to another name killed (SIGKILL) part-way left its partial file of %.1f MB; the --restore"
+          " removed it: %s" % (killed[1] / 1e6, "yes" if not os.path.exists(killed[0]) else "NO"))
     other = os.path.join(folder, "backup-%d-utf16.sqlite3" % rows)
     start = time.monotonic()
     in_utf16(copy, other)

@@ -8,6 +8,7 @@ of connections."""
 import argparse
 import contextlib
 import fcntl
+import io
 import os
 import pwd
 import random
@@ -21,7 +22,6 @@ import sqlite3
 import stat
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
@@ -34,7 +34,9 @@ SERVER_DIR = os.environ.get(
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "scoreserver"))
 sys.dont_write_bytecode = True
 sys.path.insert(0, SERVER_DIR)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import scoreserver  # noqa: E402
+import temp_folders  # noqa: E402
 import wire  # noqa: E402
 
 SUBMIT_SCHEMA = "uint256 int16 int16 string:3 int64 int64 int32 byte int32 int32"
@@ -268,10 +270,7 @@ class Folder(unittest.TestCase):
     """A test with a temp folder of its own."""
 
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="scoreserver-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.folder)
+        self.folder = self.enterContext(temp_folders.folder("scoreserver"))
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -777,6 +776,54 @@ def waiting_for_a_lock(process, database, path):
         return os.path.realpath(database) in opened and "nanosleep" in wchan.read()
 
 
+def shell(path, *commands):
+    """What the sqlite3 shell prints for commands on the database at path,
+    waiting up to 5 s for a lock as the README has a host do."""
+    done = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", path] + list(commands), stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+    if done.returncode or done.stderr:
+        raise AssertionError("sqlite3 %s: %s" % (" ".join(commands), done.stderr.decode()))
+    return done.stdout.decode()
+
+
+def killed_editor(path, script):
+    """Runs script in the sqlite3 shell on the database at path and kills
+    the shell (SIGKILL) once it has run: an edit cut short, leaving beside
+    the file what SQLite had there for it."""
+    with subprocess.Popen(["sqlite3", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE) as editor:
+        try:
+            editor.stdin.write((script + "\nSELECT 'edited';\n").encode())
+            editor.stdin.flush()
+            for line in editor.stdout:  # the shell's own word that the script has run
+                if line == b"edited\n":
+                    break
+            else:
+                raise AssertionError("the sqlite3 shell ended before its edit: %s" % editor.stderr.read().decode())
+        finally:
+            editor.kill()
+            editor.wait()
+
+
+def file_of(path):
+    """The file at path, a link not followed, and what it holds."""
+    found = os.lstat(path)
+    with open(path, "rb") as opened:
+        return found.st_dev, found.st_ino, opened.read()
+
+
+# The module wire, for a copy of the server: it says that the server is
+# loading and waits for the test's word before it loads the real one, so
+# that a signal comes while the script loads.
+LOADING_WIRE = """
+import os
+os.write(int(os.environ["LOADING_FD"]), b"loading")
+os.read(int(os.environ["GO_FD"]), 1)
+with open(os.environ["REAL_WIRE"]) as real:
+    exec(compile(real.read(), os.environ["REAL_WIRE"], "exec"))
+"""
+
+
 class BackupAndRestore(Folder):
     """--backup and --restore, beside a server running on the database."""
 
@@ -784,6 +831,21 @@ class BackupAndRestore(Folder):
         """(status, stdout, stderr) of the server's command line."""
         done = subprocess.run(SERVER + list(arguments), stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
         return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+    def in_process(self, *arguments, stdout=None):
+        """(status, stdout, stderr) of the server's command line run in this
+        process (where a signal can be sent at a chosen step), its handling
+        of signals put back afterwards."""
+        handlers = {number: signal.getsignal(number) for number in (signal.SIGINT, signal.SIGTERM)}
+        out, errors = stdout or io.StringIO(), io.StringIO()
+        try:
+            with contextlib.redirect_stdout(out), contextlib.redirect_stderr(errors):
+                status = scoreserver.main(list(arguments))
+        finally:
+            for number, handler in handlers.items():
+                signal.signal(number, handler)
+            del scoreserver.NOTED[:]
+        return status, out.getvalue(), errors.getvalue()
 
     def serving(self, devices=(1, 2, 3)):
         """A server on scores.sqlite3 with a score or two of each device."""
@@ -843,36 +905,53 @@ class BackupAndRestore(Folder):
                     locker.close()
                     self.assertEqual("", server.stop())
 
-    def test_a_backups_later_wait_gets_what_is_left_of_its_bound(self):
-        """Reading the database took all of --wait (the clock is the test's):
-        the copy, meeting a lock taken meanwhile, waits no more and is
-        refused, rather than waiting a bound of its own until the lock is
-        let go a few seconds on."""
+    def test_each_later_wait_gets_what_is_left_of_the_bound(self):
+        """The steps before took all of --wait (the clock is the test's):
+        each wait for a lock taken meanwhile, whichever connection meets it,
+        waits no more and is refused, changing nothing, rather than waiting a
+        bound of its own until the lock is let go a few seconds on."""
         live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
-        now = [1000.0]
-        locker = sqlite3.connect(live, isolation_level=None, check_same_thread=False)
-        let_go = threading.Timer(3, locker.execute, ("ROLLBACK",))
-        copy_into = scoreserver.copy_into
+        scoreserver.back_up(live, copy, 10)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
+        db.close()
+        # Each step's function, called through once the clock has passed the
+        # bound and the file is locked: the live file when the backup opens
+        # it, and when the copy is written from it; the live file when the
+        # restore reads its layout, the copy when it is read, and the live
+        # file when the scores go in.
+        cases = [("--backup", "sweep_folders", live), ("--backup", "copy_into", live),
+                 ("--restore", "sweep_folders", live), ("--restore", "live_layout", copy),
+                 ("--restore", "stage_scores", live)]
+        for option, step, locked in cases:
+            with self.subTest(option, step=step):
+                now = [1000.0]
+                locker = sqlite3.connect(locked, isolation_level=None, check_same_thread=False)
+                let_go = threading.Timer(3, locker.execute, ("ROLLBACK",))
+                real = getattr(scoreserver, step)
 
-        def locked_meanwhile(*arguments):
-            locker.execute("BEGIN EXCLUSIVE")
-            let_go.start()
-            now[0] += 10
-            return copy_into(*arguments)
+                def locked_meanwhile(*arguments):
+                    locker.execute("BEGIN EXCLUSIVE")
+                    let_go.start()
+                    now[0] += 10
+                    return real(*arguments)
 
-        try:
-            with mock.patch.object(scoreserver.Deadline, "clock", staticmethod(lambda: now[0])), \
-                    mock.patch.object(scoreserver, "copy_into", locked_meanwhile):
-                line = self.refusal("--backup", live, copy, 10, command_line=False)
-        finally:
-            let_go.cancel()
-            if let_go.is_alive():
-                let_go.join()
-            if locker.in_transaction:
-                locker.execute("ROLLBACK")
-            locker.close()
-        self.assertIn("scores.sqlite3: still locked after 10 s", line)
-        self.assertEqual(["scores.sqlite3"], os.listdir(self.folder))
+                before = [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder))]
+                try:
+                    with mock.patch.object(scoreserver.Deadline, "clock", staticmethod(lambda: now[0])), \
+                            mock.patch.object(scoreserver, step, locked_meanwhile):
+                        line = self.refusal(option, live, copy, 10, command_line=False)
+                finally:
+                    let_go.cancel()
+                    if let_go.is_alive():
+                        let_go.join()
+                    if locker.in_transaction:
+                        locker.execute("ROLLBACK")
+                    locker.close()
+                self.assertIn("%s: still locked after 10 s" % locked, line)
+                self.assertEqual(before, [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder))],
+                                 "nothing changed, no file left")
 
     def test_a_backup_that_is_not_whole_is_refused_and_leaves_no_copy(self):
         """An older copy of the same name is left as it was: a text file,
@@ -954,8 +1033,9 @@ class BackupAndRestore(Folder):
 
     def test_a_copy_is_never_the_database_nor_a_file_sqlite_keeps_beside_it_nor_a_partial(self):
         """However it is named (a hard link, a link to a -journal not made
-        yet, a linked folder, a relative path) and whether the file is there
-        or not, each is refused in one line, for --backup and --restore,
+        yet, a linked folder, a relative path, the database given through a
+        link) and whether the file is there or not, each is refused in one
+        line, for --backup and --restore,
         with nothing made or changed; with two clients submitting to a
         server on the file in WAL mode meanwhile, no acknowledged score is
         lost."""
@@ -986,6 +1066,7 @@ class BackupAndRestore(Folder):
             os.symlink("scores.sqlite3-journal", self.path("link-to-journal"))
             os.symlink(".copy.sqlite3.12345678.partial", self.path("link-to-partial"))
             os.symlink(self.folder, self.path("linked-folder"))
+            os.symlink("scores.sqlite3", self.path("link.sqlite3"))
             cases = [("scores.sqlite3", "is the database itself"),
                      ("scores.sqlite3-journal", "is the database's -journal file, which SQLite keeps beside it"),
                      ("scores.sqlite3-wal", "is the database's -wal file"),
@@ -996,17 +1077,20 @@ class BackupAndRestore(Folder):
                      ("linked-folder/scores.sqlite3-wal", "is the database's -wal file"),
                      (".scores.sqlite3.0a1b2c3d.partial", "has the name of a hidden partial file"),
                      (".copy.sqlite3.0a1b2c3d.partial-journal", "has the name of a hidden partial file"),
-                     ("link-to-partial", "has the name of a hidden partial file")]
+                     ("link-to-partial", "has the name of a hidden partial file"),
+                     # --db given through a link: the names beside the file it leads to.
+                     ("scores.sqlite3-journal", "is the database's -journal file", "link.sqlite3"),
+                     ("scores.sqlite3", "is the database itself", "link.sqlite3")]
             with open(backup, "rb") as copy:
                 kept = copy.read()
             before = sorted(os.listdir(self.folder))
             for submitter in submitters:
                 submitter.start()
             for option in ("--backup", "--restore"):
-                for number, (name, says) in enumerate(cases):
-                    with self.subTest(name, option=option):
-                        self.assertIn(says, self.refusal(option, self.live, self.path(name), 10,
-                                                         command_line=number == 1 and option == "--backup"))
+                for number, (name, says, *db) in enumerate(cases):
+                    with self.subTest(name, option=option, db=db):
+                        self.assertIn(says, self.refusal(option, self.path(db[0]) if db else self.live, self.path(name),
+                                                         10, command_line=number == 1 and option == "--backup"))
                         self.assertEqual(before, sorted(os.listdir(self.folder)), "nothing made or removed")
                         for kept_as in (".scores.sqlite3.0a1b2c3d.partial", ".copy.sqlite3.0a1b2c3d.partial-journal"):
                             with open(self.path(kept_as), "rb") as copy:
@@ -1030,20 +1114,380 @@ class BackupAndRestore(Folder):
 
     def test_what_comes_at_the_copys_name_while_it_is_written_is_left_as_it_is(self):
         """The name is checked again just before the rename, which would put
-        the copy in place of a FIFO made there meanwhile."""
+        the copy in place of a FIFO made there meanwhile, beside an older
+        copy's -wal that an editor made meanwhile, or over a hard link to the
+        database."""
         live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+
+        def older_wal():
+            with open(copy + "-wal", "wb") as wal:
+                wal.write(b"an editor's frames")
+
+        cases = [("a FIFO", lambda: os.mkfifo(copy), "copy.sqlite3 is a FIFO, not a regular file",
+                  lambda: stat.S_ISFIFO(os.lstat(copy).st_mode)),
+                 ("an older copy's -wal", older_wal, "copy.sqlite3-wal is beside the copy's name",
+                  lambda: not os.path.lexists(copy) and file_of(copy + "-wal")[2] == b"an editor's frames"),
+                 ("a hard link to the database", lambda: os.link(live, copy), "copy.sqlite3 is the database itself",
+                  lambda: os.path.samefile(live, copy))]
         checked_copy = scoreserver.checked_copy
+        for label, make, says, left in cases:
+            with self.subTest(label):
+                for name in os.listdir(self.folder):
+                    if name != "scores.sqlite3":
+                        os.remove(self.path(name))
 
-        def fifo_meanwhile(*arguments):
-            count = checked_copy(*arguments)
-            os.mkfifo(copy)
-            return count
+                def made_meanwhile(*arguments):
+                    count = checked_copy(*arguments)
+                    make()
+                    return count
 
-        with mock.patch.object(scoreserver, "checked_copy", fifo_meanwhile):
-            self.assertIn("copy.sqlite3 is a FIFO, not a regular file",
-                          self.refusal("--backup", live, copy, 10, command_line=False))
-        self.assertTrue(stat.S_ISFIFO(os.lstat(copy).st_mode), "left as it is")
-        self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
+                with mock.patch.object(scoreserver, "checked_copy", made_meanwhile):
+                    self.assertIn(says, self.refusal("--backup", live, copy, 10, command_line=False))
+                self.assertTrue(left(), "left as it is")
+                self.assertFalse([name for name in os.listdir(self.folder) if name.startswith(".")], "no partial left")
+
+    def test_an_older_copys_edit_cut_short_beside_the_name_is_never_read_into_the_new_copy(self):
+        """An older copy at the copy's name was edited in the sqlite3 shell
+        until the shell was killed: SQLite would read the -wal it left
+        (committed pages) into whatever file comes to that name, or roll
+        its hot -journal into it. The backup is refused in a line naming
+        the file, the older copy and it left as they were. Once the shell
+        has finished the edit (it takes that file in and removes it), the
+        backup is made, reads at its name as the live scores, and restores
+        them."""
+        live, copy = self.database("scores.sqlite3", rows=300), self.path("copy.sqlite3")
+        cases = [("a -wal of committed pages", "PRAGMA journal_mode = WAL; DELETE FROM scores WHERE score < 20;", "-wal"),
+                 ("a hot -journal", "PRAGMA synchronous = OFF; BEGIN; DELETE FROM scores WHERE score < 20;",
+                  "-journal"),
+                 ("a killed reader's empty -wal", "PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM scores;", "-wal")]
+        for number, (label, edit, companion) in enumerate(cases):
+            with self.subTest(label):
+                for name in os.listdir(self.folder):
+                    if name != "scores.sqlite3":
+                        os.remove(self.path(name))
+                scoreserver.back_up(live, copy, 10)
+                db = sqlite3.connect(live)
+                with db:  # the live scores now differ from the older copy's
+                    db.execute("DELETE FROM scores WHERE score > 25")
+                db.close()
+                killed_editor(copy, edit)
+                self.assertTrue(os.path.exists(copy + companion), "the shell left its %s" % companion)
+                before = [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder))]
+                line = self.refusal("--backup", live, copy, 10, command_line=number == 0)
+                self.assertIn("%s is beside the copy's name, and SQLite would read it into the new copy: nothing copied"
+                              % (copy + companion), line)
+                self.assertEqual(before, [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder))],
+                                 "the older copy and its %s as they were, nothing made" % companion)
+                shell(copy, "SELECT COUNT(*) FROM scores")  # the edit finished: the file beside it taken in
+                self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                if number == 0:
+                    code, out, errors = self.command("--db", live, "--backup", copy)
+                    self.assertEqual((0, ""), (code, errors))
+                else:
+                    scoreserver.back_up(live, copy, 10)
+                everything = "SELECT * FROM scores ORDER BY id"
+                self.assertEqual(shell(live, everything), shell(copy, everything), "the copy read at its name")
+                self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+                expected = rows_of(live)
+                db = sqlite3.connect(live)
+                with db:  # taken back by the restore
+                    db.execute("DELETE FROM scores WHERE score > 10")
+                db.close()
+                scoreserver.restore(live, copy, 10)
+                self.assertEqual(expected, rows_of(live))
+
+    def test_a_file_analyzed_by_sqlite_is_backed_up_and_restored(self):
+        """ANALYZE, run by the host while the server serves, adds SQLite's
+        own sqlite_stat1: the file is backed up with it and restores, and a
+        restore takes the copy's scores alone."""
+        server = self.serving()
+        copy = self.path("copy.sqlite3")
+        try:
+            shell(self.live, "ANALYZE")
+            self.assertIn("sqlite_stat1", shell(self.live, "SELECT name FROM sqlite_master"))
+            self.assertEqual((1, []), server.submit(10001, 8, "ANA", 50))  # still served
+            code, out, errors = self.command("--db", self.live, "--backup", copy)
+            self.assertEqual((0, ""), (code, errors))
+            self.assertIn("7 scores copied to", out)
+            self.assertIn("sqlite_stat1", shell(copy, "SELECT name FROM sqlite_master"))
+            self.assertEqual((1, []), server.submit(10001, 9, "NEW", 5000))  # taken back
+            code, out, errors = self.command("--db", self.live, "--restore", copy)
+            self.assertEqual((0, ""), (code, errors))
+            self.assertEqual(rows_of(copy), rows_of(self.live))
+            self.assertEqual(recomputed(copy, (1, 2, 3, 8)), served(server, (1, 2, 3, 8)))
+            self.assertNotIn("sqlite_stat1", shell(self.live, "SELECT name FROM sqlite_master"), "the scores alone")
+            self.assertEqual((1, []), server.submit(10001, 9, "AFT", 6000))
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_a_folder_link_swapped_during_a_command_moves_nothing(self):
+        """The copy's name goes through a link to another folder, where it
+        is the live file's -wal name. Swapped to the live folder at any step
+        after the name was checked, the link moves neither the partial file
+        nor the rename: the copy lands in the folder the command holds, and
+        the live file and its -wal are as they were, with every acknowledged
+        score. A restore, likewise, reads the copy it checked, not the one
+        of that name in the live folder."""
+        server = self.serving()
+        elsewhere, way = self.path("elsewhere"), self.path("way")
+        os.mkdir(elsewhere)
+        try:
+            db = sqlite3.connect(self.live, timeout=10)
+            db.execute("PRAGMA journal_mode = WAL")
+            db.close()
+            for score in range(1, 4):
+                self.assertEqual((1, []), server.submit(10001, 9, "WAL", score))  # in the -wal
+            for folder in (self.folder, elsewhere):
+                scoreserver.back_up(self.live, os.path.join(folder, "copy.sqlite3"), 10)
+            db = sqlite3.connect(os.path.join(elsewhere, "copy.sqlite3"))
+            with db:  # the copy there told from the one in the live folder
+                db.execute("DELETE FROM scores WHERE score < 3")
+            db.close()
+            checked = rows_of(os.path.join(elsewhere, "copy.sqlite3"))
+            cases = [("--backup", "sweep_folders", "before its partial file is made"),
+                     ("--backup", "copy_database", "while the copy is written"),
+                     ("--backup", "checked_copy", "while the copy is checked"),
+                     ("--backup", "place_fault", "just before the rename"),
+                     ("--backup", "place_fault", "just before the rename, which is refused"),
+                     ("--restore", "partial_in", "before its partial file is made"),
+                     ("--restore", "stage_scores", "before the copy is read")]
+            for option, step, when in cases:
+                with self.subTest(option, when=when):
+                    for name in os.listdir(elsewhere):
+                        if name != "copy.sqlite3":
+                            os.remove(os.path.join(elsewhere, name))
+                    with contextlib.suppress(FileNotFoundError):
+                        os.remove(way)
+                    os.symlink("elsewhere", way)
+                    here = sorted(os.listdir(self.folder))
+                    live = [file_of(self.path(name)) for name in ("scores.sqlite3", "scores.sqlite3-wal")]
+                    real = getattr(scoreserver, step)
+
+                    def swapped(*arguments, **options):
+                        os.remove(way)
+                        os.symlink(self.folder, way)
+                        return "refused here" if "refused" in when else real(*arguments, **options)
+
+                    with mock.patch.object(scoreserver, step, swapped):
+                        if "refused" in when:
+                            self.assertIn("refused here", self.refusal(option, self.live, os.path.join(
+                                way, "scores.sqlite3-wal"), 10, command_line=False))
+                        elif option == "--backup":
+                            rows = rows_of(self.live)
+                            scoreserver.back_up(self.live, os.path.join(way, "scores.sqlite3-wal"), 10)
+                        else:
+                            scoreserver.restore(self.live, os.path.join(way, "copy.sqlite3"), 10)
+                    self.assertTrue(os.path.samefile(self.folder, way), "swapped")
+                    self.assertEqual(here, sorted(os.listdir(self.folder)), "nothing made or left in the live folder")
+                    if option == "--backup":
+                        self.assertEqual(live, [file_of(self.path(name))
+                                                for name in ("scores.sqlite3", "scores.sqlite3-wal")],
+                                         "the live file and its -wal as they were")
+                    if "refused" in when:
+                        self.assertEqual(["copy.sqlite3"], os.listdir(elsewhere), "its partial file gone with it")
+                    elif option == "--backup":
+                        self.assertEqual(["copy.sqlite3", "scores.sqlite3-wal"], sorted(os.listdir(elsewhere)))
+                        self.assertEqual(rows, rows_of(os.path.join(elsewhere, "scores.sqlite3-wal")))
+                    else:
+                        self.assertEqual(checked, rows_of(self.live), "the copy checked, and no other")
+            self.assertEqual((1, []), server.submit(10001, 9, "AFT", 4))
+            acknowledged = rows_of(self.live)
+            self.assertEqual("", server.stop())
+            server = Server("--db", self.live)
+            self.assertEqual(acknowledged, rows_of(self.live), "every acknowledged score kept")
+        finally:
+            self.assertEqual("", server.stop())
+
+    def test_a_file_sqlite_finds_in_place_of_the_one_meant_is_refused(self):
+        """SQLite opens a file by name, resolving its folder afresh: a folder
+        moved between that and its opening the file would have it open
+        another file of the same name. Wherever SQLite is given the partial
+        file or the copy, a name that leads elsewhere (the test's) is
+        refused, leaving that other file, the live file and the copy's name
+        as they were, and no partial file."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        other = self.path("other.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
+        db.close()
+        make_current_database(other, 30)
+        decoys = self.path("decoys")
+        os.mkdir(decoys)
+        # Which file SQLite is given: the nth name that a test on it holds.
+        cases = [("--backup", "the partial file, as it is written", lambda name: name.endswith(".partial"), 1),
+                 ("--backup", "the partial file, as it is checked", lambda name: name.endswith(".partial"), 2),
+                 ("--restore", "the file it stages", lambda name: name.endswith(".partial"), 1),
+                 ("--restore", "the copy, as it is read", lambda name: name == "copy.sqlite3", 1),
+                 ("--restore", "the copy, as it is attached", lambda name: name == "copy.sqlite3", 2)]
+        path = scoreserver.Held.path
+        for option, label, meant, nth in cases:
+            with self.subTest(option, given=label):
+                given = []
+
+                def leading_elsewhere(held, name=None):
+                    found = path(held, name)
+                    if meant(os.path.basename(found)):
+                        given.append(found)
+                        if len(given) == nth:
+                            decoy = os.path.join(decoys, os.path.basename(found))
+                            shutil.copy(other, decoy)  # as a whole score database would be
+                            return decoy
+                    return found
+
+                before = [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder)) if name != "decoys"]
+                with mock.patch.object(scoreserver.Held, "path", leading_elsewhere):
+                    line = self.refusal(option, live, copy, 10, command_line=False)
+                self.assertIn("its folder was moved or replaced while the command ran, and SQLite found another file"
+                              " there: nothing %s" % ("copied" if option == "--backup" else "restored"), line)
+                self.assertEqual(before, [(name, file_of(self.path(name))) for name in sorted(os.listdir(self.folder))
+                                          if name != "decoys"], "nothing changed, no partial file left")
+                (decoy,) = os.listdir(decoys)
+                self.assertEqual(file_of(other)[2], file_of(os.path.join(decoys, decoy))[2], "the other file as it was")
+                os.remove(os.path.join(decoys, decoy))
+
+    def test_a_signal_while_the_script_loads_or_waits_for_a_lock_is_said_in_a_line_and_nothing_is_done(self):
+        """SIGINT or SIGTERM sent to --restore or --backup while the script
+        loads its modules (a copy of it, whose wire waits for the test's
+        word), or while it waits for a lock on the live file that the test
+        holds throughout (--wait 600: it would wait ten minutes), is said in
+        one line as soon as the command can: nothing done."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
+        db.close()
+        loading = self.path("loading")
+        os.mkdir(loading)
+        shutil.copy(SERVER[1], loading)
+        with open(os.path.join(loading, "wire.py"), "w") as stand_in:
+            stand_in.write(LOADING_WIRE)
+        cases = [("--restore", signal.SIGINT, "while the script loads"),
+                 ("--backup", signal.SIGTERM, "while the script loads"),
+                 ("--restore", signal.SIGINT, "while it waits for a lock"),
+                 ("--backup", signal.SIGTERM, "while it waits for a lock")]
+        for option, number, when in cases:
+            with self.subTest(option, signal=number.name, when=when):
+                before = [(name, file_of(self.path(name))) for name in ("copy.sqlite3", "scores.sqlite3")]
+                said, told = os.pipe()
+                heard, go = os.pipe()
+                environment = dict(os.environ, LOADING_FD=str(told), GO_FD=str(heard),
+                                   REAL_WIRE=os.path.join(SERVER_DIR, "wire.py"))
+                script = os.path.join(loading, "scoreserver.py") if "loads" in when else SERVER[1]
+                locker = sqlite3.connect(live, isolation_level=None)
+                try:
+                    locker.execute("BEGIN EXCLUSIVE")
+                    with subprocess.Popen([SERVER[0], script, "--db", live, option, copy, "--wait", "600"],
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          env=environment, pass_fds=(told, heard)) as command:
+                        os.close(told)
+                        os.close(heard)
+                        told = heard = None
+                        try:
+                            if "loads" in when:
+                                self.assertEqual(b"loading", os.read(said, 7))
+                            else:
+                                wait_for(lambda: waiting_for_a_lock(command, live, copy if option == "--backup"
+                                                                    else live), "the command waiting for the lock")
+                            command.send_signal(number)
+                            os.write(go, b"!")
+                            out, errors = command.communicate(timeout=60)  # only against a hang
+                        finally:
+                            if command.poll() is None:
+                                command.kill()
+                finally:
+                    locker.close()
+                    for descriptor in (said, told, heard, go):
+                        if descriptor is not None:
+                            os.close(descriptor)
+                self.assertEqual((2, b"", "scoreserver: interrupted: %s\n" % (
+                    "no copy written" if option == "--backup" else "nothing restored")),
+                    (command.returncode, out, errors.decode()))
+                self.assertEqual(before, [(name, file_of(self.path(name))) for name in ("copy.sqlite3", "scores.sqlite3")])
+                self.assertEqual(["copy.sqlite3", "loading", "scores.sqlite3"], sorted(os.listdir(self.folder)))
+
+    def test_a_signal_at_any_step_is_said_in_a_line_as_what_was_done(self):
+        """SIGINT at each step of a command (sent from within it, in this
+        process): until the copy goes in, the command stops, its partial
+        file removed and nothing changed, and says so; from then on it is
+        done whole, and says that."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        older = file_of(copy)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")  # so that the copy and the live file differ
+        db.close()
+        kept = rows_of(live)
+
+        class Signalling(io.StringIO):
+            """A stdout that sends the signal as the line is written."""
+            def write(self, text):
+                signal.raise_signal(signal.SIGINT)
+                return super().write(text)
+
+        # Each step's function, which sends the signal as it is called, and
+        # whether the command is then done.
+        cases = [("--backup", "sweep_folders", False), ("--backup", "partial_in", False),
+                 ("--backup", "copy_database", False), ("--backup", "checked_copy", False),
+                 ("--backup", "place_fault", True), ("--backup", "the line", True),
+                 ("--restore", "sweep_folders", False), ("--restore", "partial_in", False),
+                 ("--restore", "stage_scores", False), ("--restore", "copy_database", True),
+                 ("--restore", "the line", True)]
+        for option, step, done in cases:
+            with self.subTest(option, step=step):
+                with open(copy, "wb") as restored:
+                    restored.write(older[2])
+                db = sqlite3.connect(live)
+                with db:
+                    db.execute("DELETE FROM scores")
+                    db.executemany("INSERT INTO scores VALUES (%s)" % ", ".join("?" * len(kept[0])), kept)
+                db.close()
+                real = getattr(scoreserver, step, None)
+
+                def signalled(*arguments, **options):
+                    signal.raise_signal(signal.SIGINT)
+                    return real(*arguments, **options)
+
+                with mock.patch.object(scoreserver, step, signalled) if real else contextlib.nullcontext():
+                    code, out, errors = self.in_process("--db", live, option, copy,
+                                                        stdout=None if real else Signalling())
+                if not done:
+                    self.assertEqual((2, "", "scoreserver: interrupted: %s\n" % (
+                        "no copy written" if option == "--backup" else "nothing restored")), (code, out, errors))
+                    self.assertEqual(older[2], file_of(copy)[2])
+                    self.assertEqual(kept, rows_of(live))
+                else:
+                    self.assertEqual((0, ""), (code, errors))
+                    self.assertIn("scores copied to" if option == "--backup" else "scores restored from", out)
+                    self.assertEqual(rows_of(live), rows_of(copy))
+                self.assertEqual(["copy.sqlite3", "scores.sqlite3"], sorted(os.listdir(self.folder)), "no partial left")
+
+    def test_what_comes_beside_the_partial_file_is_not_read_as_the_copy(self):
+        """A -wal of another file's committed pages put beside the partial
+        file as it is written: the check reads the partial file alone, as the
+        copy reads at its name, and that -wal goes with the command."""
+        live, copy, other = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3"), self.path("other")
+        make_current_database(other, 30)
+        editor = sqlite3.connect(other, isolation_level=None)
+        editor.execute("PRAGMA journal_mode = WAL")
+        editor.execute("DELETE FROM scores WHERE id > 3")
+        with open(other + "-wal", "rb") as wal:
+            frames = wal.read()
+        editor.close()
+        copy_into = scoreserver.copy_into
+
+        def wal_beside(source, held, partial, *arguments):
+            copy_into(source, held, partial, *arguments)
+            with open(self.path(partial + "-wal"), "wb") as wal:
+                wal.write(frames)
+
+        with mock.patch.object(scoreserver, "copy_into", wal_beside):
+            self.assertIn("10 scores copied to", scoreserver.back_up(live, copy, 10))
+        self.assertEqual(rows_of(live), rows_of(copy))
+        self.assertEqual(["copy.sqlite3", "other", "scores.sqlite3"], sorted(os.listdir(self.folder)))
 
     def test_a_partial_file_is_readable_by_its_owner_alone_whatever_the_umask(self):
         """It holds every score: the backup's copy as it is written, and the
@@ -1289,61 +1733,108 @@ class BackupAndRestore(Folder):
                     store.db.close()
                 earlier = copy
 
-    def test_what_a_killed_command_leaves_is_removed_and_what_one_still_writes_is_not(self):
-        """A partial file is held locked while it is written: the next
-        --backup, --restore or start of a server removes those of its naming
-        that nobody holds, and nothing else."""
+    def test_what_a_killed_command_leaves_is_removed_or_said_and_what_one_still_writes_is_kept(self):
+        """A --backup killed (SIGKILL) while it writes copy-day1.sqlite3
+        leaves its hidden partial file. The next --backup in that folder, to
+        another name, a --restore, or a server's start on a database there,
+        removes every partial file that a killed command of this server left
+        there, for whatever copy or database, with what SQLite made beside
+        it. One whose lock a running command holds is kept, unsaid; one that
+        cannot be told for this server's is kept and said in a line.
+        Nothing else is touched."""
         server = self.serving()
-        copy = self.path("copy.sqlite3")
+        day1, day2 = self.path("copy-day1.sqlite3"), self.path("copy-day2.sqlite3")
+        sqlite_start = b"SQLite format 3\0" + bytes(84)
         try:
             locker = sqlite3.connect(self.live, isolation_level=None)
             locker.execute("BEGIN EXCLUSIVE")
-            backup = subprocess.Popen(SERVER + ["--db", self.live, "--backup", copy], stdin=subprocess.DEVNULL,
+            backup = subprocess.Popen(SERVER + ["--db", self.live, "--backup", day1], stdin=subprocess.DEVNULL,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:
-                wait_for(lambda: waiting_for_a_lock(backup, self.live, copy), "the backup waiting for the lock")
+                wait_for(lambda: waiting_for_a_lock(backup, self.live, day1), "the backup waiting for the lock")
             finally:
                 backup.kill()
                 backup.communicate()
             locker.execute("ROLLBACK")
             locker.close()
-            self.assertEqual(1, len(partials(copy)), "kill -9 leaves the partial file")
-            self.assertFalse(held(os.path.join(self.folder, partials(copy)[0])))
-            # Names partial files never have, and those of other copies'
-            # (scores.sqlite3.old's, my.scores.sqlite3's): none is this sweep's.
-            not_ours = [".scores.sqlite3.partial", ".scores.sqlite3.0left004.partial.old",
-                        ".scores.sqlite3.old.0left002.partial", ".my.scores.sqlite3.0left003.partial"]
-            for name in not_ours:
-                with open(self.path(name), "w"):
-                    pass
+            self.assertEqual(1, len(partials(day1)), "kill -9 leaves the partial file")
+            self.assertFalse(held(self.path(partials(day1)[0])))
+            # Names partial files never have: nobody's business here.
+            never = [".scores.sqlite3.partial", ".scores.sqlite3.0left004.partial.old", "scores.sqlite3.0left005.partial"]
+            for name in never:
+                open(self.path(name), "w").close()
+            # Others that cannot be told for this server's, and why.
+            kept = {".a.sqlite3.0left007.partial": "others may read or write it",
+                    ".b.sqlite3.0left008.partial": "it does not start as SQLite starts a file",
+                    ".c.sqlite3.0left009.partial": "it is a link",
+                    ".d.sqlite3.0left010.partial": "it is a folder",
+                    ".f.sqlite3.0left014.partial": "a file beside it cannot be told for this server's",
+                    ".f.sqlite3.0left014.partial-journal": "others may read or write it"}
+            for name, content, mode in ((".a.sqlite3.0left007.partial", sqlite_start, 0o644),
+                                        (".b.sqlite3.0left008.partial", b"a download under way", 0o600),
+                                        (".f.sqlite3.0left014.partial", sqlite_start, 0o600),
+                                        (".f.sqlite3.0left014.partial-journal", b"", 0o644)):
+                with open(self.path(name), "wb") as leftover:
+                    leftover.write(content)
+                os.chmod(self.path(name), mode)
+            os.symlink("copy-day2.sqlite3", self.path(".c.sqlite3.0left009.partial"))
+            os.mkdir(self.path(".d.sqlite3.0left010.partial"))
+            with self.subTest("another user's"):
+                if os.geteuid() != 0:
+                    self.skipTest("only root can give a file to another user")
+                name = ".e.sqlite3.0left011.partial"
+                with open(self.path(name), "wb") as leftover:
+                    leftover.write(sqlite_start)
+                os.chmod(self.path(name), 0o600)
+                os.chown(self.path(name), pwd.getpwnam("nobody").pw_uid, -1)
+                kept[name] = "it is another user's"
 
             def back_up():
-                self.assertEqual(0, self.command("--db", self.live, "--backup", copy)[0])
+                code, out, errors = self.command("--db", self.live, "--backup", day2)
+                self.assertEqual(0, code, errors)
+                self.assertIn("scores copied to", out)
+                return errors
 
-            def start():
-                self.assertEqual("", Server("--db", self.live).stop())
+            def restore():
+                code, out, errors = self.command("--db", self.live, "--restore", day2)
+                self.assertEqual(0, code, errors)
+                return errors
 
-            # A server knows no copy: it removes what a --restore left.
-            leftovers = [".scores.sqlite3.0left001.partial", ".scores.sqlite3.0left001.partial-journal"]
-            for label, run, left_over in (
-                    ("--backup", back_up, leftovers + [".copy.sqlite3.0left000.partial"]),
-                    ("--restore", lambda: scoreserver.restore(self.live, copy, 10),
-                     leftovers + [".copy.sqlite3.0left000.partial"]),
-                    ("a server's start", start, leftovers)):
+            # What killed commands of this server left: a restore's with the
+            # journal SQLite made beside it, other copies', one whose first
+            # page was not written yet, one just made, and a -wal whose
+            # partial file is gone.
+            ours = {".scores.sqlite3.0left001.partial": sqlite_start, ".scores.sqlite3.0left001.partial-journal": b"",
+                    ".scores.sqlite3.old.0left002.partial": sqlite_start, ".my.scores.sqlite3.0left003.partial": bytes(512),
+                    ".copy.sqlite3.0left006.partial": b"", ".copy.sqlite3.0left012.partial-wal": b"journal"}
+            for label, run in (("--backup to another name", back_up), ("--restore", restore),
+                               ("a server's start", lambda: Server("--db", self.live).stop())):
                 with self.subTest(label):
-                    for left in left_over:
-                        with open(self.path(left), "wb") as leftover:
-                            leftover.write(b"what a killed command wrote")
+                    for name, content in ours.items():
+                        with open(os.open(self.path(name), os.O_WRONLY | os.O_CREAT, 0o600), "wb") as leftover:
+                            leftover.write(content)
                     with open(self.path(".scores.sqlite3.0writing.partial"), "wb") as writing:
                         fcntl.flock(writing, fcntl.LOCK_EX | fcntl.LOCK_NB)  # as a command still writing it does
                         try:
-                            run()
-                            self.assertEqual(sorted(not_ours + [".scores.sqlite3.0writing.partial"]),
-                                             sorted(entry for entry in os.listdir(self.folder)
-                                                    if entry.startswith(".")))
+                            said = run()
+                            self.assertEqual(sorted(never + list(kept) + [".scores.sqlite3.0writing.partial"]),
+                                             sorted(name for name in os.listdir(self.folder)
+                                                    if name.startswith(".") or name in never))
                         finally:
                             with contextlib.suppress(FileNotFoundError):
                                 os.remove(writing.name)
+                    self.assertEqual(["scoreserver: %s has the name of a partial file a killed backup or restore leaves,"
+                                      " but %s: left as it is (remove it by hand if nothing writes it)"
+                                      % (self.path(name), why) for name, why in sorted(kept.items())],
+                                     said.splitlines())
+            with self.subTest("--backup into a folder of its own"):
+                backups = self.path("backups")
+                os.mkdir(backups)
+                with open(os.open(os.path.join(backups, ".day1.sqlite3.0left013.partial"), os.O_WRONLY | os.O_CREAT,
+                                  0o600), "wb") as leftover:
+                    leftover.write(sqlite_start)
+                self.assertEqual(0, self.command("--db", self.live, "--backup", os.path.join(backups, "day2.sqlite3"))[0])
+                self.assertEqual(["day2.sqlite3"], os.listdir(backups))
         finally:
             self.assertEqual("", server.stop())
 

@@ -38,11 +38,13 @@ or as a new one), the second replaces the scores with the copy's alone,
 brought into this server's own tables and the database file's own layout;
 both go through SQLite, with a server running on the file or not (it serves
 what was restored at once). COPY is never the database, a file SQLite keeps
-beside it (its -journal, -wal or -shm) or a hidden partial file's name. Each
-waits up to --wait seconds in all for a lock held by a write, and says one
-line on stdout when done; otherwise one line on stderr and exit status 2,
-leaving no copy, or the scores as they were. The hidden file a killed one
-leaves is removed by the next, or by a server's start.
+beside it (its -journal, -wal or -shm) or a hidden partial file's name, and
+a backup's never has a -wal or -journal beside it. Each waits up to --wait
+seconds in all for a lock held by a write, and says one line on stdout when
+done; otherwise (a signal before it is done too) one line on stderr and exit
+status 2, leaving no copy, or the scores as they were. The hidden file a
+killed one leaves is removed by the next in its folder, or by a server's
+start there; one that cannot be told for this server's is named in a line.
 
 --misbehave MODE makes the server misbehave on purpose (see MODES); with
 --control, GET /?misbehave=MODE[&count=N] switches the mode at run time (for
@@ -50,29 +52,48 @@ the next N requests only, when N is given), /?history lists the requests
 seen, /?dump the stored rows and /?reset forgets both.
 """
 
-import argparse
-import collections
-import contextlib
-import errno
-import fcntl
-import functools
-import io
-import os
-import queue
-import re
-import resource
-import secrets
-import select
-import selectors
 import signal
-import socket
-import sqlite3
-import stat
-import sys
-import threading
-import time
-import urllib.parse
-from http.server import BaseHTTPRequestHandler
+
+# SIGINT and SIGTERM are noted from the first line, so that one that comes
+# while the rest loads is said as any other; a command raises them only
+# where it may still stop having done nothing (see interruptible).
+NOTED = []
+RAISING = [False]
+
+
+def on_signal(number, frame):
+    NOTED.append(number)
+    if RAISING[0]:
+        RAISING[0] = False  # once: the clean-up it sets off is not cut short
+        raise Interrupted()
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGTERM, on_signal)
+
+import argparse  # noqa: E402
+import collections  # noqa: E402
+import contextlib  # noqa: E402
+import errno  # noqa: E402
+import fcntl  # noqa: E402
+import functools  # noqa: E402
+import io  # noqa: E402
+import os  # noqa: E402
+import queue  # noqa: E402
+import re  # noqa: E402
+import resource  # noqa: E402
+import secrets  # noqa: E402
+import select  # noqa: E402
+import selectors  # noqa: E402
+import socket  # noqa: E402
+import sqlite3  # noqa: E402
+import stat  # noqa: E402
+import sys  # noqa: E402
+import threading  # noqa: E402
+import time  # noqa: E402
+import urllib.parse  # noqa: E402
+from http.server import BaseHTTPRequestHandler  # noqa: E402
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -137,6 +158,9 @@ BUSY_SECONDS = 2.0
 # --backup and --restore wait this long for a lock: a server's writes take
 # milliseconds, a hand edit in sqlite3 may take longer.
 WAIT_SECONDS = 60.0
+# They wait in slices this long, SQLite's wait being deaf to signals: a
+# signal is taken between two.
+SLICE_SECONDS = 0.1
 
 MODES = {
     "none": "behave",
@@ -326,6 +350,12 @@ class Deadline:
     def bound(self, db):
         """Lets SQLite on db wait for a lock held elsewhere until the deadline, no longer."""
         db.execute("PRAGMA busy_timeout = %d" % (1000 * self.left()))
+        return db
+
+    def slice(self, db):
+        """Lets SQLite on db wait for a lock held elsewhere for a slice of
+        what is left: a caller that waits longer tries again."""
+        db.execute("PRAGMA busy_timeout = %d" % (1000 * min(self.left(), SLICE_SECONDS)))
         return db
 
 
@@ -598,7 +628,25 @@ class Refused(Exception):
 
 
 class Interrupted(BaseException):
-    """SIGTERM during a backup or a restore, taken as SIGINT is."""
+    """SIGINT or SIGTERM during a backup or a restore, where it may stop."""
+
+
+@contextlib.contextmanager
+def interruptible():
+    """SIGINT and SIGTERM, one noted before included, raised as Interrupted
+    within the block: a command's steps that leave nothing done when cut
+    short (the partial file goes with it). Outside, they are only noted:
+    before, so that the partial file is made and its removal set up whole;
+    after, so that what is begun there (a rename, a restore going in) is
+    done whole and said as done."""
+    RAISING[0] = True
+    try:
+        if NOTED:
+            RAISING[0] = False
+            raise Interrupted()
+        yield
+    finally:
+        RAISING[0] = False
 
 
 # sqlite3_backup_step's status once the copy is whole.
@@ -625,9 +673,9 @@ def refuse(fault):
 def copy_database(source, destination, deadline, what):
     """Copies source into destination through SQLite's backup, in one step:
     a copy made in steps starts again whenever a server writes between two.
-    A lock held by a write is waited for until the deadline."""
+    A lock held by a write is waited for until the deadline, in slices."""
     for db in (source, destination):
-        deadline.bound(db)
+        deadline.slice(db)
 
     def progress(status, remaining, total):
         if status != SQLITE_DONE and deadline.passed():
@@ -636,13 +684,36 @@ def copy_database(source, destination, deadline, what):
     source.backup(destination, pages=-1, progress=progress, sleep=0.05)
 
 
-def uri(path, mode):
-    return "file:%s?mode=%s" % (urllib.parse.quote(os.path.abspath(path)), mode)
+def begin_read(db, deadline, schema="main"):
+    """Opens a read transaction on db, so that all it then reads of the
+    schema's file is one state of it: waits for a lock held by a write until
+    the deadline, in slices. Raises what SQLite says when it cannot."""
+    deadline.slice(db)
+    while True:
+        try:
+            db.execute("BEGIN")
+            db.execute("SELECT COUNT(*) FROM %s.sqlite_master" % schema).fetchone()
+            return db
+        except sqlite3.Error as error:
+            if db.in_transaction:
+                db.execute("ROLLBACK")
+            if not locked(first_reason(error)) or deadline.passed():
+                raise
 
 
-def connect(path, mode, deadline):
-    """A connection to path: mode "ro" or "rw" never makes the file."""
-    return sqlite3.connect(uri(path, mode), uri=True, timeout=deadline.left(), isolation_level=None)
+def uri(path, mode, immutable=False):
+    return "file:%s?mode=%s%s" % (urllib.parse.quote(os.path.abspath(path)), mode, "&immutable=1" if immutable else "")
+
+
+def connect(path, mode, immutable=False):
+    """A connection to path: mode "ro" or "rw" never makes the file. It
+    waits for no lock of its own accord: begin_read and copy_database wait
+    for one, until the deadline and in slices."""
+    return sqlite3.connect(uri(path, mode, immutable), uri=True, timeout=0, isolation_level=None)
+
+
+# SQLite's own tables, which ANALYZE and PRAGMA optimize make in any file.
+SQLITE_TABLES = {"sqlite_sequence", "sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"}
 
 
 def score_file_fault(db, path, check=True, schema="main"):
@@ -652,33 +723,230 @@ def score_file_fault(db, path, check=True, schema="main"):
     tables = tables_of(db, schema)
     if "scores" not in tables:
         return "%s holds no scores table: not a score database" % path
-    others = tables - {"scores", "best", "sqlite_sequence"}
+    others = tables - {"scores", "best"} - SQLITE_TABLES
     if others:
         return "%s holds other tables (%s): not a score database" % (path, ", ".join(sorted(others)))
     return columns_fault(db, path, tables, schema) or (damage(db, path, schema) if check else None)
 
 
-def checked_copy(path, deadline, what):
-    """The number of scores in the file at path; Refused unless it is a
-    whole score database of this server."""
-    refuse(file_fault(path))
+def identity(found):
+    return found.st_dev, found.st_ino
+
+
+def reached(descriptor):
+    """Whether a descriptor of this process other than descriptor is open
+    on its file. SQLite opens a file by its name, having resolved every
+    link on the way to it afresh: this tells that what it opened is the
+    file the command made or checked, not one that a folder moved
+    meanwhile put at that name."""
+    mine = identity(os.fstat(descriptor))
+    for entry in os.listdir("/proc/self/fd"):
+        number = int(entry)
+        if number != descriptor:
+            with contextlib.suppress(OSError):  # the listing's own, closed by now
+                if identity(os.fstat(number)) == mine:
+                    return True
+    return False
+
+
+def refuse_unreached(descriptor, path, outcome):
+    if not reached(descriptor):
+        raise Refused("%s: its folder was moved or replaced while the command ran, and SQLite found another file"
+                      " there: %s" % (path, outcome))
+
+
+# Links followed on the way to a file, at most, as the system does.
+MAX_LINKS = 40
+
+
+def open_folder(path):
+    """A descriptor of the folder at path, links followed. One that cannot
+    be read is held all the same: what is made, renamed or removed in it
+    goes by name."""
     try:
-        db = connect(path, "ro", deadline)
+        return os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+    except PermissionError:
+        return os.open(path, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC)
+
+
+class Held:
+    """A name in a folder that the command holds open, a link at the name
+    followed to the file it names, in that file's folder. Whatever the
+    command makes, checks, renames or removes there goes by the folder's
+    descriptor, so that no link on the way, swapped meanwhile, moves it;
+    SQLite is given the folder through /proc/self/fd, and what it opens
+    there is checked with reached()."""
+
+    def __init__(self, path):
+        self.given = path
+        self.fd = None
+        self.linked = False  # the name given is a link to this one
+        where, shown = path, os.path.dirname(path) or "."
         try:
-            refuse(score_file_fault(db, what))
-            return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+            for _ in range(MAX_LINKS):
+                folder, name = os.path.split(where)
+                if name in ("", ".", ".."):
+                    raise Refused("%s does not end in a file's name" % path)
+                try:
+                    fd = open_folder(folder or ".")
+                except (FileNotFoundError, NotADirectoryError):
+                    raise Refused("%s: the folder %s does not exist" % (path, shown))
+                except OSError as error:
+                    raise Refused("%s: cannot open the folder %s: %s" % (path, shown, error.strerror))
+                self.close()
+                self.fd, self.name = fd, name
+                try:
+                    where = os.readlink(name, dir_fd=fd)
+                except OSError:
+                    return  # not a link, or nothing there yet
+                self.linked = True
+                shown = os.path.dirname(os.path.join(self.shown(""), where)) or "."
+                if not where.startswith("/"):
+                    where = "/proc/self/fd/%d/%s" % (fd, where)
+            raise Refused("%s: more than %d links on the way" % (path, MAX_LINKS))
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def path(self, name=None):
+        """The name for SQLite, which opens files by name."""
+        return "/proc/self/fd/%d/%s" % (self.fd, self.name if name is None else name)
+
+    def shown(self, name=None):
+        """Where the name is now, to say."""
+        try:
+            folder = os.readlink("/proc/self/fd/%d" % self.fd)
+        except OSError:
+            folder = os.path.dirname(self.given)
+        return os.path.join(folder, self.name if name is None else name)
+
+    def folder(self):
+        return identity(os.fstat(self.fd))
+
+    def lstat(self, name=None):
+        """What is at the name in the folder, a link not followed; None when nothing is."""
+        try:
+            return os.stat(self.name if name is None else name, dir_fd=self.fd, follow_symlinks=False)
+        except FileNotFoundError:
+            return None
+
+    def still_at(self, name, descriptor):
+        """Whether name in the folder still names the open file (not removed, renamed or replaced)."""
+        try:
+            found = self.lstat(name)
+        except OSError:
+            return False
+        return found is not None and identity(found) == identity(os.fstat(descriptor))
+
+    def sync(self):
+        """Makes a rename in the folder last; a folder held by name alone cannot be."""
+        with contextlib.suppress(OSError):
+            os.fsync(self.fd)
+
+
+# The files SQLite keeps beside a database, named after it: a copy written
+# at one of these names is taken for the database's own, and lost at its
+# next write.
+COMPANIONS = ("-journal", "-wal", "-shm")
+
+
+class LiveFiles:
+    """The database's names and files, its own and its companions': by the
+    name given and by the one links lead to, and the files there now. Its
+    folder, links followed, is held: a restore makes its partial file there."""
+
+    def __init__(self, db_path):
+        self.held = Held(db_path)
+        try:
+            given = open_folder(os.path.dirname(db_path) or ".")
+        except OSError:
+            given = None
+        try:
+            folders = [(self.held.folder(), self.held.name)]
+            if given is not None:
+                folders.append((identity(os.fstat(given)), os.path.basename(db_path)))
+            self.names = {folder + (name + suffix,): suffix
+                          for folder, name in folders for suffix in ("",) + COMPANIONS}
+            self.files = {}
+            for suffix in ("",) + COMPANIONS:
+                for path, follow in ((self.held.path(self.held.name + suffix), False), (db_path + suffix, True)):
+                    with contextlib.suppress(OSError):
+                        self.files.setdefault(identity(os.stat(path, follow_symlinks=follow)), suffix)
+        except BaseException:
+            self.held.close()
+            raise
         finally:
-            db.close()
-    except sqlite3.Error as error:
-        raise refusal(what, error, deadline, "read it")
+            if given is not None:
+                os.close(given)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.held.close()
 
 
-def sync(path):
-    descriptor = os.open(path, os.O_RDONLY)
-    try:
-        os.fsync(descriptor)
-    finally:
-        os.close(descriptor)
+# A name partial_in gives, for any file, and what SQLite may make beside
+# one: eight characters as an older tempfile made them, so that its
+# leftovers go too.
+PARTIAL_NAME = re.compile(r"\..+\.[a-z0-9_]{8}\.partial(%s)?" % "|".join(COMPANIONS))
+
+
+def copy_name_fault(live, copy):
+    """Why the held copy's name is no name for a copy of the live
+    database, or None: it is the database, a file SQLite keeps beside it
+    (compared as the name, and as the file where one is there: a hard link
+    is found too), or a partial file's, which a sweep would remove."""
+    suffix = live.names.get(copy.folder() + (copy.name,))
+    if suffix is None:
+        found = copy.lstat()
+        suffix = found and live.files.get(identity(found))
+    if suffix is not None:
+        return "%s is %s: the copy needs a name of its own" % (
+            copy.given, "the database itself" if not suffix
+            else "the database's %s file, which SQLite keeps beside it" % suffix)
+    if any(PARTIAL_NAME.fullmatch(name) for name in (os.path.basename(copy.given), copy.name)):
+        return "%s has the name of a hidden partial file, which the next backup, restore or start may remove:" \
+               " the copy needs a name of its own" % copy.given
+    return None
+
+
+def kind_fault(copy):
+    """Why what is at the held name is not a file to read or write over,
+    or None (nothing there is none): opening a FIFO or a device hangs or
+    does harm, and a rename would put a file in its place."""
+    found = copy.lstat()
+    kind = found and not_regular(found.st_mode)
+    return kind and "%s is %s, not a regular file" % (copy.shown(), kind)
+
+
+def companion_fault(copy):
+    """Why a backup may not put its copy at the held name, for what is
+    beside it: an older copy's -wal or -journal, left by an edit of it cut
+    short (or going on). SQLite would read either into the new copy, which
+    would then read as something other than what was checked."""
+    for suffix in ("-wal", "-journal"):
+        if copy.lstat(copy.name + suffix) is not None:
+            return "%s is beside the copy's name, and SQLite would read it into the new copy: nothing copied;" \
+                   " give the copy another name, or remove that file once nothing edits the older copy" % (
+                       copy.shown(copy.name + suffix))
+    return None
+
+
+def place_fault(live, copy):
+    """Why the copy cannot be put at the held name now, or None."""
+    return copy_name_fault(live, copy) or kind_fault(copy) or companion_fault(copy)
 
 
 def take_lock(descriptor):
@@ -693,188 +961,234 @@ def take_lock(descriptor):
     return True
 
 
-def still_at(descriptor, path):
-    """Whether path still names the open file (not removed, renamed or replaced)."""
-    try:
-        found = os.stat(path, follow_symlinks=False)
-    except OSError:
-        return False
-    mine = os.fstat(descriptor)
-    return (found.st_dev, found.st_ino) == (mine.st_dev, mine.st_ino)
-
-
-def partial_names(path):
-    """The names partial_beside gives the files it makes for path (eight
-    characters as an older tempfile made them, so that its leftovers go too)."""
-    return re.compile(re.escape("." + os.path.basename(path) + ".") + "[a-z0-9_]{8}" + re.escape(".partial"))
-
-
-def remove_partial(partial):
-    """Removes a partial file and what SQLite may have made beside it."""
-    for leftover in (partial, partial + "-journal", partial + "-wal", partial + "-shm"):
+def remove_partial(folder, name, itself=True):
+    """Removes a partial file from the held folder (unless not itself), and
+    what SQLite may have made beside it."""
+    for leftover in ((name,) if itself else ()) + tuple(name + suffix for suffix in COMPANIONS):
         with contextlib.suppress(OSError):
-            os.remove(leftover)
+            os.unlink(leftover, dir_fd=folder.fd)
 
 
 @contextlib.contextmanager
-def partial_beside(path):
-    """A name for a hidden file made beside path, readable by its owner
-    alone, for a command to write and rename to path; removed unless it
-    was. Its lock is held until then, so that no sweep takes it."""
-    folder = os.path.dirname(os.path.abspath(path))
-    if not os.path.isdir(folder):
-        raise Refused("%s: the folder %s does not exist" % (path, folder))
+def partial_in(folder, what):
+    """A hidden file made in the held folder for the name held there,
+    readable by its owner alone, for a command to write and rename to that
+    name; yields its name and descriptor, and removes it unless it was
+    renamed, and whatever came beside it. Its lock is held until then, so
+    that no sweep takes it."""
     for _ in range(10):
-        partial = os.path.join(folder, ".%s.%s.partial" % (os.path.basename(path), secrets.token_hex(4)))
+        partial = ".%s.%s.partial" % (folder.name, secrets.token_hex(4))
         try:
-            descriptor = os.open(partial, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o600)
+            descriptor = os.open(partial, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600,
+                                 dir_fd=folder.fd)
         except FileExistsError:
             continue
         except OSError as error:
-            raise Refused("%s: cannot make a file in %s: %s" % (path, folder, error.strerror))
+            raise Refused("%s: cannot make a file in %s: %s" % (what, os.path.dirname(folder.shown()), error.strerror))
         # A sweep may have taken it between its making and the lock.
-        if take_lock(descriptor) and still_at(descriptor, partial):
+        if take_lock(descriptor) and folder.still_at(partial, descriptor):
             break
-        if still_at(descriptor, partial):
-            remove_partial(partial)
+        if folder.still_at(partial, descriptor):
+            remove_partial(folder, partial)
         os.close(descriptor)
     else:
-        raise Refused("%s: cannot make and lock a file in %s" % (path, folder))
+        raise Refused("%s: cannot make and lock a file in %s" % (what, os.path.dirname(folder.shown())))
     try:
-        yield partial
+        yield partial, descriptor
     finally:
-        if still_at(descriptor, partial):
-            remove_partial(partial)
+        remove_partial(folder, partial, itself=folder.still_at(partial, descriptor))
         os.close(descriptor)
 
 
-def sweep_partials(path):
-    """Removes the partial files for path that killed commands left: those
-    of partial_beside's naming whose lock no running command holds."""
-    folder = os.path.dirname(os.path.abspath(path))
-    names = partial_names(path)
-    try:
-        found = os.listdir(folder)
-    except OSError:
-        return
-    for name in found:
-        if not names.fullmatch(name):
-            continue
-        leftover = os.path.join(folder, name)
+# What a partial file holds at its start: SQLite's header, or nothing yet
+# (a file just made, a first page not yet written).
+SQLITE_HEADER = b"SQLite format 3\0"
+
+
+def leftover_fault(folder, name):
+    """Why the file of a partial file's name in the held folder cannot be
+    told for one of this server's, or None: it is a regular file of this
+    user that no one else may read or write, and a partial itself starts
+    as SQLite writes a file."""
+    found = folder.lstat(name)
+    if found is None:
+        return None
+    kind = not_regular(found.st_mode)
+    if kind:
+        return "it is %s" % kind
+    if found.st_uid != os.geteuid():
+        return "it is another user's"
+    if stat.S_IMODE(found.st_mode) & 0o077:
+        return "others may read or write it"
+    if name.endswith(".partial"):
         try:
-            descriptor = os.open(leftover, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC)
-        except OSError:
-            continue  # gone meanwhile, a link, or not ours to open
+            descriptor = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC, dir_fd=folder.fd)
+        except OSError as error:
+            return "it cannot be read (%s)" % error.strerror
         try:
-            if not_regular(os.fstat(descriptor).st_mode) is None and take_lock(descriptor) \
-                    and still_at(descriptor, leftover):
-                remove_partial(leftover)
+            start = os.pread(descriptor, len(SQLITE_HEADER), 0)
         finally:
             os.close(descriptor)
-
-
-# The files SQLite keeps beside a database, named after it: a copy written
-# at one of these names is taken for the database's own, and lost at its
-# next write.
-COMPANIONS = ("-journal", "-wal", "-shm")
-# A name partial_beside gives, for any file (and what SQLite makes beside
-# one): the next sweep for that file would remove a copy there.
-ANY_PARTIAL_NAME = re.compile(r"\..+\.[a-z0-9_]{8}\.partial(%s)?" % "|".join(COMPANIONS))
-
-
-def file_identity(path):
-    """The file at path, links followed; None where there is none."""
-    try:
-        found = os.stat(path)
-    except OSError:
-        return None
-    return found.st_dev, found.st_ino
-
-
-def name_identity(path):
-    """The folder, as a file, and the name in it that path leads to, links
-    followed; None where the folder cannot be told."""
-    folder, name = os.path.split(os.path.realpath(path))
-    found = file_identity(folder)
-    return found and found + (name,)
-
-
-def copy_name_fault(db_path, copy_path):
-    """Why copy_path is no name for a copy of the database at db_path, or
-    None: it is the database, a file SQLite keeps beside it, or a name of
-    partial_beside's. Compared as the file where one is there and as the
-    name where none is, links followed all the way (a hard link, a link to a
-    -wal not made yet and a relative path are each found)."""
-    copy_file, copy_name = file_identity(copy_path), name_identity(copy_path)
-    for suffix in ("",) + COMPANIONS:
-        for name in (db_path + suffix, os.path.realpath(db_path) + suffix):
-            if (copy_name and copy_name == name_identity(name)) or (copy_file and copy_file == file_identity(name)):
-                return "%s is %s: the copy needs a name of its own" % (
-                    copy_path, "the database itself" if not suffix
-                    else "the database's %s file, which SQLite keeps beside it" % suffix)
-    if any(ANY_PARTIAL_NAME.fullmatch(os.path.basename(name)) for name in (copy_path, os.path.realpath(copy_path))):
-        return "%s has the name of a hidden partial file, which the next backup, restore or start may remove:" \
-               " the copy needs a name of its own" % copy_path
+        if not (SQLITE_HEADER.startswith(start) or start == bytes(len(start))):
+            return "it does not start as SQLite starts a file"
     return None
 
 
-def copy_target(copy_path):
-    """The file --backup writes: copy_path, or the file a link there names;
-    Refused unless it is a regular file or nothing is there yet."""
-    target = copy_path
-    if os.path.islink(copy_path):
-        target = os.path.realpath(copy_path)
-        if not os.path.lexists(target):
-            raise Refused("%s is a link to nothing (%s): give the copy's own name" % (copy_path, target))
-    refuse(file_fault(target, absent_too=True))
-    return target
-
-
-def copy_into(source, partial, deadline, what):
-    """copy_database into the partial file, left in rollback-journal mode
-    whatever the source's, so that nothing is ever made beside the copy."""
-    copy = sqlite3.connect(partial, isolation_level=None)
+def sweep_partials(folder):
+    """Removes from the held folder the partial files that killed commands
+    left there, whatever file they were for, with what SQLite made beside
+    them; says in a line each such file that it leaves. One whose lock (see
+    take_lock) a running command holds is left unsaid: that command removes
+    or renames it. Of the others, it removes only those it can tell for
+    this server's (see leftover_fault), and what is beside them."""
     try:
-        # A source in WAL mode puts the copy in it: exclusive, the copy's
-        # shared memory is then kept in this process rather than in a file.
-        copy.execute("PRAGMA locking_mode = EXCLUSIVE")
-        copy.execute("PRAGMA journal_mode = OFF")
-        copy.execute("PRAGMA synchronous = OFF")
-        copy_database(source, copy, deadline, what)
-        copy.execute("PRAGMA journal_mode = DELETE")
+        names = os.listdir(folder.fd)
+    except OSError:
+        return  # a folder held by name alone cannot be listed
+    groups = collections.defaultdict(list)  # each partial file's name: the names of its group there
+    for name in names:
+        found = PARTIAL_NAME.fullmatch(name)
+        if found:
+            groups[name[:found.start(1)] if found.group(1) else name].append(name)
+    for partial, group in sorted(groups.items()):
+        faults = sweep_group(folder, partial, sorted(group))
+        for name in sorted(name for name in faults if folder.lstat(name) is not None):
+            say("%s has the name of a partial file a killed backup or restore leaves, but %s: left as it is"
+                " (remove it by hand if nothing writes it)" % (folder.shown(name), faults[name]))
+
+
+def sweep_group(folder, partial, group):
+    """Removes a partial file's group, the names in group, unless a running
+    command holds the partial file's lock or one of them cannot be told for
+    this server's; what it leaves and why, by name."""
+    found = folder.lstat(partial) if partial in group else None
+    if found is None:
+        return sweep_beside(folder, [name for name in group if name != partial])
+    kind = not_regular(found.st_mode)
+    if kind:
+        return {name: "it is %s" % kind if name == partial else "its partial file is %s" % kind for name in group}
+    try:
+        descriptor = os.open(partial, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC, dir_fd=folder.fd)
+    except OSError:
+        descriptor = None  # leftover_fault says why
+    try:
+        if descriptor is not None and not take_lock(descriptor):
+            return {}  # a running command writes it
+        faults = {name: leftover_fault(folder, name) for name in group}
+        if not any(faults.values()):
+            if descriptor is None:  # gone meanwhile
+                return sweep_beside(folder, [name for name in group if name != partial])
+            if folder.still_at(partial, descriptor):
+                remove_partial(folder, partial)
+            return {}
+        return {name: faults[name] or ("a file beside it cannot be told for this server's" if name == partial
+                                       else "its partial file is left") for name in group}
     finally:
-        copy.close()
+        if descriptor is not None:
+            os.close(descriptor)
+
+
+def sweep_beside(folder, names):
+    """Removes what SQLite made beside a partial file that is gone, where it
+    can be told for this server's; what it leaves and why, by name."""
+    left = {}
+    for name in names:
+        fault = leftover_fault(folder, name)
+        if fault:
+            left[name] = fault
+        else:
+            with contextlib.suppress(OSError):
+                os.unlink(name, dir_fd=folder.fd)
+    return left
+
+
+def sweep_folders(*folders):
+    """sweep_partials in each held folder, once."""
+    swept = set()
+    for folder in folders:
+        if folder.folder() not in swept:
+            swept.add(folder.folder())
+            sweep_partials(folder)
+
+
+def copy_into(source, copy, partial, descriptor, deadline, what):
+    """copy_database into the partial file, reached through the held
+    folder of the copy, and left in rollback-journal mode whatever the
+    source's, so that nothing is ever made beside the copy."""
+    db = connect(copy.path(partial), "rw")
+    try:
+        refuse_unreached(descriptor, copy.given, "nothing copied")
+        # Exclusive, so that a source in WAL mode, whose header the copy
+        # takes, makes SQLite keep no shared memory in a file.
+        db.execute("PRAGMA locking_mode = EXCLUSIVE")
+        db.execute("PRAGMA journal_mode = OFF")
+        db.execute("PRAGMA synchronous = OFF")
+        copy_database(source, db, deadline, what)
+    finally:
+        db.close()
+    # The header's word for rollback-journal mode, as SQLite's own change
+    # of mode writes it, without the -wal and -journal it would make beside
+    # the partial on the way: the copy was written whole, with no journal.
+    os.pwrite(descriptor, b"\x01\x01", 18)
+
+
+def checked_copy(copy, partial, descriptor, deadline, what):
+    """The number of scores in the partial file; Refused unless it is a
+    whole score database of this server. Read as its bytes alone, nothing
+    beside it read in, as it will read at the copy's name (see
+    companion_fault)."""
+    try:
+        db = connect(copy.path(partial), "ro", immutable=True)
+        try:
+            refuse_unreached(descriptor, copy.given, "nothing copied")
+            refuse(score_file_fault(db, what))
+            return db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+        finally:
+            db.close()
+    except sqlite3.Error as error:
+        raise refusal(what, error, deadline, "read it")
 
 
 def back_up(db_path, copy_path, wait):
     """Writes a checked copy of the scores at db_path to copy_path; the line to say."""
     deadline = Deadline(wait)
-    refuse(copy_name_fault(db_path, copy_path))
-    refuse(file_fault(db_path))
-    target = copy_target(copy_path)
-    for path in (db_path, target):
-        sweep_partials(path)
-    with partial_beside(target) as partial:
-        try:
-            source = connect(db_path, "rw", deadline)  # rw: a journal left by a crash is rolled back
+    with contextlib.ExitStack() as held:
+        with interruptible():
+            live = held.enter_context(LiveFiles(db_path))
+            copy = held.enter_context(Held(copy_path))
+            refuse(copy_name_fault(live, copy))
+            refuse(file_fault(db_path))
+            if copy.linked and copy.lstat() is None:
+                raise Refused("%s is a link to nothing (%s): give the copy's own name" % (copy_path, copy.shown()))
+            refuse(kind_fault(copy) or companion_fault(copy))
+            sweep_folders(live.held, copy)
+        partial, descriptor = held.enter_context(partial_in(copy, copy_path))
+        with interruptible():
             try:
-                fault = score_file_fault(source, db_path, check=False)
-                if fault:
-                    raise Refused(fault + "; nothing copied")
-                copy_into(source, partial, deadline, db_path)
-            finally:
-                source.close()
-        except sqlite3.Error as error:
-            raise refusal(db_path, error, deadline, "copy it")
-        count = checked_copy(partial, deadline, "the copy of %s" % db_path)
+                source = connect(db_path, "rw")  # rw: a journal left by a crash is rolled back
+                try:
+                    begin_read(source, deadline)  # so that the file checked is the file copied
+                    fault = score_file_fault(source, db_path, check=False)
+                    if fault:
+                        raise Refused(fault + "; nothing copied")
+                    copy_into(source, copy, partial, descriptor, deadline, db_path)
+                finally:
+                    source.close()
+            except sqlite3.Error as error:
+                raise refusal(db_path, error, deadline, "copy it")
+            count = checked_copy(copy, partial, descriptor, deadline, "the copy of %s" % db_path)
+            try:
+                os.fsync(descriptor)
+            except OSError as error:
+                raise Refused("%s: cannot write the copy: %s" % (copy_path, error.strerror))
+        # From here the copy goes in whole. Its name is checked again, as
+        # the rename puts it in place of whatever came there meanwhile.
+        refuse(place_fault(live, copy))
         try:
-            sync(partial)
-            # Again, as the rename would put the copy in place of whatever came there meanwhile.
-            refuse(copy_name_fault(db_path, target) or file_fault(target, absent_too=True))
-            os.replace(partial, target)
-            sync(os.path.dirname(os.path.abspath(target)))
+            os.rename(partial, copy.name, src_dir_fd=copy.fd, dst_dir_fd=copy.fd)
         except OSError as error:
             raise Refused("%s: cannot write the copy: %s" % (copy_path, error.strerror))
+        copy.sync()
     return "%s: %d scores copied to %s, checked whole" % (db_path, count, copy_path)
 
 
@@ -904,8 +1218,9 @@ def live_layout(db_path, deadline):
     """The live file's Layout; None when there is no live database yet."""
     if not os.path.exists(db_path) or os.path.getsize(db_path) == 0:
         return None
-    live = connect(db_path, "rw", deadline)
+    live = connect(db_path, "rw")
     try:
+        begin_read(live, deadline)
         fault = score_file_fault(live, db_path, check=False)
         if fault:
             raise Refused(fault + "; not overwritten")
@@ -914,20 +1229,22 @@ def live_layout(db_path, deadline):
         live.close()
 
 
-def stage_scores(copy_path, partial, layout, deadline):
-    """A connection to the partial file, made with the live file's layout
-    (as the server makes a file, when there is none) and this server's own
-    tables, indexes and triggers, holding the scores of the copy alone:
-    nothing else in it (a trigger, view or index someone added, its page
-    size, journal mode or text encoding) comes along. Read in one
-    transaction, so that the copy checked is the copy taken: attached when
-    it is in the staged file's text encoding, read row by row on a
-    connection of its own when not (SQLite attaches no other). Returns the
-    connection, the number of scores and whether they were numbered anew
-    (see ID_ROOM)."""
-    staged = connect(partial, "rw", deadline)
+def stage_scores(copy, copy_descriptor, folder, partial, descriptor, layout, deadline):
+    """A connection to the partial file in the held folder, made with the
+    live file's layout (as the server makes a file, when there is none) and
+    this server's own tables, indexes and triggers, holding the scores of
+    the held copy alone: nothing else in it (a trigger, view or index
+    someone added, SQLite's statistics, its page size, journal mode or text
+    encoding) comes along. Read in one transaction, so that the copy checked
+    is the copy taken: attached when it is in the staged file's text
+    encoding, read row by row on a connection of its own when not (SQLite
+    attaches no other). Returns the connection, the number of scores and
+    whether they were numbered anew (see ID_ROOM)."""
+    copy_path = copy.given
+    staged = connect(folder.path(partial), "rw")
     reader = None
     try:
+        refuse_unreached(descriptor, folder.given, "nothing restored")
         if layout:
             staged.execute("PRAGMA encoding = '%s'" % layout.encoding)  # before anything is written
             staged.execute("PRAGMA page_size = %d" % layout.page_size)
@@ -937,15 +1254,16 @@ def stage_scores(copy_path, partial, layout, deadline):
         staged.execute(SCORES_TABLE_SQL)
         encoding = staged.execute("PRAGMA encoding").fetchone()[0]
         try:
-            reader = connect(copy_path, "ro", deadline)
-            if reader.execute("PRAGMA encoding").fetchone()[0] == encoding:
+            reader = connect(copy.path(), "ro")
+            refuse_unreached(copy_descriptor, copy_path, "nothing restored")
+            if begin_read(reader, deadline).execute("PRAGMA encoding").fetchone()[0] == encoding:
                 reader.close()
                 reader = None
-                deadline.bound(staged).execute("ATTACH DATABASE ? AS copy", (uri(copy_path, "ro"),))
-                source, schema = staged, "copy"
+                staged.execute("ATTACH DATABASE ? AS copy", (uri(copy.path(), "ro"),))
+                refuse_unreached(copy_descriptor, copy_path, "nothing restored")
+                source, schema = begin_read(staged, deadline, "copy"), "copy"
             else:
                 source, schema = reader, "main"
-            source.execute("BEGIN")
             refuse(score_file_fault(source, copy_path, schema=schema))
             largest = source.execute("SELECT MAX(id) FROM %s.scores" % schema).fetchone()[0]
         except sqlite3.Error as error:
@@ -990,34 +1308,52 @@ def restore(db_path, copy_path, wait):
     through SQLite into the same file, so that a server running on it
     serves them at once; the line to say."""
     deadline = Deadline(wait)
-    refuse(copy_name_fault(db_path, copy_path))
-    refuse(file_fault(copy_path))
-    if os.path.getsize(copy_path) == 0:
-        raise Refused("%s is empty: not a score database" % copy_path)
-    refuse(file_fault(db_path, absent_too=True))
-    for path in (db_path, copy_path):
-        sweep_partials(path)
-    with partial_beside(db_path) as partial:
-        try:
-            layout = live_layout(db_path, deadline)
-            staged, count, renumbered = stage_scores(copy_path, partial, layout, deadline)
-        except sqlite3.Error as error:
-            raise refusal(db_path, error, deadline, "restore into it")
-        try:
-            live = sqlite3.connect(db_path, timeout=deadline.left(), isolation_level=None)
-            # SQLite's transaction makes this whole or nothing; a signal
-            # meanwhile is ignored, so that what is said of it is so.
-            handlers = {number: signal.signal(number, signal.SIG_IGN) for number in (signal.SIGINT, signal.SIGTERM)}
+    with contextlib.ExitStack() as held:
+        with interruptible():
+            live = held.enter_context(LiveFiles(db_path))
+            copy = held.enter_context(Held(copy_path))
+            refuse(copy_name_fault(live, copy))
+            found = copy.lstat()
+            if found is None:
+                raise Refused("%s: no such file" % copy_path)
+            refuse(kind_fault(copy))
+            if found.st_size == 0:
+                raise Refused("%s is empty: not a score database" % copy_path)
+            # Held open, so that what SQLite reads is told to be the file checked.
             try:
-                copy_database(staged, live, deadline, db_path)
-            finally:
-                for number, handler in handlers.items():
-                    signal.signal(number, handler)
-                live.close()
-        except sqlite3.Error as error:
-            raise refusal(db_path, error, deadline, "restore into it")
+                copy_descriptor = os.open(copy.name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC,
+                                          dir_fd=copy.fd)
+            except OSError as error:
+                raise Refused("%s: cannot read it: %s" % (copy_path, error.strerror))
+            held.callback(os.close, copy_descriptor)
+            if identity(os.fstat(copy_descriptor)) != identity(found):
+                raise Refused("%s was replaced while it was checked: nothing restored" % copy_path)
+            refuse(file_fault(db_path, absent_too=True))
+            sweep_folders(live.held, copy)
+        partial, descriptor = held.enter_context(partial_in(live.held, db_path))
+        staged = None
+        try:
+            with interruptible():
+                try:
+                    layout = live_layout(db_path, deadline)
+                    staged, count, renumbered = stage_scores(copy, copy_descriptor, live.held, partial, descriptor,
+                                                             layout, deadline)
+                except sqlite3.Error as error:
+                    raise refusal(db_path, error, deadline, "restore into it")
+            # From here the scores go in whole: SQLite's transaction makes
+            # this all or nothing, and a signal meanwhile is said as what
+            # was done.
+            try:
+                db = sqlite3.connect(db_path, timeout=0, isolation_level=None)
+                try:
+                    copy_database(staged, db, deadline, db_path)
+                finally:
+                    db.close()
+            except sqlite3.Error as error:
+                raise refusal(db_path, error, deadline, "restore into it")
         finally:
-            staged.close()
+            if staged:
+                staged.close()
     return "%s: %d scores restored from %s%s" % (
         db_path, count, copy_path,
         ", numbered anew from 1 in their order: the copy's ids left no room for the next score" if renumbered else "")
@@ -1554,10 +1890,6 @@ def copy_command(parser, args):
     if not 0 < args.wait < 1e6:
         parser.error("--wait must be above 0 s and below 1e6 s, not %g" % args.wait)
 
-    def interrupt(signum, frame):
-        raise Interrupted()
-
-    signal.signal(signal.SIGTERM, interrupt)
     try:
         if args.backup is not None:
             line = back_up(args.db, args.backup, args.wait)
@@ -1566,7 +1898,7 @@ def copy_command(parser, args):
     except Refused as error:
         say(error)
         return 2
-    except (KeyboardInterrupt, Interrupted):
+    except Interrupted:
         say("interrupted: %s" % ("no copy written" if args.backup is not None else "nothing restored"))
         return 2
     except Exception as error:  # a fault of ours: one line all the same
@@ -1599,6 +1931,8 @@ def main(argv=None):
     parser.add_argument("--wait", type=float, default=WAIT_SECONDS, metavar="SECONDS",
                         help="how long --backup and --restore wait for a lock held by a write (default %g)"
                         % WAIT_SECONDS)
+    for number in (signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, on_signal)  # as from the first line, when run as a script
     args = parser.parse_args(argv)
     if not 0 <= args.port <= 65535:
         parser.error("--port must be 0 to 65535, not %d" % args.port)
@@ -1609,7 +1943,11 @@ def main(argv=None):
         server = ScoreServer(args)
         server.store = Store(args.db)
         if server.store.on_disk:
-            sweep_partials(args.db)  # what a killed --restore left
+            try:
+                with Held(args.db) as folder:
+                    sweep_partials(folder)  # what killed commands left beside the database
+            except (Refused, OSError) as error:
+                say("%s: partial files beside it were not looked for: %s" % (args.db, error))
     except StartupError as error:
         say(error)
         return 2
@@ -1623,6 +1961,9 @@ def main(argv=None):
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+    if NOTED:  # while it started: it stops as it would have while serving
+        server.listener.close()
+        return 0
     if args.exit_with_stdin:
         def watch_stdin():
             try:
