@@ -82,8 +82,9 @@ typedef struct
  * nobody can tell either, with its own error: more links than one call of
  * the kernel's follows (ELOOP), a folder it cannot search or a name in it
  * that cannot be looked at (EACCES), a name too long, a file where a
- * folder belongs, the save folder's own place included (ENOTDIR). Then nothing is to be
- * done there as root, and *problem (when not null) says where and why. */
+ * folder belongs, the save folder's own place included (ENOTDIR). Then
+ * nothing is to be done there as root, and *problem (when not null) says
+ * where and why. */
 int Platform_FolderController(const char* folder, uid_t* controller, gid_t* group,
                               Platform_WayProblem* problem);
 

@@ -55,6 +55,25 @@ static int IsContinuation(char byte)
         CONVERT_VALUE(value);                                                                                \
     } while (0)
 
+/* An integer of the type its length modifier gives ("hh" and "h" come as
+ * int). */
+#define CONVERT_INTEGER(plain, wideType, twiceType, maxType, sizeType, differenceType)                       \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (twice)                                                                                           \
+            CONVERT(twiceType);                                                                              \
+        else if (wide)                                                                                       \
+            CONVERT(wideType);                                                                               \
+        else if (size == 'j')                                                                                \
+            CONVERT(maxType);                                                                                \
+        else if (size == 'z' || size == 'Z')                                                                 \
+            CONVERT(sizeType);                                                                               \
+        else if (size == 't')                                                                                \
+            CONVERT(differenceType);                                                                         \
+        else                                                                                                 \
+            CONVERT(plain);                                                                                  \
+    } while (0)
+
 static int IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -107,35 +126,13 @@ static const char* FormatConversion(const char* at, va_list* arguments, int save
     {
     case 'd':
     case 'i':
-        if (twice)
-            CONVERT(long long);
-        else if (wide)
-            CONVERT(long);
-        else if (size == 'j')
-            CONVERT(intmax_t);
-        else if (size == 'z' || size == 'Z')
-            CONVERT(ssize_t);
-        else if (size == 't')
-            CONVERT(ptrdiff_t);
-        else
-            CONVERT(int);
+        CONVERT_INTEGER(int, long, long long, intmax_t, ssize_t, ptrdiff_t);
         break;
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-        if (twice)
-            CONVERT(unsigned long long);
-        else if (wide)
-            CONVERT(unsigned long);
-        else if (size == 'j')
-            CONVERT(uintmax_t);
-        else if (size == 'z' || size == 'Z')
-            CONVERT(size_t);
-        else if (size == 't')
-            CONVERT(ptrdiff_t);
-        else
-            CONVERT(unsigned int);
+        CONVERT_INTEGER(unsigned int, unsigned long, unsigned long long, uintmax_t, size_t, ptrdiff_t);
         break;
     case 'c':
         if (wide)
@@ -247,7 +244,7 @@ static void Shorten(Piece* piece, size_t budget)
         keep--;
     }
     if (head + markerLength + tail >= length)
-        return; /* no shorter marked: whole, and the line is cut at its end */
+        return; /* marked, it would be no shorter: kept whole */
     char* shortened = malloc(head + markerLength + tail + 1);
     if (shortened == NULL)
         return;

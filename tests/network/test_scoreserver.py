@@ -275,6 +275,18 @@ class Folder(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
+    def backed_up_then_changed(self):
+        """A live file of ten scores and its backup, after which five of the
+        live scores went: a restore changes the live file, and the copy and
+        the live file differ."""
+        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        scoreserver.back_up(live, copy, 10)
+        db = sqlite3.connect(live)
+        with db:
+            db.execute("DELETE FROM scores WHERE id > 5")
+        db.close()
+        return live, copy
+
     def database(self, name, sql="", rows=None, damaged=False):
         """The database name in the folder: rows scores in today's format
         when rows is given, damaged or not, then sql run on it."""
@@ -910,12 +922,7 @@ class BackupAndRestore(Folder):
         each wait for a lock taken meanwhile, whichever connection meets it,
         waits no more and is refused, changing nothing, rather than waiting a
         bound of its own until the lock is let go a few seconds on."""
-        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
-        scoreserver.back_up(live, copy, 10)
-        db = sqlite3.connect(live)
-        with db:
-            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
-        db.close()
+        live, copy = self.backed_up_then_changed()
         # Each step's function, called through once the clock has passed the
         # bound and the file is locked: the live file when the backup opens
         # it, and when the copy is written from it; the live file when the
@@ -1305,13 +1312,8 @@ class BackupAndRestore(Folder):
         file or the copy, a name that leads elsewhere (the test's) is
         refused, leaving that other file, the live file and the copy's name
         as they were, and no partial file."""
-        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
+        live, copy = self.backed_up_then_changed()
         other = self.path("other.sqlite3")
-        scoreserver.back_up(live, copy, 10)
-        db = sqlite3.connect(live)
-        with db:
-            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
-        db.close()
         make_current_database(other, 30)
         decoys = self.path("decoys")
         os.mkdir(decoys)
@@ -1353,12 +1355,7 @@ class BackupAndRestore(Folder):
         word), or while it waits for a lock on the live file that the test
         holds throughout (--wait 600: it would wait ten minutes), is said in
         one line as soon as the command can: nothing done."""
-        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
-        scoreserver.back_up(live, copy, 10)
-        db = sqlite3.connect(live)
-        with db:
-            db.execute("DELETE FROM scores WHERE id > 5")  # so that a restore would change it
-        db.close()
+        live, copy = self.backed_up_then_changed()
         loading = self.path("loading")
         os.mkdir(loading)
         shutil.copy(SERVER[1], loading)
@@ -1413,13 +1410,8 @@ class BackupAndRestore(Folder):
         process): until the copy goes in, the command stops, its partial
         file removed and nothing changed, and says so; from then on it is
         done whole, and says that."""
-        live, copy = self.database("scores.sqlite3", rows=10), self.path("copy.sqlite3")
-        scoreserver.back_up(live, copy, 10)
+        live, copy = self.backed_up_then_changed()
         older = file_of(copy)
-        db = sqlite3.connect(live)
-        with db:
-            db.execute("DELETE FROM scores WHERE id > 5")  # so that the copy and the live file differ
-        db.close()
         kept = rows_of(live)
 
         class Signalling(io.StringIO):
